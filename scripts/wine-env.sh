@@ -1,0 +1,11 @@
+# Sourced by the scripts that run Windows binaries: a private 32-bit Wine prefix per build tree.
+# Usage: source scripts/wine-env.sh <build dir>
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEPREFIX="$(cd "$1" && pwd)/wineprefix"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine_prefix_init() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  fi
+}

@@ -1,0 +1,211 @@
+#pragma once
+// TTavGPSReceiverX: the receiver component. It owns the line settings, the current fix, the open
+// connection and thirteen event slots, and answers every query about the fix. Everything runs
+// on the thread that owns it; event handlers are called synchronously.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "receiver/FixRecords.h"
+#include "receiver/Services.h"
+#include "receiver/Types.h"
+
+namespace tavgps {
+
+class TTavGPSReceiverX;
+class TComThread;
+class TSentenceDecoder;
+
+using TNotifyEvent = std::function<void(TTavGPSReceiverX& Sender)>;
+using TParamChangeEvent = std::function<void(TTavGPSReceiverX& Sender, double Value)>;
+using TPositionChangeEvent = std::function<void(TTavGPSReceiverX& Sender, std::int32_t Degree,
+                                                std::int32_t Minute, double Second,
+                                                TCardinalPoint Direction)>;
+using TShortPositionChangeEvent =
+    std::function<void(TTavGPSReceiverX& Sender, double Latitude, double Longitude)>;
+using TShortPosition3DChangeEvent = std::function<void(TTavGPSReceiverX& Sender, double Latitude,
+                                                       double Longitude, double Altitude)>;
+using TConnectEvent = std::function<void(TTavGPSReceiverX& Sender, TCommPort Port)>;
+using TSatelliteReceiveEvent =
+    std::function<void(TTavGPSReceiverX& Sender, const TSatellite& Satellite)>;
+using TArrivalEvent = std::function<void(TTavGPSReceiverX& Sender, std::string Waypoint,
+                                         double CircleRadius)>;
+
+class TTavGPSReceiverX {
+ public:
+  explicit TTavGPSReceiverX(TReceiverServices services = TReceiverServices::System());
+  ~TTavGPSReceiverX();
+  TTavGPSReceiverX(const TTavGPSReceiverX&) = delete;
+  TTavGPSReceiverX& operator=(const TTavGPSReceiverX&) = delete;
+
+  // ---- Event slots (declaration order of the published list) ----
+  TNotifyEvent OnReceive;
+  TPositionChangeEvent OnLatitudeChange;
+  TPositionChangeEvent OnLongitudeChange;
+  TParamChangeEvent OnAltitudeChange;
+  TParamChangeEvent OnSpeedChange;
+  TParamChangeEvent OnHeadingChange;
+  TShortPositionChangeEvent OnPosition2DChange;
+  TShortPosition3DChangeEvent OnPosition3DChange;
+  TConnectEvent OnConnect;
+  TConnectEvent OnDisconnect;
+  TSatelliteReceiveEvent OnSatelliteReceive;
+  TNotifyEvent OnSatellitesReceive;
+  TArrivalEvent OnArrival;
+
+  // ---- The fix records (read access for the owner) ----
+  const TGPSPosition& Position() const { return Position_; }
+  const TReceiverStatus& Status() const { return Status_; }
+  const TNavigationInfo& Navigation() const { return Navigation_; }
+
+  // ---- Published settings ----
+  TCommPort Port() const;
+  void SetPort(TCommPort value);
+  TBaudRate BaudRate() const;
+  void SetBaudRate(TBaudRate value);
+  TDataWidth DataWidth() const;
+  void SetDataWidth(TDataWidth value);
+  TStopBits StopBits() const;
+  void SetStopBits(TStopBits value);
+  TParityBits Parity() const;
+  void SetParity(TParityBits value);
+  bool EnableDTROnOpen() const { return EnableDTROnOpen_; }
+  void SetEnableDTROnOpen(bool value);
+  bool EnableRTSOnOpen() const { return EnableRTSOnOpen_; }
+  void SetEnableRTSOnOpen(bool value);
+  bool ForceCheckSum() const { return ForceCheckSum_; }
+  void SetForceCheckSum(bool value) { ForceCheckSum_ = value; }
+  bool NMEALog() const { return NMEALog_; }
+  void SetNMEALog(bool value) { NMEALog_ = value; }
+  TNMEACommands Commands() const { return Commands_; }
+  void SetCommands(TNMEACommands value) { Commands_ = value; }
+  std::int32_t Delay() const { return Delay_; }
+  void SetDelay(std::int32_t value) { Delay_ = value; }
+  double Version() const { return Version_; }
+
+  // ---- Queries over the fix; none changes anything or raises ----
+  std::string GetRawData() const { return RawData_; }
+  double GetUTCDateTime() const;
+  double GetLocalDateTime() const;
+  double GetSpeed_KMH() const { return Position_.SpeedKmh; }
+  double GetSpeed_Knots() const { return Position_.SpeedKnots; }
+  double GetHeading() const { return Position_.Heading; }
+  double GetMagnetic_Heading() const { return Position_.MagneticHeading; }
+  double GetMagnetic_Variation() const;
+  double GetAltitude() const { return Position_.Altitude; }
+  double GetGeo_Height() const { return Position_.GeoHeight; }
+  double GetPDOP() const { return Position_.PDOP; }
+  double GetHDOP() const { return Position_.HDOP; }
+  double GetVDOP() const { return Position_.VDOP; }
+  std::int32_t GetSatelliteCount() const { return Position_.SatelliteCount; }
+  std::int32_t IsFix() const { return Position_.Fix; }
+  std::int32_t GetMode1() const { return Position_.Mode1; }
+  std::int32_t GetMode2() const { return Position_.Mode2; }
+  std::int32_t GetLatitudeDegree() const { return Position_.LatitudeDegree; }
+  std::int32_t GetLatitudeMinute() const { return Position_.LatitudeMinute; }
+  double GetLatitudeSecond() const { return Position_.LatitudeSecond; }
+  TCardinalPoint GetLatitudeDirection() const { return Position_.LatitudeDirection; }
+  std::int32_t GetLongitudeDegree() const { return Position_.LongitudeDegree; }
+  std::int32_t GetLongitudeMinute() const { return Position_.LongitudeMinute; }
+  double GetLongitudeSecond() const { return Position_.LongitudeSecond; }
+  TCardinalPoint GetLongitudeDirection() const { return Position_.LongitudeDirection; }
+  double GetLatitudeAsDecimalDegrees() const;
+  double GetLongitudeAsDecimalDegrees() const;
+  double GetLatitudeAsRadians() const;
+  double GetLongitudeAsRadians() const;
+  std::string GetLatitudeAsStr() const;
+  std::string GetLongitudeAsStr() const;
+  TCommPort IsConnected() const { return ConnectedPort_; }
+  // The fix as a point (latitude, longitude), for the distance and bearing queries.
+  TDMSPoint CurrentPoint() const;
+
+  // Exact equality of two doubles, the change test of the decoders.
+  static bool ValuesEqual(double a, double b) { return a == b; }
+
+  // ---- Unit and angle conversions (pure) ----
+  static double KmhToKnots(double pSpeed);
+  static double KnotsToKmh(double pSpeed);
+  static double KmToMiles(double pDist);
+  static double MilesToKm(double pDist);
+  static double KmToNauticalMiles(double pDist);
+  static double NauticalMilesToKm(double pDist);
+  static double MetersToFeet(double pDist);
+  static double FeetToMeters(double pDist);
+  static double DecimalDegreesToRadians(double Degree);
+  static double RadiansToDecimalDegrees(double Radian);
+  static double DMSToDecimalDegrees(std::int32_t Degree, std::int32_t Minute, double Second,
+                                    TCardinalPoint Direction);
+  static double DMSToRadians(std::int32_t Degree, std::int32_t Minute, double Second,
+                             TCardinalPoint Direction);
+  static TDMSAngle LatitudeDecimalDegreesToDMS(double DecDegree);
+  static TDMSAngle LongitudeDecimalDegreesToDMS(double DecDegree);
+
+  // ---- Distance and bearing ----
+  static double Distance_KM(const TDMSPoint& p1, const TDMSPoint& p2);
+  static double Distance_Miles(const TDMSPoint& p1, const TDMSPoint& p2);
+  static double Bearing(const TDMSPoint& p1, const TDMSPoint& p2);
+  double DistanceTo_KM(const TDMSPoint& p) const;
+  double DistanceTo_Miles(const TDMSPoint& p) const;
+  double BearingTo(const TDMSPoint& p) const;
+
+  // ---- Port names and the line ----
+  static TCommPort StringToCommPort(std::string_view name);
+  static std::string CommPortToString(TCommPort port);
+  // Applies the line settings to an open device; false when there is none. Raises
+  // "Cannot connect to <PortName>." when the device refuses them.
+  bool ConfigureLine(ISerialDevice* device);
+
+  // ---- Connection ----
+  void Open();
+  void Close();
+
+  // ---- Output to the receiver ----
+  std::int32_t SendString(std::string_view str);
+  std::int32_t SendByte(std::uint8_t number);
+  void UploadWaypoint(std::string_view strName, double dLatitude, double dLongitude);
+  void UploadRoute(std::string_view strRoute);
+
+  // ---- NMEA input ----
+  // Frames, checks, filters, logs and decodes one received chunk. Raises nothing.
+  void ProcessReceived(std::string_view chunk);
+  std::vector<std::string> ExtractSentences(std::string_view chunk);
+  bool IsSentenceAccepted(std::string_view sentence) const;
+  void WriteLog(std::string_view sentence);
+  const std::string& PendingData() const { return PendingData_; }
+
+  // The platform services this component was built with.
+  TReceiverServices& Services() { return Services_; }
+
+ private:
+  friend class TComThread;
+  friend class TSentenceDecoder;
+
+  void ParseSentence(std::string_view sentence);
+
+  TReceiverServices Services_;
+
+  std::string PortName_;
+  std::int32_t LineSpeed_ = 4800;
+  std::uint8_t LineDataBits_ = 8;
+  std::uint8_t LineParity_ = 0;
+  std::uint8_t LineStopBits_ = 0;
+  bool EnableDTROnOpen_ = true;
+  bool EnableRTSOnOpen_ = true;
+  std::string RawData_;
+  std::string PendingData_;
+  TGPSPosition Position_;
+  TReceiverStatus Status_;
+  TNavigationInfo Navigation_;
+  std::unique_ptr<TComThread> PollTimer_;
+  bool ForceCheckSum_ = true;
+  bool NMEALog_ = false;
+  TNMEACommands Commands_ = TNMEACommands::All();
+  std::int32_t Delay_ = 1000;
+  TCommPort ConnectedPort_ = spNone;
+  double Version_ = 3.12;
+};
+
+}  // namespace tavgps
