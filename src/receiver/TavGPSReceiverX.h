@@ -184,6 +184,12 @@ class TTavGPSReceiverX {
   friend class TSentenceDecoder;
 
   void ParseSentence(std::string_view sentence);
+  // Serial link: applies the line settings again when a port is open; frees a poll timer whose
+  // release was deferred until its running poll returned.
+  void ReconfigureOpenPort();
+  void FreeRetiredTimer(TComThread* timer);
+  // True when the sentence passes the filter; logs it then when NMEALog is on.
+  bool AcceptAndLog(std::string_view sentence);
 
   TReceiverServices Services_;
 
@@ -196,10 +202,18 @@ class TTavGPSReceiverX {
   bool EnableRTSOnOpen_ = true;
   std::string RawData_;
   std::string PendingData_;
+  // Framing scratch, reused so that a chunk costs no allocation: the sentence joined across
+  // two chunks and the accepted sentences of the chunk being decoded.
+  std::string JoinedSentence_;
+  std::vector<std::string_view> AcceptedSentences_;
   TGPSPosition Position_;
   TReceiverStatus Status_;
   TNavigationInfo Navigation_;
   std::unique_ptr<TComThread> PollTimer_;
+  // Poll timers closed from inside their own poll, kept until that poll returns.
+  std::vector<std::unique_ptr<TComThread>> RetiredTimers_;
+  TComThread* BuildingTimer_ = nullptr;    // the poll timer Open is building, if any
+  const TComThread* PortOwner_ = nullptr;  // the poll timer ConnectedPort_ belongs to
   bool ForceCheckSum_ = true;
   bool NMEALog_ = false;
   TNMEACommands Commands_ = TNMEACommands::All();

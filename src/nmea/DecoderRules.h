@@ -1,0 +1,39 @@
+#pragma once
+// Field rules shared by the sentence branches.
+#include <cstdint>
+#include <string_view>
+
+#include "nmea/FieldReaders.h"
+#include "nmea/FieldWalk.h"
+#include "receiver/FixRecords.h"
+
+namespace tavgps {
+
+// Plain fields: stored when readable, left as they were otherwise.
+inline void StoreNumber(std::string_view field, double& value) {
+  if (const auto read = ReadNumber(field)) value = *read;
+}
+inline void StoreInteger(std::string_view field, std::int32_t& value) {
+  if (const auto read = ReadInteger(field)) value = *read;
+}
+
+// Watched number: stored when readable, marking a change when it differs exactly. True when
+// the field was readable.
+inline bool StoreWatched(std::string_view field, double& value, bool& changed) {
+  const auto read = ReadNumber(field);
+  if (!read) return false;
+  if (!(*read == value)) changed = true;
+  value = *read;
+  return true;
+}
+
+inline void StoreTime(std::string_view field, TGPSPosition& p) {
+  if (const auto time = ReadTime(field)) {
+    p.Hour = time->Hour;
+    p.Minute = time->Minute;
+    p.Second = time->Second;
+    p.Millisecond = time->Millisecond;
+  }
+}
+
+}  // namespace tavgps

@@ -1,0 +1,186 @@
+#include "nmea/FieldReaders.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace tavgps {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
+
+int HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Splits at the first "." when it is not the first character; otherwise the whole field is the
+// integer part and the fraction is empty.
+struct TSplitField {
+  std::string_view Integer;
+  std::string_view Fraction;
+};
+TSplitField SplitAtPoint(std::string_view field) {
+  const auto point = field.find('.');
+  if (point == std::string_view::npos || point == 0) return {field, {}};
+  return {field.substr(0, point), field.substr(point + 1)};
+}
+
+// 60 × 0.<digits>, from the digits themselves so that no fraction length overflows: the
+// product is formed digit by digit as decimal text and converted with one rounding.
+double MinuteFractionToSeconds(std::string_view digits) {
+  std::string text(digits.size() + 3, '0');
+  unsigned carry = 0;
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    const unsigned product = static_cast<unsigned>(digits[i] - '0') * 60u + carry;
+    text[i + 3] = static_cast<char>('0' + product % 10);
+    carry = product / 10;
+  }
+  text[0] = static_cast<char>('0' + carry / 10);
+  text[1] = static_cast<char>('0' + carry % 10);
+  text[2] = '.';
+  double seconds = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), seconds);
+  return seconds;
+}
+
+}  // namespace
+
+std::string_view CleanNumber(std::string_view field) {
+  std::size_t start = 0;
+  if (!field.empty() && (field[0] == '-' || field[0] == '+')) start = 1;
+  for (std::size_t i = start; i < field.size(); ++i) {
+    if (!IsDigit(field[i]) && field[i] != '.') return "0";
+  }
+  if (!field.empty() && field[0] == '+') field.remove_prefix(1);
+  return field.empty() ? "0" : field;
+}
+
+std::optional<double> ReadNumber(std::string_view field) {
+  const std::string_view text = CleanNumber(field);
+  if (std::count(text.begin(), text.end(), '.') > 1) return std::nullopt;
+  if (std::none_of(text.begin(), text.end(), IsDigit)) return 0.0;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int32_t> ReadInteger(std::string_view field) {
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    negative = field[i] == '-';
+    ++i;
+  }
+  unsigned base = 10;
+  if (i < field.size() && (field[i] == '$' || field[i] == 'x' || field[i] == 'X')) {
+    base = 16;
+    i += 1;
+  } else if (i + 1 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == field.size()) return std::nullopt;
+  const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
+  std::uint64_t value = 0;
+  for (; i < field.size(); ++i) {
+    const int digit = base == 16 ? HexDigit(field[i]) : (IsDigit(field[i]) ? field[i] - '0' : -1);
+    if (digit < 0) return std::nullopt;
+    value = value * base + static_cast<unsigned>(digit);
+    if (value > limit) return std::nullopt;
+  }
+  const auto magnitude = static_cast<std::int64_t>(value);
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
+  const TSplitField split = SplitAtPoint(field);
+  TCoordinateParts result;
+  if (!split.Fraction.empty()) {
+    if (AllDigits(split.Fraction)) {
+      result.Second = MinuteFractionToSeconds(split.Fraction);
+    } else {
+      // Signs, blanks and hexadecimal prefixes keep the integer reading of the fraction.
+      const auto fraction = ReadInteger(split.Fraction);
+      if (!fraction) return std::nullopt;
+      result.Second = static_cast<double>(
+          static_cast<long double>(*fraction) * 60 /
+          std::pow(10.0L, static_cast<long double>(split.Fraction.size())));
+    }
+  }
+  std::optional<std::int32_t> minute;
+  std::optional<std::int32_t> degree = 0;
+  if (split.Integer.size() > 2) {
+    minute = ReadInteger(split.Integer.substr(split.Integer.size() - 2));
+    degree = ReadInteger(split.Integer.substr(0, split.Integer.size() - 2));
+  } else {
+    minute = ReadInteger(split.Integer);
+  }
+  if (!minute || !degree) return std::nullopt;
+  result.Degree = *degree;
+  result.Minute = *minute;
+  return result;
+}
+
+std::optional<TTimeParts> ReadTime(std::string_view field) {
+  const TSplitField split = SplitAtPoint(field);
+  TTimeParts result;
+  const std::string_view fraction = split.Fraction;
+  if (fraction.size() > 3) {
+    if (!AllDigits(fraction)) return std::nullopt;
+    result.Millisecond = (fraction[0] - '0') * 100 + (fraction[1] - '0') * 10 + (fraction[2] - '0');
+  } else if (!fraction.empty()) {
+    const auto value = ReadInteger(fraction);
+    if (!value) return std::nullopt;
+    constexpr std::int32_t kScale[] = {100, 10, 1};
+    result.Millisecond = *value * kScale[fraction.size() - 1];
+  }
+  const std::string_view whole = split.Integer;
+  std::optional<std::int32_t> hour = 0;
+  std::optional<std::int32_t> minute = 0;
+  std::optional<std::int32_t> second;
+  if (whole.size() > 4) {
+    second = ReadInteger(whole.substr(whole.size() - 2));
+    minute = ReadInteger(whole.substr(whole.size() - 4, 2));
+    hour = ReadInteger(whole.substr(0, whole.size() - 4));
+  } else if (whole.size() > 2) {
+    second = ReadInteger(whole.substr(whole.size() - 2));
+    minute = ReadInteger(whole.substr(0, whole.size() - 2));
+  } else {
+    second = ReadInteger(whole);
+  }
+  if (!hour || !minute || !second) return std::nullopt;
+  result.Hour = *hour;
+  result.Minute = *minute;
+  result.Second = *second;
+  return result;
+}
+
+std::optional<TDateParts> ReadDate(std::string_view field) {
+  std::optional<std::int32_t> year;
+  std::size_t dayLength = 0;
+  if (field.size() > 6) {
+    year = ReadInteger(field.substr(field.size() - 4));
+    dayLength = field.size() - 6;
+  } else if (field.size() > 4) {
+    const char century[4] = {'2', '0', field[field.size() - 2], field[field.size() - 1]};
+    year = ReadInteger(std::string_view(century, 4));
+    dayLength = field.size() - 4;
+  } else {
+    return std::nullopt;
+  }
+  const auto month = ReadInteger(field.substr(dayLength, 2));
+  const auto day = ReadInteger(field.substr(0, dayLength));
+  if (!day || !month || !year) return std::nullopt;
+  return TDateParts{*day, *month, *year};
+}
+
+}  // namespace tavgps

@@ -1,0 +1,54 @@
+#pragma once
+// The field cursor and the readers the sentence decoders walk a sentence with. The cursor is
+// the rest of the sentence not yet walked; fields are separated by "," and the last one ends
+// at the "*" of the checksum. Readers give no value for a field they cannot read.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tavgps {
+
+struct TCoordinateParts {
+  std::int32_t Degree = 0;
+  std::int32_t Minute = 0;
+  double Second = 0.0;
+};
+
+struct TTimeParts {
+  std::int32_t Hour = 0;
+  std::int32_t Minute = 0;
+  std::int32_t Second = 0;
+  std::int32_t Millisecond = 0;
+};
+
+struct TDateParts {
+  std::int32_t Day = 0;
+  std::int32_t Month = 0;
+  std::int32_t Year = 0;
+};
+
+// The cursor without its first field and that field's ","; unchanged when it holds no ",".
+std::string_view SkipField(std::string_view cursor);
+// The cursor's first field, up to the next ","; empty when the cursor holds no ",".
+std::string_view PeekField(std::string_view cursor);
+// As PeekField, but up to the "*" when the cursor holds no ","; empty when it holds neither.
+std::string_view PeekLastField(std::string_view cursor);
+
+// The field when it is an optional leading "-" or "+" (the "+" dropped) followed by digits and
+// points only; "0" for anything else and for an empty field.
+std::string_view CleanNumber(std::string_view field);
+// The field as a decimal number with "." as the point, whatever the locale; no value when it
+// holds two or more points. A field that CleanNumber rejects, or one without digits, reads 0.0.
+std::optional<double> ReadNumber(std::string_view field);
+// Leading blanks, an optional sign, then decimal digits or hexadecimal ones after "$", "x",
+// "X", "0x" or "0X", with nothing after them and a value within 32-bit signed range.
+std::optional<std::int32_t> ReadInteger(std::string_view field);
+// ddmm.mmmm or dddmm.mmmm: the degree is whatever stands before the last two digits of the
+// integer part; the minute fraction, of any length, becomes seconds.
+std::optional<TCoordinateParts> ReadCoordinate(std::string_view field);
+// hhmmss or hhmmss.fff; the first three fraction digits give the milliseconds.
+std::optional<TTimeParts> ReadTime(std::string_view field);
+// ddmmyyyy, or ddmmyy read as the year 20yy.
+std::optional<TDateParts> ReadDate(std::string_view field);
+
+}  // namespace tavgps

@@ -1,0 +1,138 @@
+// Branches for the position and motion sentences: GGA, GLL, RMC, VTG and ZDA.
+#include "nmea/DecoderRules.h"
+#include "nmea/SentenceDecoder.h"
+
+namespace tavgps {
+namespace {
+
+// One coordinate of the fix with the letter of its positive hemisphere.
+struct TCoordinateSlot {
+  std::int32_t& Degree;
+  std::int32_t& Minute;
+  double& Second;
+  TCardinalPoint& Direction;
+  char PositiveLetter;
+  TCardinalPoint Positive;
+  TCardinalPoint Negative;
+};
+
+TCoordinateSlot Latitude(TGPSPosition& p) {
+  return {p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond, p.LatitudeDirection,
+          'N', cpNorth, cpSouth};
+}
+TCoordinateSlot Longitude(TGPSPosition& p) {
+  return {p.LongitudeDegree, p.LongitudeMinute, p.LongitudeSecond, p.LongitudeDirection,
+          'E', cpEast, cpWest};
+}
+
+// The coordinate field and its hemisphere field. An unreadable coordinate or an empty
+// hemisphere keeps its stored part.
+void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot, bool& changed) {
+  if (const auto read = ReadCoordinate(fields.Next())) {
+    if (read->Degree != slot.Degree || read->Minute != slot.Minute ||
+        !TTavGPSReceiverX::ValuesEqual(read->Second, slot.Second)) {
+      changed = true;
+    }
+    slot.Degree = read->Degree;
+    slot.Minute = read->Minute;
+    slot.Second = read->Second;
+  }
+  const std::string_view hemisphere = fields.Next();
+  if (hemisphere.empty()) return;
+  const TCardinalPoint direction =
+      IsLetterField(hemisphere, slot.PositiveLetter) ? slot.Positive : slot.Negative;
+  if (direction != slot.Direction) changed = true;
+  slot.Direction = direction;
+}
+
+// "A" keeps a differential fix from GGA and turns no fix into a fix; anything else is no fix.
+void ApplyFixStatus(std::string_view status, TGPSPosition& p) {
+  if (IsLetterField(status, 'A')) {
+    if (p.Fix == 0) p.Fix = 1;
+  } else {
+    p.Fix = 0;
+  }
+}
+
+}  // namespace
+
+// $GPZDA,201530.00,04,07,2002,00,00*60
+//        time      dd mm yyyy zone-hours zone-minutes
+// Day, month and year end the sentence when unreadable; the year needs the "," after it.
+void TSentenceDecoder::DecodeZDA(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks&) {
+  TGPSPosition& p = rx.Position_;
+  StoreTime(fields.Next(), p);
+  const auto day = ReadInteger(fields.Next());
+  if (!day) return;
+  p.Day = *day;
+  const auto month = ReadInteger(fields.Next());
+  if (!month) return;
+  p.Month = *month;
+  const auto year = ReadInteger(fields.Next());
+  if (!year) return;
+  p.Year = *year;
+}
+
+// $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
+//        time   latitude N longitude E quality used hdop altitude M geoid M age station
+void TSentenceDecoder::DecodeGGA(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks& marks) {
+  TGPSPosition& p = rx.Position_;
+  StoreTime(fields.Next(), p);
+  StoreCoordinatePair(fields, Latitude(p), marks.Latitude);
+  StoreCoordinatePair(fields, Longitude(p), marks.Longitude);
+  p.Fix = ReadInteger(fields.Next()).value_or(0);
+  StoreInteger(fields.Next(), p.SatelliteCount);
+  StoreNumber(fields.Next(), p.HDOP);
+  StoreWatched(fields.Next(), p.Altitude, marks.Altitude);
+  fields.Skip();
+  StoreNumber(fields.Next(), p.GeoHeight);
+}
+
+// $GPGLL,4916.45,N,12311.12,W,225444,A,A*5C
+//        latitude N longitude W time status mode
+void TSentenceDecoder::DecodeGLL(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks& marks) {
+  TGPSPosition& p = rx.Position_;
+  StoreCoordinatePair(fields, Latitude(p), marks.Latitude);
+  StoreCoordinatePair(fields, Longitude(p), marks.Longitude);
+  StoreTime(fields.Next(), p);
+  ApplyFixStatus(fields.NextLast(), p);
+}
+
+// $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
+//        time   status latitude N longitude E knots course ddmmyy variation E/W
+void TSentenceDecoder::DecodeRMC(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks& marks) {
+  TGPSPosition& p = rx.Position_;
+  StoreTime(fields.Next(), p);
+  ApplyFixStatus(fields.Next(), p);
+  StoreCoordinatePair(fields, Latitude(p), marks.Latitude);
+  StoreCoordinatePair(fields, Longitude(p), marks.Longitude);
+  if (StoreWatched(fields.Next(), p.SpeedKnots, marks.Speed)) {
+    p.SpeedKmh = TTavGPSReceiverX::KnotsToKmh(p.SpeedKnots);
+  }
+  StoreWatched(fields.Next(), p.Heading, marks.Heading);
+  if (const auto date = ReadDate(fields.Next())) {
+    p.Day = date->Day;
+    p.Month = date->Month;
+    p.Year = date->Year;
+  }
+  StoreNumber(fields.Next(), p.MagneticVariation);
+  const std::string_view direction = fields.NextLast();
+  if (!direction.empty()) {
+    p.MagneticVariationDirection = IsLetterField(direction, 'E') ? cpEast : cpWest;
+  }
+}
+
+// $GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A*28
+//        true T magnetic M knots N km/h K mode
+void TSentenceDecoder::DecodeVTG(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks& marks) {
+  TGPSPosition& p = rx.Position_;
+  StoreWatched(fields.Next(), p.Heading, marks.Heading);
+  fields.Skip();
+  StoreNumber(fields.Next(), p.MagneticHeading);
+  fields.Skip();
+  StoreWatched(fields.Next(), p.SpeedKnots, marks.Speed);
+  fields.Skip();
+  StoreNumber(fields.Next(), p.SpeedKmh);
+}
+
+}  // namespace tavgps

@@ -1,0 +1,87 @@
+#pragma once
+// Cuts sentences, from a "$" up to the first "\r\n" after it, out of a stream that arrives in
+// chunks of any size. The work is linear in the input: the unfinished tail is never rescanned
+// and the rest of a buffer is never copied.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tavgps {
+
+// An unfinished sentence is kept up to this many bytes; a longer one is dropped and framing
+// resumes at the next "$" after its start. A complete sentence is therefore at most one byte
+// shorter, whatever the chunking.
+constexpr std::size_t MaxPendingData = 4096;
+constexpr std::size_t MaxSentenceLength = MaxPendingData - 1;
+
+namespace framing {
+
+inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::size_t end) {
+  if (from >= end) return std::string_view::npos;
+  const auto found = buffer.substr(from, end - from).find("\r\n");
+  return found == std::string_view::npos ? found : from + found;
+}
+
+// Frames buffer from position pos; lineEndFrom tells how far the buffer is already known to
+// hold no "\r\n". The tail from the last unfinished "$" goes to pending.
+template <class Sink>
+void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
+               std::string& pending, Sink& sink) {
+  for (;;) {
+    const auto dollar = buffer.find('$', pos);
+    if (dollar == std::string_view::npos) return;
+    const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 2);
+    const auto lineEnd = FindLineEnd(buffer, std::max(dollar + 1, lineEndFrom), windowEnd);
+    if (lineEnd != std::string_view::npos) {
+      sink(buffer.substr(dollar, lineEnd - dollar));
+      pos = lineEnd + 2;
+      continue;
+    }
+    if (buffer.size() - dollar <= MaxPendingData) {
+      pending.assign(buffer.substr(dollar));
+      return;
+    }
+    lineEndFrom = std::max(lineEndFrom, windowEnd - 1);  // its last byte may begin a line end
+    pos = dollar + 1;
+  }
+}
+
+}  // namespace framing
+
+// Frames pending followed by chunk. pending, when not empty, starts with "$" and holds no
+// "\r\n". Calls sink(std::string_view) for every sentence in order; a sentence lies in chunk
+// or in joined, both left untouched until the next call. Leaves the unfinished tail in pending.
+template <class Sink>
+void FrameSentences(std::string& pending, std::string& joined, std::string_view chunk,
+                    Sink&& sink) {
+  std::size_t pos = 0;
+  if (!pending.empty()) {
+    const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
+    std::size_t lineEnd = std::string_view::npos;
+    if (pending.back() == '\r' && !chunk.empty() && chunk[0] == '\n') {
+      joined.assign(pending, 0, pending.size() - 1);
+      pos = 1;
+    } else if ((lineEnd = framing::FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
+      joined.assign(pending);
+      joined.append(chunk.substr(0, lineEnd));
+      pos = lineEnd + 2;
+    } else if (pending.size() + chunk.size() <= MaxPendingData) {
+      pending.append(chunk);
+      return;
+    } else {
+      // The begun sentence overflows: rare, so the two parts are joined to resume inside it.
+      joined.assign(pending);
+      joined.append(chunk);
+      const std::size_t known = pending.size() - 1;
+      pending.clear();
+      framing::FrameFrom(joined, 1, known, pending, sink);
+      return;
+    }
+    pending.clear();
+    sink(std::string_view(joined));
+  }
+  framing::FrameFrom(chunk, pos, 0, pending, sink);
+}
+
+}  // namespace tavgps
