@@ -1,5 +1,6 @@
 #pragma once
-// TComThread: the poll timer that owns the open device while a connection exists.
+// TComThread: the poll timer that owns the open device while a connection exists. Despite the
+// name it is no thread: a timer on the thread that called Open.
 #include <memory>
 
 #include "serial/SerialDevice.h"
@@ -12,13 +13,35 @@ class TTavGPSReceiverX;
 class TComThread {
  public:
   explicit TComThread(TTavGPSReceiverX& receiver);
+  // Releases first if that has not happened yet.
   ~TComThread();
+  TComThread(const TComThread&) = delete;
+  TComThread& operator=(const TComThread&) = delete;
+
+  // Opens and configures the device, arms the timer and raises OnConnect. A device that cannot
+  // be opened leaves it unconnected; an error of the configuration, the timer or OnConnect
+  // releases it and passes on.
+  void Create();
+  // Disables the timer, raises OnDisconnect, purges and closes the device and clears the
+  // component's port, all once; never raises. The object itself may outlive this.
+  void Release();
+  // One poll: the bytes waiting are read, decoded and announced with OnReceive.
+  void PollPort();
+
   ISerialDevice* ComHandle() const { return ComHandle_.get(); }
+  bool Connected() const { return Connected_ && !Released_; }
+  bool Released() const { return Released_; }
+  bool Polling() const { return Polling_; }
 
  private:
+  void OnTimer();
+
   TTavGPSReceiverX& Receiver_;
-  std::unique_ptr<ISerialDevice> ComHandle_;
   std::unique_ptr<ITimer> Timer_;
+  std::unique_ptr<ISerialDevice> ComHandle_;
+  bool Connected_ = false;
+  bool Released_ = false;
+  bool Polling_ = false;
 };
 
 }  // namespace tavgps

@@ -1,17 +1,54 @@
-// PLACEHOLDER until the serial link lands: no port ever opens.
+#include <algorithm>
+
 #include "receiver/ReceiverError.h"
 #include "receiver/TavGPSReceiverX.h"
 #include "serial/ComThread.h"
 
 namespace tavgps {
 
-TComThread::TComThread(TTavGPSReceiverX& receiver) : Receiver_(receiver) {}
-TComThread::~TComThread() = default;
-
+// Host calls from inside OnConnect, OnDisconnect or a poll's events run at once; only freeing
+// a poll timer whose operation is still on the stack waits until that operation returns.
 void TTavGPSReceiverX::Open() {
-  if (PortName_.empty()) return;
-  throw EReceiverError("Cannot connect to " + PortName_ + ".");
+  if (StringToCommPort(PortName_) == ConnectedPort_) return;
+  if (PollTimer_) {
+    Close();
+    // An OnDisconnect handler that opened a port itself has the last word.
+    if (PollTimer_) return;
+  }
+  auto timer = std::make_unique<TComThread>(*this);
+  TComThread* const outer = BuildingTimer_;
+  BuildingTimer_ = timer.get();
+  try {
+    timer->Create();
+  } catch (...) {
+    BuildingTimer_ = outer;
+    throw;
+  }
+  BuildingTimer_ = outer;
+  // Closed or replaced by an OnConnect handler: that outcome stands.
+  if (timer->Released()) return;
+  if (!timer->Connected()) throw EReceiverError("Cannot connect to " + PortName_ + ".");
+  PollTimer_ = std::move(timer);
 }
-void TTavGPSReceiverX::Close() { PollTimer_.reset(); ConnectedPort_ = spNone; }
+
+void TTavGPSReceiverX::Close() {
+  if (PollTimer_) {
+    std::unique_ptr<TComThread> timer = std::move(PollTimer_);
+    timer->Release();
+    if (timer->Polling()) RetiredTimers_.push_back(std::move(timer));
+    return;
+  }
+  if (BuildingTimer_ != nullptr && !BuildingTimer_->Released()) {
+    BuildingTimer_->Release();
+    return;
+  }
+  ConnectedPort_ = spNone;
+}
+
+void TTavGPSReceiverX::FreeRetiredTimer(TComThread* timer) {
+  auto it = std::find_if(RetiredTimers_.begin(), RetiredTimers_.end(),
+                         [timer](const std::unique_ptr<TComThread>& t) { return t.get() == timer; });
+  if (it != RetiredTimers_.end()) RetiredTimers_.erase(it);
+}
 
 }  // namespace tavgps

@@ -2,9 +2,12 @@
 // The serial device as the link uses it: the operations of the Win32 communications API, one
 // backend per platform. Errors of the OS stay inside the backend; callers see results only.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "receiver/Types.h"
 
 namespace tavgps {
 
@@ -28,6 +31,25 @@ struct TDCB {
   std::uint16_t wReserved1 = 0;
 };
 
+// Bits and fields of TDCB::Flags, at the positions of the Win32 bit-fields.
+namespace dcbflags {
+constexpr std::uint32_t fBinary = 0x0001;
+constexpr std::uint32_t fParity = 0x0002;
+constexpr std::uint32_t fOutxCtsFlow = 0x0004;
+constexpr std::uint32_t fOutxDsrFlow = 0x0008;
+constexpr unsigned DtrControlShift = 4;  // 2 bits: 0 disable, 1 enable, 2 handshake
+constexpr std::uint32_t fDsrSensitivity = 0x0040;
+constexpr std::uint32_t fTXContinueOnXoff = 0x0080;
+constexpr std::uint32_t fOutX = 0x0100;
+constexpr std::uint32_t fInX = 0x0200;
+constexpr std::uint32_t fErrorChar = 0x0400;
+constexpr std::uint32_t fNull = 0x0800;
+constexpr unsigned RtsControlShift = 12;  // 2 bits: 0 disable, 1 enable, 2 handshake, 3 toggle
+constexpr std::uint32_t fAbortOnError = 0x4000;
+constexpr std::uint32_t DtrControl(std::uint32_t flags) { return (flags >> DtrControlShift) & 3u; }
+constexpr std::uint32_t RtsControl(std::uint32_t flags) { return (flags >> RtsControlShift) & 3u; }
+}  // namespace dcbflags
+
 struct TCommTimeouts {
   std::uint32_t ReadIntervalTimeout = 0;
   std::uint32_t ReadTotalTimeoutMultiplier = 0;
@@ -36,21 +58,24 @@ struct TCommTimeouts {
   std::uint32_t WriteTotalTimeoutConstant = 0;
 };
 
-// An open device. Destroying it closes it.
+// An open device, used from the thread that opened it. Destroying it closes it.
 class ISerialDevice {
  public:
   virtual ~ISerialDevice() = default;
   virtual bool GetCommState(TDCB& dcb) = 0;
+  // Applies the whole configuration at once; false when the device cannot take it.
   virtual bool SetCommState(const TDCB& dcb) = 0;
   virtual bool SetupComm(std::uint32_t inQueue, std::uint32_t outQueue) = 0;
   virtual bool SetCommTimeouts(const TCommTimeouts& timeouts) = 0;
   // Bytes waiting in the input queue; clears line errors. Empty when the query fails.
   virtual std::optional<std::uint32_t> BytesWaiting() = 0;
-  // Reads at most count bytes that are already waiting; returns the number read.
+  // Reads at most count bytes that are already waiting, never waiting; returns the number read.
   virtual std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) = 0;
   // Writes count bytes, bounded by the write time-outs; returns the number written.
   virtual std::uint32_t Write(const std::uint8_t* data, std::uint32_t count) = 0;
+  // Aborts pending transfers and empties both queues.
   virtual void Purge() = 0;
+  // Releases the device and its exclusive hold; further calls fail harmlessly.
   virtual void Close() = 0;
 };
 
@@ -59,6 +84,22 @@ class ISerialPorts {
  public:
   virtual ~ISerialPorts() = default;
   virtual std::unique_ptr<ISerialDevice> Open(const std::string& portName) = 0;
+};
+
+// The platform's serial devices. A port opens its default device ("\\.\COMn" on Windows,
+// /dev/ttyS(n-1) elsewhere) unless the host mapped it to another path.
+class TSystemSerialPorts : public ISerialPorts {
+ public:
+  std::unique_ptr<ISerialDevice> Open(const std::string& portName) override;
+  // From now on `port` opens `path` (a USB adapter, a pseudo-terminal...).
+  void MapPort(TCommPort port, std::string path);
+  std::string DevicePath(TCommPort port) const;
+  // Opens a device by its path, exclusively, for reading and writing.
+  static std::unique_ptr<ISerialDevice> OpenDevice(const std::string& path);
+  static std::string DefaultDevicePath(TCommPort port);
+
+ private:
+  std::map<TCommPort, std::string> Mapped_;
 };
 
 std::unique_ptr<ISerialPorts> MakeSystemSerialPorts();

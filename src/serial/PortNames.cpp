@@ -1,0 +1,32 @@
+#include <charconv>
+
+#include "receiver/TavGPSReceiverX.h"
+
+namespace tavgps {
+
+// Equal to comparing with "COM1"..."COM254" byte for byte: no case folding, blanks or leading
+// zeros.
+TCommPort TTavGPSReceiverX::StringToCommPort(std::string_view name) {
+  if (name.size() < 4 || name.size() > 6 || name.substr(0, 3) != "COM") return spNone;
+  std::string_view digits = name.substr(3);
+  if (digits.front() == '0') return spNone;
+  unsigned number = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size()) return spNone;
+  if (number < 1 || number > 254) return spNone;
+  return spCOM(number);
+}
+
+std::string TTavGPSReceiverX::CommPortToString(TCommPort port) {
+  if (port < 1 || port > 254) return {};
+  return "COM" + std::to_string(static_cast<unsigned>(port));
+}
+
+TCommPort TTavGPSReceiverX::Port() const { return StringToCommPort(PortName_); }
+
+// A new port takes effect at the next Open; the connection in use is left alone.
+void TTavGPSReceiverX::SetPort(TCommPort value) {
+  if (value != Port()) PortName_ = CommPortToString(value);
+}
+
+}  // namespace tavgps

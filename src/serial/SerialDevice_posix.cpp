@@ -1,0 +1,245 @@
+// termios backend (Linux). The line is set through termios2 so that every speed of the table,
+// the non-POSIX ones included, is asked of the driver as a number.
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "serial/SerialDevice.h"
+#include "serial/UniqueFd.h"
+
+namespace tavgps {
+namespace {
+
+constexpr std::uint8_t OneStopBit = 0;
+constexpr std::uint8_t OneAndHalfStopBits = 1;
+constexpr std::uint8_t TwoStopBits = 2;
+
+bool GetLine(int fd, termios2& t) { return ::ioctl(fd, TCGETS2, &t) == 0; }
+
+// A pseudo-terminal has no modem lines; that is no failure.
+bool SetModemLine(int fd, int line, bool raised) {
+  if (::ioctl(fd, raised ? TIOCMBIS : TIOCMBIC, &line) == 0) return true;
+  return errno == ENOTTY || errno == EINVAL;
+}
+
+// What the driver set, within the tolerance a UART's framing allows (as Windows accepts a
+// divisor that is close enough).
+bool SpeedTaken(std::uint32_t asked, std::uint32_t got) {
+  const long long diff = std::llabs(static_cast<long long>(asked) - static_cast<long long>(got));
+  return diff * 100 <= static_cast<long long>(asked) * 3;
+}
+
+class TPosixSerialDevice : public ISerialDevice {
+ public:
+  explicit TPosixSerialDevice(TUniqueFd fd) : Fd_(std::move(fd)) {}
+  ~TPosixSerialDevice() override { Close(); }
+
+  bool GetCommState(TDCB& dcb) override {
+    termios2 t{};
+    if (!Fd_ || !GetLine(Fd_.Get(), t)) return false;
+    dcb.BaudRate = t.c_ospeed;
+    switch (t.c_cflag & CSIZE) {
+      case CS5: dcb.ByteSize = 5; break;
+      case CS6: dcb.ByteSize = 6; break;
+      case CS7: dcb.ByteSize = 7; break;
+      default: dcb.ByteSize = 8; break;
+    }
+    if (!(t.c_cflag & PARENB)) dcb.Parity = 0;
+    else if (t.c_cflag & CMSPAR) dcb.Parity = (t.c_cflag & PARODD) ? 3 : 4;
+    else dcb.Parity = (t.c_cflag & PARODD) ? 1 : 2;
+    if (!(t.c_cflag & CSTOPB)) dcb.StopBits = OneStopBit;
+    else dcb.StopBits = dcb.ByteSize == 5 ? OneAndHalfStopBits : TwoStopBits;
+    std::uint32_t flags = dcbflags::fBinary;
+    if (t.c_iflag & INPCK) flags |= dcbflags::fParity;
+    if (t.c_cflag & CRTSCTS) flags |= dcbflags::fOutxCtsFlow | (2u << dcbflags::RtsControlShift);
+    if (t.c_iflag & IXON) flags |= dcbflags::fOutX;
+    if (t.c_iflag & IXOFF) flags |= dcbflags::fInX;
+    int lines = 0;
+    if (::ioctl(Fd_.Get(), TIOCMGET, &lines) == 0) {
+      if (lines & TIOCM_DTR) flags |= 1u << dcbflags::DtrControlShift;
+      if ((lines & TIOCM_RTS) && !(t.c_cflag & CRTSCTS)) flags |= 1u << dcbflags::RtsControlShift;
+    }
+    dcb.Flags = flags;
+    dcb.XonChar = static_cast<char>(t.c_cc[VSTART]);
+    dcb.XoffChar = static_cast<char>(t.c_cc[VSTOP]);
+    dcb.EofChar = static_cast<char>(t.c_cc[VEOF]);
+    return true;
+  }
+
+  bool SetCommState(const TDCB& dcb) override {
+    termios2 t{};
+    if (!Fd_ || !GetLine(Fd_.Get(), t)) return false;
+    if (dcb.BaudRate == 0) return false;
+
+    tcflag_t size = 0;
+    switch (dcb.ByteSize) {
+      case 5: size = CS5; break;
+      case 6: size = CS6; break;
+      case 7: size = CS7; break;
+      case 8: size = CS8; break;
+      default: return false;
+    }
+    tcflag_t parity = 0;
+    switch (dcb.Parity) {
+      case 0: break;
+      case 1: parity = PARENB | PARODD; break;
+      case 2: parity = PARENB; break;
+      case 3: parity = PARENB | CMSPAR | PARODD; break;
+      case 4: parity = PARENB | CMSPAR; break;
+      default: return false;
+    }
+    // As Windows: 1.5 stop bits only with 5 data bits, 2 only with more. With 5 data bits a UART
+    // sends 1.5 stop bits for CSTOPB.
+    tcflag_t stop = 0;
+    switch (dcb.StopBits) {
+      case OneStopBit: break;
+      case OneAndHalfStopBits:
+        if (dcb.ByteSize != 5) return false;
+        stop = CSTOPB;
+        break;
+      case TwoStopBits:
+        if (dcb.ByteSize == 5) return false;
+        stop = CSTOPB;
+        break;
+      default: return false;
+    }
+    const std::uint32_t dtr = dcbflags::DtrControl(dcb.Flags);
+    const std::uint32_t rts = dcbflags::RtsControl(dcb.Flags);
+    // termios has no DTR handshake, DSR flow or RTS toggling.
+    if (dtr == 2 || dtr == 3 || rts == 3) return false;
+    if (dcb.Flags & (dcbflags::fOutxDsrFlow | dcbflags::fDsrSensitivity)) return false;
+    const bool hardwareFlow = rts == 2 || (dcb.Flags & dcbflags::fOutxCtsFlow);
+
+    // Binary mode: no line editing, echo, signals or translation of bytes.
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON | IXOFF | IXANY | INPCK | IGNPAR);
+    if (dcb.Flags & dcbflags::fParity) t.c_iflag |= INPCK;
+    if (dcb.Flags & dcbflags::fOutX) t.c_iflag |= IXON;
+    if (dcb.Flags & dcbflags::fInX) t.c_iflag |= IXOFF;
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cflag &= ~static_cast<tcflag_t>(CBAUD | CIBAUD | CSIZE | PARENB | PARODD | CMSPAR |
+                                        CSTOPB | CRTSCTS);
+    t.c_cflag |= BOTHER | size | parity | stop | CREAD | CLOCAL;
+    if (hardwareFlow) t.c_cflag |= CRTSCTS;
+    t.c_ispeed = dcb.BaudRate;
+    t.c_ospeed = dcb.BaudRate;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    t.c_cc[VSTART] = static_cast<cc_t>(dcb.XonChar);
+    t.c_cc[VSTOP] = static_cast<cc_t>(dcb.XoffChar);
+    if (::ioctl(Fd_.Get(), TCSETS2, &t) != 0) return false;
+
+    // The driver may adjust what it cannot do instead of failing; compare with what it took.
+    termios2 got{};
+    if (!GetLine(Fd_.Get(), got)) return false;
+    const tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
+    if ((got.c_cflag & framing) != (t.c_cflag & framing)) return false;
+    if (!SpeedTaken(dcb.BaudRate, got.c_ospeed)) return false;
+
+    if (!hardwareFlow && !SetModemLine(Fd_.Get(), TIOCM_RTS, rts == 1)) return false;
+    if (!SetModemLine(Fd_.Get(), TIOCM_DTR, dtr == 1)) return false;
+    return true;
+  }
+
+  // The kernel sizes a tty's queues itself.
+  bool SetupComm(std::uint32_t, std::uint32_t) override { return static_cast<bool>(Fd_); }
+
+  bool SetCommTimeouts(const TCommTimeouts& timeouts) override {
+    Timeouts_ = timeouts;
+    return static_cast<bool>(Fd_);
+  }
+
+  std::optional<std::uint32_t> BytesWaiting() override {
+    int waiting = 0;
+    if (!Fd_ || ::ioctl(Fd_.Get(), FIONREAD, &waiting) != 0 || waiting < 0) return std::nullopt;
+    return static_cast<std::uint32_t>(waiting);
+  }
+
+  std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) override {
+    if (!Fd_ || count == 0) return 0;
+    for (;;) {
+      const ssize_t n = ::read(Fd_.Get(), buffer, count);
+      if (n >= 0) return static_cast<std::uint32_t>(n);
+      if (errno != EINTR) return 0;
+    }
+  }
+
+  // Bounded as a Windows write with these time-outs: multiplier per byte plus the constant.
+  std::uint32_t Write(const std::uint8_t* data, std::uint32_t count) override {
+    if (!Fd_) return 0;
+    using Clock = std::chrono::steady_clock;
+    const auto limit = std::chrono::milliseconds(
+        static_cast<std::uint64_t>(Timeouts_.WriteTotalTimeoutMultiplier) * count +
+        Timeouts_.WriteTotalTimeoutConstant);
+    const bool bounded = Timeouts_.WriteTotalTimeoutMultiplier != 0 ||
+                         Timeouts_.WriteTotalTimeoutConstant != 0;
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::uint32_t written = 0;
+    while (written < count) {
+      const ssize_t n = ::write(Fd_.Get(), data + written, count - written);
+      if (n > 0) {
+        written += static_cast<std::uint32_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+      int timeout = -1;
+      if (bounded) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        timeout = left > 60000 ? 60000 : static_cast<int>(left);
+      }
+      pollfd pfd{Fd_.Get(), POLLOUT, 0};
+      if (::poll(&pfd, 1, timeout) < 0 && errno != EINTR) break;
+    }
+    return written;
+  }
+
+  void Purge() override {
+    if (Fd_) ::ioctl(Fd_.Get(), TCFLSH, TCIOFLUSH);
+  }
+
+  void Close() override {
+    if (!Fd_) return;
+    // Exclusive mode stays on the tty while anyone else holds it open; give it back.
+    ::ioctl(Fd_.Get(), TIOCNXCL);
+    ::flock(Fd_.Get(), LOCK_UN);
+    Fd_.Reset();
+  }
+
+ private:
+  TUniqueFd Fd_;
+  TCommTimeouts Timeouts_;
+};
+
+}  // namespace
+
+// Exclusive twice over: TIOCEXCL turns away other openers (except privileged ones) and the lock
+// turns away every process that also locks, the privileged ones and this one included.
+std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string& path) {
+  if (path.empty()) return nullptr;
+  TUniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return nullptr;
+  termios2 t{};
+  if (!GetLine(fd.Get(), t)) return nullptr;
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
+  if (::ioctl(fd.Get(), TIOCEXCL) != 0) return nullptr;
+  return std::make_unique<TPosixSerialDevice>(std::move(fd));
+}
+
+// The names Wine gives the ports on Linux.
+std::string TSystemSerialPorts::DefaultDevicePath(TCommPort port) {
+  if (port < 1 || port > 254) return {};
+  return "/dev/ttyS" + std::to_string(static_cast<unsigned>(port) - 1);
+}
+
+}  // namespace tavgps

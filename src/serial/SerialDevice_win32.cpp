@@ -1,0 +1,174 @@
+#include <windows.h>
+
+#include <utility>
+
+#include "serial/SerialDevice.h"
+#include "serial/Win32Dcb.h"
+
+namespace tavgps {
+namespace {
+
+class TUniqueHandle {
+ public:
+  TUniqueHandle() = default;
+  explicit TUniqueHandle(HANDLE h) : h_(h) {}
+  ~TUniqueHandle() { Reset(); }
+  TUniqueHandle(TUniqueHandle&& o) noexcept : h_(std::exchange(o.h_, INVALID_HANDLE_VALUE)) {}
+  TUniqueHandle& operator=(TUniqueHandle&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      h_ = std::exchange(o.h_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
+  TUniqueHandle(const TUniqueHandle&) = delete;
+  TUniqueHandle& operator=(const TUniqueHandle&) = delete;
+  HANDLE Get() const { return h_; }
+  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  void Reset() {
+    if (*this) ::CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+class TWin32SerialDevice : public ISerialDevice {
+ public:
+  explicit TWin32SerialDevice(TUniqueHandle h) : Handle_(std::move(h)) {}
+
+  bool GetCommState(TDCB& dcb) override {
+    DCB native{};
+    native.DCBlength = sizeof native;
+    if (!Handle_ || !::GetCommState(Handle_.Get(), &native)) return false;
+    dcb = FromWin32Dcb(native);
+    return true;
+  }
+  bool SetCommState(const TDCB& dcb) override {
+    DCB native = ToWin32Dcb(dcb);
+    return Handle_ && ::SetCommState(Handle_.Get(), &native);
+  }
+  bool SetupComm(std::uint32_t inQueue, std::uint32_t outQueue) override {
+    return Handle_ && ::SetupComm(Handle_.Get(), inQueue, outQueue);
+  }
+  bool SetCommTimeouts(const TCommTimeouts& t) override {
+    COMMTIMEOUTS native{t.ReadIntervalTimeout, t.ReadTotalTimeoutMultiplier,
+                        t.ReadTotalTimeoutConstant, t.WriteTotalTimeoutMultiplier,
+                        t.WriteTotalTimeoutConstant};
+    return Handle_ && ::SetCommTimeouts(Handle_.Get(), &native);
+  }
+  std::optional<std::uint32_t> BytesWaiting() override {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!Handle_ || !::ClearCommError(Handle_.Get(), &errors, &status)) return std::nullopt;
+    return status.cbInQue;
+  }
+  // Only the number read counts, not the call's result.
+  std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) override {
+    DWORD read = 0;
+    if (Handle_) ::ReadFile(Handle_.Get(), buffer, count, &read, nullptr);
+    return read;
+  }
+  std::uint32_t Write(const std::uint8_t* data, std::uint32_t count) override {
+    DWORD written = 0;
+    if (Handle_) ::WriteFile(Handle_.Get(), data, count, &written, nullptr);
+    return written;
+  }
+  void Purge() override {
+    if (Handle_)
+      ::PurgeComm(Handle_.Get(), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+  }
+  void Close() override { Handle_.Reset(); }
+
+ private:
+  TUniqueHandle Handle_;
+};
+
+}  // namespace
+
+DCB ToWin32Dcb(const TDCB& d) {
+  DCB n{};
+  n.DCBlength = d.DCBlength;
+  n.BaudRate = d.BaudRate;
+  const std::uint32_t f = d.Flags;
+  n.fBinary = f & 1u;
+  n.fParity = (f >> 1) & 1u;
+  n.fOutxCtsFlow = (f >> 2) & 1u;
+  n.fOutxDsrFlow = (f >> 3) & 1u;
+  n.fDtrControl = (f >> 4) & 3u;
+  n.fDsrSensitivity = (f >> 6) & 1u;
+  n.fTXContinueOnXoff = (f >> 7) & 1u;
+  n.fOutX = (f >> 8) & 1u;
+  n.fInX = (f >> 9) & 1u;
+  n.fErrorChar = (f >> 10) & 1u;
+  n.fNull = (f >> 11) & 1u;
+  n.fRtsControl = (f >> 12) & 3u;
+  n.fAbortOnError = (f >> 14) & 1u;
+  // g++ cannot see that a 17-bit mask fits the 17-bit field.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+  n.fDummy2 = (f >> 15) & 0x1FFFFu;
+#pragma GCC diagnostic pop
+  n.wReserved = d.wReserved;
+  n.XonLim = d.XonLim;
+  n.XoffLim = d.XoffLim;
+  n.ByteSize = d.ByteSize;
+  n.Parity = d.Parity;
+  n.StopBits = d.StopBits;
+  n.XonChar = d.XonChar;
+  n.XoffChar = d.XoffChar;
+  n.ErrorChar = d.ErrorChar;
+  n.EofChar = d.EofChar;
+  n.EvtChar = d.EvtChar;
+  n.wReserved1 = d.wReserved1;
+  return n;
+}
+
+TDCB FromWin32Dcb(const DCB& n) {
+  TDCB d;
+  d.DCBlength = n.DCBlength;
+  d.BaudRate = n.BaudRate;
+  d.Flags = static_cast<std::uint32_t>(n.fBinary) | static_cast<std::uint32_t>(n.fParity) << 1 |
+            static_cast<std::uint32_t>(n.fOutxCtsFlow) << 2 |
+            static_cast<std::uint32_t>(n.fOutxDsrFlow) << 3 |
+            static_cast<std::uint32_t>(n.fDtrControl) << 4 |
+            static_cast<std::uint32_t>(n.fDsrSensitivity) << 6 |
+            static_cast<std::uint32_t>(n.fTXContinueOnXoff) << 7 |
+            static_cast<std::uint32_t>(n.fOutX) << 8 | static_cast<std::uint32_t>(n.fInX) << 9 |
+            static_cast<std::uint32_t>(n.fErrorChar) << 10 |
+            static_cast<std::uint32_t>(n.fNull) << 11 |
+            static_cast<std::uint32_t>(n.fRtsControl) << 12 |
+            static_cast<std::uint32_t>(n.fAbortOnError) << 14 |
+            static_cast<std::uint32_t>(n.fDummy2) << 15;
+  d.wReserved = n.wReserved;
+  d.XonLim = n.XonLim;
+  d.XoffLim = n.XoffLim;
+  d.ByteSize = n.ByteSize;
+  d.Parity = n.Parity;
+  d.StopBits = n.StopBits;
+  d.XonChar = n.XonChar;
+  d.XoffChar = n.XoffChar;
+  d.ErrorChar = n.ErrorChar;
+  d.EofChar = n.EofChar;
+  d.EvtChar = n.EvtChar;
+  d.wReserved1 = n.wReserved1;
+  return d;
+}
+
+// Exclusive (no sharing), existing device, synchronous.
+std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string& path) {
+  if (path.empty()) return nullptr;
+  TUniqueHandle h(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  if (!h) return nullptr;
+  return std::make_unique<TWin32SerialDevice>(std::move(h));
+}
+
+// This form reaches ports above COM9 too.
+std::string TSystemSerialPorts::DefaultDevicePath(TCommPort port) {
+  if (port < 1 || port > 254) return {};
+  return "\\\\.\\COM" + std::to_string(static_cast<unsigned>(port));
+}
+
+}  // namespace tavgps

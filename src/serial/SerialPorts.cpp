@@ -1,0 +1,25 @@
+#include "receiver/TavGPSReceiverX.h"
+#include "serial/SerialDevice.h"
+
+namespace tavgps {
+
+std::unique_ptr<ISerialDevice> TSystemSerialPorts::Open(const std::string& portName) {
+  const TCommPort port = TTavGPSReceiverX::StringToCommPort(portName);
+  if (port == spNone) return nullptr;
+  return OpenDevice(DevicePath(port));
+}
+
+void TSystemSerialPorts::MapPort(TCommPort port, std::string path) {
+  Mapped_[port] = std::move(path);
+}
+
+std::string TSystemSerialPorts::DevicePath(TCommPort port) const {
+  auto it = Mapped_.find(port);
+  return it != Mapped_.end() ? it->second : DefaultDevicePath(port);
+}
+
+std::unique_ptr<ISerialPorts> MakeSystemSerialPorts() {
+  return std::make_unique<TSystemSerialPorts>();
+}
+
+}  // namespace tavgps
