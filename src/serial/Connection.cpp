@@ -10,7 +10,8 @@ namespace tavgps {
 // a poll timer whose operation is still on the stack waits until that operation returns.
 void TTavGPSReceiverX::Open() {
   if (StringToCommPort(PortName_) == ConnectedPort_) return;
-  if (PollTimer_) {
+  // The connection in use, or the one an OnConnect handler is being told of, goes first.
+  if (PollTimer_ || (BuildingTimer_ != nullptr && !BuildingTimer_->Released())) {
     Close();
     // An OnDisconnect handler that opened a port itself has the last word.
     if (PollTimer_) return;
