@@ -1,0 +1,74 @@
+// ProcessReceived on a long 1 Hz receiver stream, fed in chunks of a fixed size, with a
+// handler on every event.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "NMEAStream.h"
+#include "receiver/TavGPSReceiverX.h"
+
+namespace tavgps::bench {
+namespace {
+
+// About 14 MB: a little under six hours of receiver output.
+const std::string& Stream() {
+  static const std::string stream = MakeReceiverStream(20000);
+  return stream;
+}
+
+struct TSink {
+  double Sum = 0;
+  long Count = 0;
+};
+
+void AssignEveryHandler(TTavGPSReceiverX& rx, TSink& sink) {
+  rx.OnReceive = [&sink](TTavGPSReceiverX&) { ++sink.Count; };
+  rx.OnLatitudeChange = [&sink](TTavGPSReceiverX&, std::int32_t d, std::int32_t m, double s,
+                                TCardinalPoint) { sink.Sum += d + m + s; };
+  rx.OnLongitudeChange = rx.OnLatitudeChange;
+  rx.OnAltitudeChange = [&sink](TTavGPSReceiverX&, double v) { sink.Sum += v; };
+  rx.OnSpeedChange = rx.OnAltitudeChange;
+  rx.OnHeadingChange = rx.OnAltitudeChange;
+  rx.OnPosition2DChange = [&sink](TTavGPSReceiverX&, double a, double b) { sink.Sum += a + b; };
+  rx.OnPosition3DChange = [&sink](TTavGPSReceiverX&, double a, double b, double c) {
+    sink.Sum += a + b + c;
+  };
+  rx.OnSatelliteReceive = [&sink](TTavGPSReceiverX&, const TSatellite& s) {
+    sink.Sum += s.SignalToNoiseRatio;
+  };
+  rx.OnSatellitesReceive = [&sink](TTavGPSReceiverX&) { ++sink.Count; };
+  rx.OnArrival = [&sink](TTavGPSReceiverX&, std::string waypoint, double radius) {
+    sink.Sum += radius + static_cast<double>(waypoint.size());
+  };
+}
+
+void BM_ProcessReceived(benchmark::State& state) {
+  const std::string& stream = Stream();
+  const auto chunk = static_cast<std::size_t>(state.range(0));
+  TTavGPSReceiverX rx;
+  TSink sink;
+  AssignEveryHandler(rx, sink);
+  for (auto _ : state) {
+    const std::string_view data(stream);
+    for (std::size_t pos = 0; pos < data.size(); pos += chunk) {
+      rx.ProcessReceived(data.substr(pos, std::min(chunk, data.size() - pos)));
+    }
+    benchmark::DoNotOptimize(sink.Sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(stream.size()));
+  state.counters["satellites"] = static_cast<double>(rx.Position().Satellites.size());
+}
+
+BENCHMARK(BM_ProcessReceived)
+    ->ArgName("chunk")
+    ->Arg(1)
+    ->Arg(64)
+    ->Arg(4096)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavgps::bench
+
+BENCHMARK_MAIN();
