@@ -30,7 +30,7 @@ const Bytes DefaultsEncoded = {
 Bytes Record(std::uint16_t tag, Bytes value) {
   Bytes r = {static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(tag >> 8),
              static_cast<std::uint8_t>(value.size()), static_cast<std::uint8_t>(value.size() >> 8)};
-  r.insert(r.end(), value.begin(), value.end());
+  for (std::uint8_t b : value) r.push_back(b);
   return r;
 }
 

@@ -1,3 +1,0 @@
-// PLACEHOLDER until the About box lands.
-#include "activex/About1.h"
-HRESULT ShowAboutBox(HWND) { return E_NOTIMPL; }

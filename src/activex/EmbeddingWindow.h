@@ -1,0 +1,24 @@
+#pragma once
+// The control's own window while it is active in place: a child of the container's window, on
+// the container's thread, that paints the button face and nothing else.
+#include <windows.h>
+
+class TControlWindow {
+ public:
+  TControlWindow() = default;
+  ~TControlWindow() { Destroy(); }
+  TControlWindow(const TControlWindow&) = delete;
+  TControlWindow& operator=(const TControlWindow&) = delete;
+
+  // Creates the window as a child of parent, in parent's client coordinates. False, with the
+  // thread's last error set, when it cannot be created.
+  bool Create(HWND parent, const RECT& rect, bool visible, bool enabled);
+  void Destroy();
+  HWND Get() const { return hwnd_; }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+// Fills rect with the control's background.
+void PaintControlBackground(HDC dc, const RECT& rect);
