@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "receiver/Environment.h"
+#include "tavgps/Command.h"
+
+namespace tavgps::tool {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const std::string kSample = std::string(TAVGPS_SOURCE_DIR) + "/data/sample_route.nmea";
+
+struct TRun {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+TRun Replay(const TCommandArgs& args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  TToolStreams io{in, out, err};
+  const int status = ReplayCommand(args, io);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<json> Lines(const std::string& out) {
+  std::vector<json> lines;
+  std::istringstream stream(out);
+  for (std::string line; std::getline(stream, line);) lines.push_back(json::parse(line));
+  return lines;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string Text(const char* integral, const char* fraction) {
+  return std::string(integral) + MakeSystemEnvironment()->DecimalSeparator() + fraction;
+}
+
+class SampleReplayTest : public ::testing::Test {
+ protected:
+  // One replay of the whole recording serves every test of the suite.
+  static void SetUpTestSuite() { Run = std::make_unique<TRun>(Replay({kSample})); }
+  static void TearDownTestSuite() { Run.reset(); }
+  static std::unique_ptr<TRun> Run;
+};
+std::unique_ptr<TRun> SampleReplayTest::Run;
+
+TEST_F(SampleReplayTest, RaisesEveryDecoderEventInOrder) {
+  ASSERT_EQ(Run->Status, 0) << Run->Err;
+  EXPECT_EQ(Run->Err, "");
+  const std::vector<json> lines = Lines(Run->Out);
+  ASSERT_GT(lines.size(), 1u);
+  // The cold start: one GSV sentence with four satellites, not yet tracked.
+  EXPECT_EQ(lines[0], json::parse(R"({"event":"OnSatelliteReceive","Satellite":
+      {"PseudoRandomCode":2,"Elevation":62,"Azimuth":118,"SignalToNoiseRatio":0}})"));
+  EXPECT_EQ(lines[4], json::parse(R"({"event":"OnSatellitesReceive"})"));
+
+  std::map<std::string, int> counts;
+  std::vector<json> arrivals;
+  const json* firstLatitude = nullptr;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    const std::string name = lines[i].at("event");
+    ++counts[name];
+    if (name == "OnArrival") arrivals.push_back(lines[i]);
+    if (name == "OnLatitudeChange" && firstLatitude == nullptr) firstLatitude = &lines[i];
+  }
+  // 249 seconds, one complete GSV cycle each.
+  EXPECT_EQ(counts["OnSatellitesReceive"], 249);
+  for (const char* name : {"OnPosition2DChange", "OnPosition3DChange", "OnLatitudeChange",
+                           "OnLongitudeChange", "OnAltitudeChange", "OnSpeedChange",
+                           "OnHeadingChange", "OnSatelliteReceive"}) {
+    EXPECT_GT(counts[name], 100) << name;
+  }
+  ASSERT_NE(firstLatitude, nullptr);
+  // The first fix, 4807.03812 N.
+  EXPECT_EQ(*firstLatitude, json::parse(R"({"event":"OnLatitudeChange","Degree":48,
+      "Minute":7,"Second":2.2872,"Direction":"cpNorth"})"));
+  // Arrival: RMB (radius 0) and AAM (its radius) in each of the last 24 seconds.
+  ASSERT_EQ(arrivals.size(), 48u);
+  EXPECT_EQ(arrivals[0], json::parse(R"({"event":"OnArrival","Waypoint":"DEST","CircleRadius":0.0})"));
+  EXPECT_EQ(arrivals[1],
+            json::parse(R"({"event":"OnArrival","Waypoint":"DEST","CircleRadius":0.05})"));
+}
+
+TEST_F(SampleReplayTest, EndsWithTheFixItHolds) {
+  ASSERT_EQ(Run->Status, 0) << Run->Err;
+  const json summary = Lines(Run->Out).back();
+  std::vector<std::string> keys;
+  for (const auto& item : summary.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"fix", "satellites", "status", "navigation", "utc",
+                                             "latitude", "longitude", "latitudeText",
+                                             "longitudeText"}));
+  const json& fix = summary.at("fix");
+  EXPECT_EQ(fix.size(), 30u);
+  EXPECT_EQ(fix.count("Satellites"), 0u);
+  // Read back to the very same doubles: 4807.79482 gives 79482 x 60 / 100000 seconds.
+  EXPECT_EQ(fix.at("LatitudeSecond").get<double>(), 47.6892);
+  EXPECT_EQ(fix.at("LongitudeSecond").get<double>(), 59.1504);
+  EXPECT_EQ(fix.at("LatitudeDirection"), "cpNorth");
+  EXPECT_EQ(fix.at("LongitudeDirection"), "cpEast");
+  EXPECT_EQ(fix.at("MagneticVariationDirection"), "cpEast");
+  EXPECT_EQ(fix.at("MagneticVariation").get<double>(), 3.9);
+  EXPECT_EQ(fix.at("Fix"), 2);
+  EXPECT_EQ(fix.at("Mode2"), 3);
+  EXPECT_EQ(fix.at("Year"), 2024);
+  EXPECT_EQ(fix.at("SpeedKnots").get<double>(), 0.0);
+  EXPECT_EQ(summary.at("satellites").size(), 12u);
+  EXPECT_EQ(summary.at("satellites")[11], json::parse(R"({"PseudoRandomCode":31,"Elevation":6,
+      "Azimuth":279,"SignalToNoiseRatio":22})"));
+  EXPECT_EQ(summary.at("status").at("BeaconFrequency").get<double>(), 313.5);
+  EXPECT_EQ(summary.at("status").at("BeaconBitRate").get<double>(), 100.0);
+  const json& navigation = summary.at("navigation");
+  EXPECT_EQ(navigation.at("OriginWaypoint"), "START");
+  EXPECT_EQ(navigation.at("DestinationWaypoint"), "DEST");
+  EXPECT_EQ(navigation.at("DestinationRange").get<double>(), 0.011);
+  EXPECT_EQ(navigation.at("SteerDirection"), 2);
+  EXPECT_EQ(summary.at("utc"), "2024-06-15T10:34:08.000Z");
+  EXPECT_DOUBLE_EQ(summary.at("latitude").get<double>(), 48.129913666666667);
+  EXPECT_DOUBLE_EQ(summary.at("longitude").get<double>(), 11.549764);
+  EXPECT_EQ(summary.at("latitudeText"), Text("4807", "7948"));
+  EXPECT_EQ(summary.at("longitudeText"), Text("1132", "9858"));
+}
+
+TEST_F(SampleReplayTest, OutputDoesNotDependOnTheChunkSize) {
+  ASSERT_EQ(Run->Status, 0);
+  for (const char* chunk : {"1", "5", "4096", "1048576"}) {
+    const TRun run = Replay({"--chunk", chunk, kSample});
+    EXPECT_EQ(run.Status, 0) << chunk;
+    EXPECT_TRUE(run.Out == Run->Out) << "chunk " << chunk;
+  }
+}
+
+TEST_F(SampleReplayTest, QuietStandardInputGivesTheSummaryOnly) {
+  ASSERT_EQ(Run->Status, 0);
+  const TRun run = Replay({"--quiet", "-"}, ReadFile(kSample));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const std::string last = Run->Out.substr(Run->Out.rfind('\n', Run->Out.size() - 2) + 1);
+  EXPECT_EQ(run.Out, last);
+}
+
+TEST(ReplayTest, NoChecksumAcceptsAWrongChecksum) {
+  const std::string input = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*00\r\n";
+  const TRun checked = Replay({"-"}, input);
+  EXPECT_EQ(Lines(checked.Out).size(), 1u);
+  const TRun unchecked = Replay({"--no-checksum", "-"}, input);
+  const std::vector<json> lines = Lines(unchecked.Out);
+  ASSERT_EQ(lines.size(), 6u);  // 2D, 3D, latitude, longitude, altitude, summary
+  EXPECT_EQ(lines[0].at("event"), "OnPosition2DChange");
+  EXPECT_EQ(lines.back().at("fix").at("LatitudeDegree"), 48);
+}
+
+TEST(ReplayTest, UnencodableDateIsNullAndTextsAreUtf8) {
+  const std::string input =
+      "$GPZDA,123519.25,31,04,2024,00,00*7F\r\n"
+      "$GPAAM,A,A,0.10,N,M\xFCnchen*7D\r\n";
+  const TRun run = Replay({"--no-checksum", "-"}, input);
+  ASSERT_EQ(run.Status, 0);
+  const std::vector<json> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], json::parse("{\"event\":\"OnArrival\",\"Waypoint\":\"M\xC3\xBCnchen\","
+                                  "\"CircleRadius\":0.1}"));
+  EXPECT_TRUE(lines[1].at("utc").is_null());
+  EXPECT_EQ(lines[1].at("fix").at("Millisecond"), 250);
+}
+
+class ReplayUsageTest : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ReplayUsageTest, BadUsageIsOneLineAndStatus2) {
+  const TRun run = Replay(GetParam());
+  const std::string where = ::testing::PrintToString(GetParam());
+  EXPECT_EQ(run.Status, 2) << where;
+  EXPECT_EQ(run.Out, "") << where;
+  ASSERT_FALSE(run.Err.empty()) << where;
+  EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << where << ": " << run.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplayUsageTest,
+    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--chunk"},
+                      std::vector<std::string>{"--chunk", "0", "-"},
+                      std::vector<std::string>{"--chunk", "-5", "-"},
+                      std::vector<std::string>{"--chunk", "12x", "-"},
+                      std::vector<std::string>{"--chunk=", "-"},
+                      std::vector<std::string>{"--verbose", "-"},
+                      std::vector<std::string>{"a.nmea", "b.nmea"},
+                      std::vector<std::string>{"--quiet"},
+                      std::vector<std::string>{"/nonexistent/dir/route.nmea"}));
+
+TEST(ReplayTest, ChunkOptionForms) {
+  EXPECT_EQ(Replay({"--chunk=3", "-"}).Status, 0);
+  EXPECT_EQ(Replay({"--chunk", "3", "--", "-"}).Status, 0);
+}
+
+}  // namespace
+}  // namespace tavgps::tool

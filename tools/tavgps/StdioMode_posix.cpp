@@ -1,0 +1,7 @@
+#include "tavgps/StdioMode.h"
+
+namespace tavgps::tool {
+
+void SetBinaryStdio() {}  // POSIX streams are binary already
+
+}  // namespace tavgps::tool
