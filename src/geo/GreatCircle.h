@@ -10,7 +10,8 @@ double DistanceKm(const TDMSPoint& p1, const TDMSPoint& p2);
 // Initial bearing from p1 to p2, degrees clockwise from true north, 0 or more and below 360.
 double Bearing(const TDMSPoint& p1, const TDMSPoint& p2);
 
-// y - x * floor(y / x), with the floor taken as a 32-bit integer.
+// y - x * floor(y / x), with the floor taken as a 32-bit integer (so |y / x| must stay below
+// 2^31).
 double FloatMod(double y, double x);
 
 }  // namespace tavgps::geo

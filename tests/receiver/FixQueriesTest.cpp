@@ -164,6 +164,13 @@ TEST_F(FixQueriesTest, DistanceAndBearingFromTheFix) {
   EXPECT_NEAR(Receiver->BearingTo(origin), 225.00436354465515, 1e-9);
 }
 
+TEST(ValuesEqualTest, ExactWithoutTolerance) {
+  EXPECT_FALSE(TTavGPSReceiverX::ValuesEqual(1.0, std::nextafter(1.0, 2.0)));
+  EXPECT_FALSE(TTavGPSReceiverX::ValuesEqual(0.1 + 0.2, 0.3));
+  EXPECT_TRUE(TTavGPSReceiverX::ValuesEqual(0.0, -0.0));
+  EXPECT_TRUE(TTavGPSReceiverX::ValuesEqual(47.6892, 47.6892));
+}
+
 TEST(ReceiverConversionMembersTest, DelegateToTheGeodesy) {
   using R = TTavGPSReceiverX;
   EXPECT_EQ(R::KmhToKnots(100.0), 53.97);
