@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace tavgps {
@@ -64,15 +64,37 @@ std::string_view CleanNumber(std::string_view field) {
 
 std::optional<double> ReadNumber(std::string_view field) {
   const std::string_view text = CleanNumber(field);
-  if (std::count(text.begin(), text.end(), '.') > 1) return std::nullopt;
-  if (std::none_of(text.begin(), text.end(), IsDigit)) return 0.0;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = 0;
+  int points = 0;
+  for (const char c : text) {
+    if (c == '.') {
+      ++points;
+    } else if (IsDigit(c)) {
+      if (digits < 19) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+      fractionDigits += points;
+    }
+  }
+  if (points > 1) return std::nullopt;
+  if (digits == 0) return 0.0;
+  // Up to 15 digits both the digits and the power of ten are exact doubles, so one division
+  // rounds correctly, exactly as the general conversion would. x87 arithmetic would round
+  // twice; there the general conversion does it all.
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                     1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (FLT_EVAL_METHOD == 0 && digits <= 15) {
+    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    return text[0] == '-' ? -value : value;
+  }
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 
-std::optional<std::int32_t> ReadInteger(std::string_view field) {
+std::optional<std::int32_t> detail::ReadIntegerText(std::string_view field) {
   std::size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   bool negative = false;

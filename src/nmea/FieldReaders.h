@@ -42,7 +42,7 @@ std::string_view CleanNumber(std::string_view field);
 std::optional<double> ReadNumber(std::string_view field);
 // Leading blanks, an optional sign, then decimal digits or hexadecimal ones after "$", "x",
 // "X", "0x" or "0X", with nothing after them and a value within 32-bit signed range.
-std::optional<std::int32_t> ReadInteger(std::string_view field);
+inline std::optional<std::int32_t> ReadInteger(std::string_view field);
 // ddmm.mmmm or dddmm.mmmm: the degree is whatever stands before the last two digits of the
 // integer part; the minute fraction, of any length, becomes seconds.
 std::optional<TCoordinateParts> ReadCoordinate(std::string_view field);
@@ -50,5 +50,21 @@ std::optional<TCoordinateParts> ReadCoordinate(std::string_view field);
 std::optional<TTimeParts> ReadTime(std::string_view field);
 // ddmmyyyy, or ddmmyy read as the year 20yy.
 std::optional<TDateParts> ReadDate(std::string_view field);
+
+namespace detail {
+std::optional<std::int32_t> ReadIntegerText(std::string_view field);
+}  // namespace detail
+
+// Inline for the common case of a few decimal digits, so that the result stays in registers;
+// a decoder reads dozens of such fields per second of receiver output.
+inline std::optional<std::int32_t> ReadInteger(std::string_view field) {
+  if (field.empty() || field.size() > 9) return detail::ReadIntegerText(field);
+  std::int32_t value = 0;
+  for (const char c : field) {
+    if (c < '0' || c > '9') return detail::ReadIntegerText(field);
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 }  // namespace tavgps

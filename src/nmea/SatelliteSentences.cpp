@@ -34,29 +34,19 @@ void TSentenceDecoder::DecodeGSV(TTavGPSReceiverX& rx, TFieldWalk& fields, TChan
   fields.Next();
   fields.Skip();
   // An error from OnSatelliteReceive leaves the list as far as it was filled; GSV sets no
-  // change mark, so the decoder's own guard gives exactly that.
-  std::string_view cursor = fields.Cursor();
-  std::int32_t commas = CommaCount(cursor);
+  // change mark, so the decoder's own guard gives exactly that. The commas are counted once
+  // and then counted down, so a long sentence is not recounted per group.
+  std::int32_t commas = CommaCount(fields.Cursor());
   while (commas >= 3) {
     auto satellite = std::make_unique<TSatellite>();
-    satellite->PseudoRandomCode = ReadInteger(PeekField(cursor)).value_or(0);
-    cursor = SkipField(cursor);
-    satellite->Elevation = ReadInteger(PeekField(cursor)).value_or(0);
-    cursor = SkipField(cursor);
-    satellite->Azimuth = ReadInteger(PeekField(cursor)).value_or(0);
-    cursor = SkipField(cursor);
-    satellite->SignalToNoiseRatio = ReadInteger(PeekLastField(cursor)).value_or(0);
-    // The walk goes on after the "," or "*" that ended the signal field; the commas are
-    // counted down so that a long sentence is not recounted per group.
-    if (const auto comma = cursor.find(','); comma != std::string_view::npos) {
-      cursor.remove_prefix(comma + 1);
-      commas -= 4;
-    } else {
-      if (const auto star = cursor.find('*'); star != std::string_view::npos) {
-        cursor.remove_prefix(star + 1);
-      }
-      commas = 0;
-    }
+    satellite->PseudoRandomCode = ReadInteger(fields.Peek()).value_or(0);
+    satellite->Elevation = ReadInteger(fields.Next()).value_or(0);
+    satellite->Azimuth = ReadInteger(fields.Next()).value_or(0);
+    satellite->SignalToNoiseRatio = ReadInteger(fields.NextLast()).value_or(0);
+    // The next group starts after the "," that ended the signal field; after a "*" no
+    // group can follow.
+    commas = fields.HasComma() ? commas - 4 : 0;
+    fields.Skip();
     p.Satellites.push_back(std::move(satellite));
     if (rx.OnSatelliteReceive) rx.OnSatelliteReceive(rx, *p.Satellites.back());
   }
