@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tavgps/Command.h"
+#include "tavgps/LiveCommands.h"
 #include "tavgps/StdioMode.h"
 
 namespace {
@@ -19,6 +20,8 @@ struct TCommand {
 // One row per subcommand.
 const TCommand kCommands[] = {
     {"replay", &tavgps::tool::ReplayUsage, tavgps::tool::ReplayCommand},
+    {"simulate", &tavgps::tool::SimulateUsage, tavgps::tool::SimulateCommand},
+    {"monitor", &tavgps::tool::MonitorUsage, tavgps::tool::MonitorCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -1,0 +1,361 @@
+// The termios backend against a pseudo-terminal made by each test: the component holds the
+// slave side as its port, the test plays the receiver on the master side.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "receiver/ReceiverError.h"
+#include "receiver/TavGPSReceiverX.h"
+#include "serial/LineProbe.h"
+#include "serial/ManualClock.h"
+#include "serial/UniqueFd.h"
+
+namespace tavgps {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct TPty {
+  TUniqueFd Master, Slave;
+  std::string Path;
+  TPty() {
+    int m = -1, s = -1;
+    char name[128] = {};
+    if (::openpty(&m, &s, name, nullptr, nullptr) != 0) return;
+    Master = TUniqueFd(m);
+    Slave = TUniqueFd(s);
+    Path = name;
+  }
+  void Send(const std::string& bytes) const {
+    ASSERT_EQ(::write(Master.Get(), bytes.data(), bytes.size()),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  // The line discipline hands bytes to the slave side asynchronously: wait (bounded) until
+  // `count` bytes are readable there.
+  bool WaitReadable(int count) const {
+    for (int i = 0; i < 500; ++i) {
+      int waiting = 0;
+      ::ioctl(Slave.Get(), FIONREAD, &waiting);
+      if (waiting >= count) return true;
+      pollfd p{Slave.Get(), POLLIN, 0};
+      ::poll(&p, 1, 10);
+    }
+    return false;
+  }
+  // Reads what the component wrote, until `count` bytes came or a second passed.
+  std::string Receive(std::size_t count) const {
+    std::string got;
+    while (got.size() < count) {
+      pollfd p{Master.Get(), POLLIN, 0};
+      if (::poll(&p, 1, 1000) <= 0) break;
+      char buffer[512];
+      const ssize_t n = ::read(Master.Get(), buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+};
+
+struct TPtyRig {
+  TPty Pty;
+  test::TManualClock Clock;
+  TEventLoop Loop{Clock};
+  std::unique_ptr<TTavGPSReceiverX> Receiver;
+  TPtyRig() {
+    TReceiverServices services;
+    auto ports = std::make_unique<TSystemSerialPorts>();
+    ports->MapPort(spCOM1, Pty.Path);
+    services.Serial = std::move(ports);
+    services.Timers = std::make_unique<test::TLoopTimers>(Loop);
+    Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
+    Receiver->SetPort(spCOM1);
+  }
+  TTavGPSReceiverX& R() { return *Receiver; }
+};
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EReceiverError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(PosixPorts, DefaultPathsAreWinesAndAMapReplacesThem) {
+  TSystemSerialPorts ports;
+  EXPECT_EQ(ports.DevicePath(spCOM1), "/dev/ttyS0");
+  EXPECT_EQ(ports.DevicePath(spCOM(10)), "/dev/ttyS9");
+  EXPECT_EQ(ports.DevicePath(spCOM254), "/dev/ttyS253");
+  EXPECT_EQ(ports.DevicePath(spNone), "");
+  ports.MapPort(spCOM(10), "/dev/ttyUSB0");
+  EXPECT_EQ(ports.DevicePath(spCOM(10)), "/dev/ttyUSB0");
+  EXPECT_EQ(ports.Open(""), nullptr);
+  EXPECT_EQ(ports.Open("com10"), nullptr);
+}
+
+TEST(PosixPorts, ADeviceThatIsNoTerminalCannotBeConnected) {
+  TPtyRig rig;
+  auto ports = static_cast<TSystemSerialPorts*>(rig.R().Services().Serial.get());
+  ports->MapPort(spCOM(2), "/dev/null");
+  ports->MapPort(spCOM(3), "/nonexistent/tty");
+  rig.R().SetPort(spCOM(2));
+  EXPECT_EQ(ErrorOf([&] { rig.R().Open(); }), "Cannot connect to COM2.");
+  rig.R().SetPort(spCOM(3));
+  EXPECT_EQ(ErrorOf([&] { rig.R().Open(); }), "Cannot connect to COM3.");
+  EXPECT_EQ(rig.R().IsConnected(), spNone);
+}
+
+TEST(PosixDevice, OpenConfiguresTheLineRawAtTheDefaults) {
+  TPtyRig rig;
+  ASSERT_FALSE(rig.Pty.Path.empty());
+  rig.R().Open();
+  ASSERT_EQ(rig.R().IsConnected(), spCOM1);  // a pty has no modem lines: no failure
+  const test::TLineProbe p = test::ProbeLine(rig.Pty.Slave.Get());
+  ASSERT_TRUE(p.Ok);
+  EXPECT_EQ(p.Speed, 4800u);
+  EXPECT_EQ(p.DataBits, 8);
+  EXPECT_FALSE(p.Parity);
+  EXPECT_FALSE(p.StopBitsFlag);
+  EXPECT_FALSE(p.Canonical);
+  EXPECT_FALSE(p.Echo);
+  EXPECT_FALSE(p.OutputProcessing);
+  EXPECT_FALSE(p.CheckParity);
+  EXPECT_FALSE(p.HardwareFlow);
+  EXPECT_FALSE(p.SoftwareFlow);
+}
+
+TEST(PosixDevice, EverySpeedOfTheTableReachesTheTerminal) {
+  const unsigned speeds[17] = {110,   300,   600,    1200,   2400,   4800,   9600,   14400, 19200,
+                               38400, 56000, 57600, 115200, 128000, 256000, 460800, 921600};
+  TPtyRig rig;
+  rig.R().Open();
+  for (unsigned i = 0; i < 17; ++i) {
+    rig.R().SetBaudRate(static_cast<TBaudRate>(i));
+    EXPECT_EQ(test::ProbeLine(rig.Pty.Slave.Get()).Speed, speeds[i]) << "ordinal " << i;
+  }
+}
+
+struct TFramingCase {
+  TDataWidth Width;
+  TParityBits Parity;
+  TStopBits Stop;
+  int DataBits;
+  bool ParityOn, Odd, Stick, StopFlag;
+};
+
+// A framing the terminal keeps reaches it exactly; one it would alter is refused, as a
+// SetCommState the device cannot honour.
+TEST(PosixDevice, FramingReachesTheTerminalOrIsRefused) {
+  const TFramingCase rows[] = {
+      {dw8Bits, pbNone, sb1Bit, 8, false, false, false, false},
+      {dw8Bits, pbNone, sb2Bits, 8, false, false, false, true},
+      {dw7Bits, pbOdd, sb1Bit, 7, true, true, false, false},
+      {dw7Bits, pbEven, sb2Bits, 7, true, false, false, true},
+      {dw6Bits, pbMark, sb1Bit, 6, true, true, true, false},
+      {dw8Bits, pbSpace, sb2Bits, 8, true, false, true, true},
+      {dw5Bits, pbNone, sb1_5Bits, 5, false, false, false, true},
+  };
+  for (const TFramingCase& c : rows) {
+    TPtyRig rig;
+    rig.R().SetDataWidth(c.Width);
+    rig.R().SetStopBits(c.Stop);
+    rig.R().SetParity(c.Parity);
+    const std::string row = "width " + std::to_string(c.Width) + " parity " +
+                            std::to_string(c.Parity) + " stop " + std::to_string(c.Stop);
+    const bool kept = test::TerminalKeepsFraming(rig.Pty.Slave.Get(), c.DataBits, c.ParityOn,
+                                                 c.Odd, c.Stick, c.StopFlag);
+    if (!kept) {
+      EXPECT_EQ(ErrorOf([&] { rig.R().Open(); }), "Cannot connect to COM1.") << row;
+      EXPECT_EQ(rig.R().IsConnected(), spNone) << row;
+      EXPECT_NE(TSystemSerialPorts::OpenDevice(rig.Pty.Path), nullptr) << row << ": released";
+      continue;
+    }
+    rig.R().Open();
+    const test::TLineProbe p = test::ProbeLine(rig.Pty.Slave.Get());
+    EXPECT_EQ(rig.R().IsConnected(), spCOM1) << row;
+    EXPECT_EQ(p.DataBits, c.DataBits) << row;
+    EXPECT_EQ(p.Parity, c.ParityOn) << row;
+    EXPECT_EQ(p.Odd, c.Odd) << row;
+    EXPECT_EQ(p.Stick, c.Stick) << row;
+    EXPECT_EQ(p.StopBitsFlag, c.StopFlag) << row;
+    EXPECT_FALSE(p.CheckParity) << row;
+  }
+}
+
+TEST(PosixDevice, ReadsBackWhatWasApplied) {
+  TPty pty;
+  auto device = TSystemSerialPorts::OpenDevice(pty.Path);
+  ASSERT_NE(device, nullptr);
+  TDCB dcb;
+  dcb.BaudRate = 56000;
+  dcb.ByteSize = 8;
+  dcb.Parity = 0;
+  dcb.StopBits = 2;
+  dcb.Flags = 0x1011;
+  ASSERT_TRUE(device->SetCommState(dcb));
+  TDCB got;
+  ASSERT_TRUE(device->GetCommState(got));
+  EXPECT_EQ(got.BaudRate, 56000u);
+  EXPECT_EQ(got.ByteSize, 8);
+  EXPECT_EQ(got.Parity, 0);
+  EXPECT_EQ(got.StopBits, 2);
+  EXPECT_EQ(got.Flags & 0x0003u, 0x0001u);
+}
+
+TEST(PosixDevice, RefusesWhatTermiosCannotTake) {
+  TPty pty;
+  auto device = TSystemSerialPorts::OpenDevice(pty.Path);
+  ASSERT_NE(device, nullptr);
+  struct TRow {
+    const char* What;
+    std::uint32_t Speed;
+    std::uint8_t Bits, Parity, Stop;
+    std::uint32_t Flags;
+  };
+  const TRow rows[] = {
+      {"9 data bits", 4800, 9, 0, 0, 0x1011},
+      {"4 data bits", 4800, 4, 0, 0, 0x1011},
+      {"parity 5", 4800, 8, 5, 0, 0x1011},
+      {"1.5 stop bits with 8 data bits", 4800, 8, 0, 1, 0x1011},
+      {"2 stop bits with 5 data bits", 4800, 5, 0, 2, 0x1011},
+      {"stop code 3", 4800, 8, 0, 3, 0x1011},
+      {"speed 0", 0, 8, 0, 0, 0x1011},
+      {"DTR handshake", 4800, 8, 0, 0, 0x1021},
+      {"RTS toggle", 4800, 8, 0, 0, 0x3011},
+      {"DSR flow", 4800, 8, 0, 0, 0x1019},
+  };
+  for (const TRow& r : rows) {
+    TDCB dcb;
+    dcb.BaudRate = r.Speed;
+    dcb.ByteSize = r.Bits;
+    dcb.Parity = r.Parity;
+    dcb.StopBits = r.Stop;
+    dcb.Flags = r.Flags;
+    EXPECT_FALSE(device->SetCommState(dcb)) << r.What;
+  }
+}
+
+TEST(PosixDevice, HoldsThePortExclusivelyUntilClosed) {
+  TPtyRig rig;
+  rig.R().Open();
+  ASSERT_EQ(rig.R().IsConnected(), spCOM1);
+  EXPECT_EQ(TSystemSerialPorts::OpenDevice(rig.Pty.Path), nullptr);
+
+  TReceiverServices services;
+  auto ports = std::make_unique<TSystemSerialPorts>();
+  ports->MapPort(spCOM(4), rig.Pty.Path);
+  services.Serial = std::move(ports);
+  TTavGPSReceiverX second(std::move(services));
+  second.SetPort(spCOM(4));
+  EXPECT_EQ(ErrorOf([&] { second.Open(); }), "Cannot connect to COM4.");
+
+  rig.R().Close();
+  auto again = TSystemSerialPorts::OpenDevice(rig.Pty.Path);
+  EXPECT_NE(again, nullptr);
+  again.reset();
+  rig.R().OnDisconnect = [](TTavGPSReceiverX&, TCommPort) { throw std::runtime_error("x"); };
+  rig.R().Open();
+  rig.R().Close();  // the handler's error does not keep the lock
+  EXPECT_NE(TSystemSerialPorts::OpenDevice(rig.Pty.Path), nullptr);
+}
+
+TEST(PosixDevice, StatusReadAndPurge) {
+  TPty pty;
+  auto device = TSystemSerialPorts::OpenDevice(pty.Path);
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(device->SetCommState(TDCB{28, 4800, 0x1011}));
+  std::uint8_t buffer[64];
+  EXPECT_EQ(device->BytesWaiting(), 0u);
+  EXPECT_EQ(device->Read(buffer, sizeof buffer), 0u);  // never waits
+  pty.Send("0123456789");
+  ASSERT_TRUE(pty.WaitReadable(10));
+  EXPECT_EQ(device->BytesWaiting(), 10u);
+  EXPECT_EQ(device->Read(buffer, 4), 4u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "0123");
+  EXPECT_EQ(device->BytesWaiting(), 6u);
+  device->Purge();
+  EXPECT_EQ(device->BytesWaiting(), 0u);
+  device->Close();
+  EXPECT_EQ(device->BytesWaiting(), std::nullopt);
+  EXPECT_EQ(device->Write(buffer, 1), 0u);
+}
+
+TEST(PosixDevice, AWriteNobodyReadsEndsAtTheTimeOut) {
+  TPty pty;
+  auto device = TSystemSerialPorts::OpenDevice(pty.Path);
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(device->SetCommState(TDCB{28, 4800, 0x1011}));
+  device->SetCommTimeouts({0, 0, 0, 0, 20});
+  const std::string big(1 << 20, 'x');
+  const std::uint32_t written =
+      device->Write(reinterpret_cast<const std::uint8_t*>(big.data()), 1u << 20);
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, 1u << 20);
+}
+
+TEST(PosixEndToEnd, PollsDecodesAndUploads) {
+  TPtyRig rig;
+  std::vector<std::string> events;
+  rig.R().OnConnect = [&](TTavGPSReceiverX&, TCommPort) { events.push_back("connect"); };
+  rig.R().OnReceive = [&](TTavGPSReceiverX&) { events.push_back("receive"); };
+  rig.R().OnDisconnect = [&](TTavGPSReceiverX&, TCommPort) { events.push_back("disconnect"); };
+  rig.R().Open();
+  ASSERT_EQ(rig.R().IsConnected(), spCOM1);
+  const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+  rig.Pty.Send(gga);
+  ASSERT_TRUE(rig.Pty.WaitReadable(static_cast<int>(gga.size())));
+  rig.Loop.RunFor(1000ms);
+  EXPECT_EQ(rig.R().GetRawData(), gga);
+  EXPECT_EQ(rig.R().GetLatitudeDegree(), 48);
+  EXPECT_EQ(rig.R().GetLatitudeMinute(), 7);
+  EXPECT_EQ(rig.R().GetLongitudeMinute(), 31);
+  EXPECT_EQ(rig.R().GetAltitude(), 545.4);
+
+  rig.R().UploadWaypoint("HOME", 48.1173, 11.5166667);
+  rig.R().UploadRoute("WPT1,WPT2");
+  const std::string expected =
+      "$GPWPL,4807.0380,N,01131.0000,E,HOME*46\r\n$GPRTE,1,1,c,0,WPT1,WPT2*04\r\n";
+  EXPECT_EQ(rig.Pty.Receive(expected.size()), expected);
+  EXPECT_EQ(rig.R().SendByte(0x0A), 1);
+  EXPECT_EQ(rig.Pty.Receive(1), "\n");
+
+  rig.Pty.Send("$GPGGA,unfinished");
+  ASSERT_TRUE(rig.Pty.WaitReadable(17));
+  rig.R().Close();  // purged: the next connection does not see these bytes
+  EXPECT_EQ(events, (std::vector<std::string>{"connect", "receive", "disconnect"}));
+  int waiting = -1;
+  ::ioctl(rig.Pty.Slave.Get(), FIONREAD, &waiting);
+  EXPECT_EQ(waiting, 0);
+}
+
+// The real timers: a poll every 10 ms reaches the pty; bounded, so a fault cannot hang.
+TEST(PosixEndToEnd, SystemTimersPollThePort) {
+  TPty pty;
+  auto timers = std::make_unique<TSystemTimers>();
+  TSystemTimers* loop = timers.get();
+  TReceiverServices services;
+  auto ports = std::make_unique<TSystemSerialPorts>();
+  ports->MapPort(spCOM1, pty.Path);
+  services.Serial = std::move(ports);
+  services.Timers = std::move(timers);
+  TTavGPSReceiverX r(std::move(services));
+  r.SetPort(spCOM1);
+  r.SetDelay(10);
+  std::string received;
+  r.OnReceive = [&](TTavGPSReceiverX& sender) {
+    received += sender.GetRawData();
+    if (received.size() >= 5) loop->Stop();
+  };
+  r.Open();
+  pty.Send("hello");
+  EXPECT_TRUE(loop->RunFor(std::chrono::seconds(20)));
+  EXPECT_EQ(received, "hello");
+}
+
+}  // namespace
+}  // namespace tavgps

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under Wine with COM5 and COM6 of the prefix linked to the two ends
+# of a fresh pseudo-terminal pair (socat), and COM9 absent. Needs WINEPREFIX (scripts/wine-env.sh).
+set -euo pipefail
+exe=$1
+: "${WINEPREFIX:?source scripts/wine-env.sh first}"
+dosdevices="$WINEPREFIX/dosdevices"
+mkdir -p "$dosdevices"
+dir=$(mktemp -d)
+socat_pid=
+cleanup() {
+  if [ -n "$socat_pid" ]; then kill "$socat_pid" 2>/dev/null || true; wait "$socat_pid" 2>/dev/null || true; fi
+  rm -f "$dosdevices/com5" "$dosdevices/com6"
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+socat pty,raw,echo=0,link="$dir/a" pty,raw,echo=0,link="$dir/b" 2>"$dir/socat.log" &
+socat_pid=$!
+for _ in $(seq 200); do
+  [ -e "$dir/a" ] && [ -e "$dir/b" ] && break
+  sleep 0.05
+done
+[ -e "$dir/a" ] && [ -e "$dir/b" ] || { echo "socat made no pty pair" >&2; cat "$dir/socat.log" >&2; exit 1; }
+ln -sfn "$(readlink -f "$dir/a")" "$dosdevices/com5"
+ln -sfn "$(readlink -f "$dir/b")" "$dosdevices/com6"
+rm -f "$dosdevices/com9"
+TAVGPS_TEST_PORTS=COM5,COM6 WINEDEBUG=-all wine "$exe" </dev/null

@@ -1,0 +1,26 @@
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "tavgps/Console.h"
+
+namespace tavgps::tool {
+namespace {
+// The console's handler runs on a thread of its own; Stop is safe from there.
+TSystemTimers* InterruptedTimers = nullptr;
+BOOL WINAPI OnConsoleEvent(DWORD) {
+  if (InterruptedTimers == nullptr) return FALSE;
+  InterruptedTimers->Stop();
+  return TRUE;
+}
+}  // namespace
+
+void StopOnInterrupt(TSystemTimers& timers) {
+  InterruptedTimers = &timers;
+  ::SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+}
+
+bool StdoutIsTerminal() { return ::_isatty(::_fileno(stdout)) != 0; }
+
+}  // namespace tavgps::tool
