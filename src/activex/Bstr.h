@@ -1,8 +1,9 @@
 #pragma once
 // TBstr owns one automation string; the text conversions between the component's 8-bit text and
 // UTF-16 use the ANSI code page of the calling thread's locale.
-#include <oleauto.h>
 #include <windows.h>
+
+#include <oleauto.h>
 
 #include <string>
 #include <string_view>

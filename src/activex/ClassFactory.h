@@ -1,7 +1,8 @@
 #pragma once
 // The class factory of the control: a new, independent control for every creation request.
-#include <unknwn.h>
 #include <windows.h>
+
+#include <unknwn.h>
 
 class TClassFactory final : public IClassFactory {
  public:

@@ -1,7 +1,8 @@
 #pragma once
 // The conversions between the automation types of ITavGPSReceiverAX and the component's types.
-#include <oleauto.h>
 #include <windows.h>
+
+#include <oleauto.h>
 
 #include <cstdint>
 

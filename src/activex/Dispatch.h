@@ -2,8 +2,9 @@
 // IDispatch of a dual interface, served from the interface's description in the module's type
 // library: one type information (index 0), case-insensitive names, calls dispatched through the
 // vtable by DISPID and kind, a put by reference taken as a put.
-#include <oaidl.h>
 #include <windows.h>
+
+#include <oaidl.h>
 
 namespace dispatch {
 HRESULT GetTypeInfoCount(UINT* count);

@@ -1,8 +1,9 @@
 #pragma once
 // The two enumerators the connection-point interfaces hand out: of connection points and of
 // connections. Each holds its own references to what it enumerates.
-#include <ocidl.h>
 #include <windows.h>
+
+#include <ocidl.h>
 
 #include <vector>
 

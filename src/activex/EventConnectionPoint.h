@@ -2,9 +2,10 @@
 // The control's connection point for its event interface: one connection at most (cookie 1), a
 // sink must answer the event interface, and the sink is handed to the control wrapped so that
 // every Invoke reports success whatever the sink returns.
+#include <windows.h>
+
 #include <ocidl.h>
 #include <olectl.h>
-#include <windows.h>
 
 #include <functional>
 

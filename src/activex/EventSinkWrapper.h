@@ -1,8 +1,9 @@
 #pragma once
 // The wrapper a connected sink is held through: it passes every IDispatch call on to the sink
 // and reports success for every Invoke, so that a failing host handler never reaches the control.
-#include <oaidl.h>
 #include <windows.h>
+
+#include <oaidl.h>
 
 #include "activex/ComPtr.h"
 

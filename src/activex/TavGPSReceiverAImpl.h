@@ -3,8 +3,9 @@
 // the dual interface ITavGPSReceiverAX, forwards twelve of the component's events to the host's
 // sink through its connection point, and carries the embedding and persistence interfaces of
 // TControlEmbedding on the same object. Apartment-threaded: every call arrives on its thread.
-#include <ocidl.h>
 #include <windows.h>
+
+#include <ocidl.h>
 
 #include <memory>
 

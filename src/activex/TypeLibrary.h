@@ -1,7 +1,8 @@
 #pragma once
 // The module's own type library, loaded once from the module's file and kept for its lifetime.
-#include <oaidl.h>
 #include <windows.h>
+
+#include <oaidl.h>
 
 #include <mutex>
 

@@ -1,8 +1,9 @@
 #pragma once
 // Loads the built module TavGPSReceiverAXControl.ocx by its path (no registration needed) and
 // creates controls through its own class factory, as the COM runtime would.
-#include <ocidl.h>
 #include <windows.h>
+
+#include <ocidl.h>
 
 #include <string>
 
