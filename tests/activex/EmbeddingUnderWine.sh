@@ -1,0 +1,41 @@
+#!/bin/sh
+# Runs one Windows test program under Wine with the module registered in the prefix (containers
+# find a control by its ProgID) and a pseudo-terminal pair linked as COM8, the control's end, and
+# COM9, the test's end. Both are removed afterwards, whatever the test did.
+# Usage: EmbeddingUnderWine.sh <module.ocx> <test.exe> [arguments...]
+set -u
+module=$1
+program=$2
+shift 2
+export WINEDEBUG=-all
+: "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
+
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+links=$(mktemp -d)
+socat_pid=""
+cleanup() {
+  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  wine regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1
+  rm -f "$WINEPREFIX/dosdevices/com8" "$WINEPREFIX/dosdevices/com9"
+  rm -rf "$links"
+}
+trap cleanup EXIT INT TERM
+
+socat pty,raw,echo=0,link="$links/control" pty,raw,echo=0,link="$links/test" </dev/null &
+socat_pid=$!
+tries=0
+while [ ! -e "$links/control" ] || [ ! -e "$links/test" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ]; then echo "socat made no pty pair" >&2; exit 1; fi
+  sleep 0.05
+done
+mkdir -p "$WINEPREFIX/dosdevices"
+ln -sfn "$links/control" "$WINEPREFIX/dosdevices/com8"
+ln -sfn "$links/test" "$WINEPREFIX/dosdevices/com9"
+
+if ! wine regsvr32 /s "$(windows_path "$module")" </dev/null; then
+  echo "regsvr32 could not register $module" >&2
+  exit 1
+fi
+wine "$program" "$@" </dev/null
