@@ -1,0 +1,162 @@
+// Feeds arbitrary bytes to ProcessReceived in arbitrary chunkings, with a handler on every
+// event that also runs the queries. The first bytes choose the settings and the chunking.
+// Whatever the chunking, the component must raise the same events and end in the same state
+// as when the bytes arrive in one piece, and it must never keep more than 4096 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "receiver/TavGPSReceiverX.h"
+
+namespace tavgps {
+namespace {
+
+class TFuzzEnvironment : public IEnvironment {
+ public:
+  TTimeZoneInfo TimeZone() const override { return {TTimeZoneInfo::tzDaylight, -60, 0, -60}; }
+  char DecimalSeparator() const override { return ','; }
+  std::string LocalDateText() const override { return "06.05.2024"; }
+  std::string LocalTimeText() const override { return "12:34:56"; }
+  // The log cannot be written here, which runs the error path without touching the disk.
+  std::string ExecutableDirectory() const override { return "/tavgps-fuzz-no-such-dir/"; }
+};
+
+void Add(std::string& log, const char* name, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, " %s=%a", name, value);
+  log += text;
+}
+
+void AddInt(std::string& log, const char* name, long long value) {
+  log += ' ';
+  log += name;
+  log += '=';
+  log += std::to_string(value);
+}
+
+void AddQueries(std::string& log, TTavGPSReceiverX& rx) {
+  Add(log, "utc", rx.GetUTCDateTime());
+  Add(log, "local", rx.GetLocalDateTime());
+  Add(log, "lat", rx.GetLatitudeAsDecimalDegrees());
+  Add(log, "lon", rx.GetLongitudeAsDecimalDegrees());
+  log += ' ' + rx.GetLatitudeAsStr() + ' ' + rx.GetLongitudeAsStr();
+  Add(log, "var", rx.GetMagnetic_Variation());
+}
+
+void RecordEverything(TTavGPSReceiverX& rx, std::string& log) {
+  rx.OnLatitudeChange = [&log](TTavGPSReceiverX& r, std::int32_t d, std::int32_t m, double s,
+                               TCardinalPoint p) {
+    log += "\nLat";
+    AddInt(log, "d", d);
+    AddInt(log, "m", m);
+    Add(log, "s", s);
+    AddInt(log, "p", p);
+    AddQueries(log, r);
+  };
+  rx.OnLongitudeChange = [&log](TTavGPSReceiverX& r, std::int32_t d, std::int32_t m, double s,
+                                TCardinalPoint p) {
+    log += "\nLon";
+    AddInt(log, "d", d);
+    AddInt(log, "m", m);
+    Add(log, "s", s);
+    AddInt(log, "p", p);
+    AddQueries(log, r);
+  };
+  rx.OnAltitudeChange = [&log](TTavGPSReceiverX&, double v) { Add(log += "\nAlt", "v", v); };
+  rx.OnSpeedChange = [&log](TTavGPSReceiverX&, double v) { Add(log += "\nSpeed", "v", v); };
+  rx.OnHeadingChange = [&log](TTavGPSReceiverX&, double v) { Add(log += "\nHeading", "v", v); };
+  rx.OnPosition2DChange = [&log](TTavGPSReceiverX& r, double a, double b) {
+    log += "\n2D";
+    Add(log, "a", a);
+    Add(log, "b", b);
+    Add(log, "dist", r.DistanceTo_KM(TDMSPoint{}));
+    Add(log, "bearing", r.BearingTo(TDMSPoint{}));
+  };
+  rx.OnPosition3DChange = [&log](TTavGPSReceiverX&, double a, double b, double c) {
+    log += "\n3D";
+    Add(log, "a", a);
+    Add(log, "b", b);
+    Add(log, "c", c);
+  };
+  rx.OnSatelliteReceive = [&log](TTavGPSReceiverX&, const TSatellite& s) {
+    log += "\nSat";
+    AddInt(log, "prn", s.PseudoRandomCode);
+    AddInt(log, "el", s.Elevation);
+    AddInt(log, "az", s.Azimuth);
+    AddInt(log, "snr", s.SignalToNoiseRatio);
+  };
+  rx.OnSatellitesReceive = [&log](TTavGPSReceiverX& r) {
+    AddInt(log += "\nSats", "n", static_cast<long long>(r.Position().Satellites.size()));
+  };
+  rx.OnArrival = [&log](TTavGPSReceiverX&, std::string waypoint, double radius) {
+    log += "\nArrival " + waypoint;
+    Add(log, "r", radius);
+  };
+}
+
+std::string FinalState(TTavGPSReceiverX& rx) {
+  std::string state = "\nend " + rx.PendingData();
+  AddQueries(state, rx);
+  const TGPSPosition& p = rx.Position();
+  Add(state, "alt", p.Altitude);
+  Add(state, "kmh", p.SpeedKmh);
+  AddInt(state, "fix", p.Fix);
+  AddInt(state, "sats", static_cast<long long>(p.Satellites.size()));
+  Add(state, "vdop", p.VDOP);
+  Add(state, "range", rx.Navigation().DestinationRange);
+  state += rx.Navigation().DestinationWaypoint;
+  Add(state, "bitrate", rx.Status().BeaconBitRate);
+  return state;
+}
+
+std::unique_ptr<TTavGPSReceiverX> MakeReceiver(bool forceCheckSum, bool log,
+                                                std::uint16_t commands) {
+  auto rx = std::make_unique<TTavGPSReceiverX>(
+      TReceiverServices{std::make_unique<TFuzzEnvironment>(), nullptr, nullptr});
+  rx->SetForceCheckSum(forceCheckSum);
+  rx->SetNMEALog(log);
+  rx->SetCommands(TNMEACommands(commands));
+  return rx;
+}
+
+}  // namespace
+}  // namespace tavgps
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavgps;
+  if (size < 4) return 0;
+  const bool forceCheckSum = (data[0] & 1) != 0;
+  const bool log = (data[0] & 2) != 0;
+  const auto commands = static_cast<std::uint16_t>(data[1] | (data[2] << 8));
+  std::uint32_t seed = data[3] | 1u;
+  const std::string_view stream(reinterpret_cast<const char*>(data + 4), size - 4);
+
+  std::string whole;
+  auto reference = MakeReceiver(forceCheckSum, log, commands);
+  RecordEverything(*reference, whole);
+  reference->ProcessReceived(stream);
+  whole += FinalState(*reference);
+
+  std::string chunked;
+  auto rx = MakeReceiver(forceCheckSum, log, commands);
+  RecordEverything(*rx, chunked);
+  for (std::size_t pos = 0; pos < stream.size();) {
+    seed = seed * 1103515245u + 12345u;
+    const std::size_t limits[] = {1, 3, 17, 64, 700, 5000};
+    const std::size_t chunk = 1 + (seed >> 8) % limits[(seed >> 24) % 6];
+    const std::size_t take = chunk < stream.size() - pos ? chunk : stream.size() - pos;
+    rx->ProcessReceived(stream.substr(pos, take));
+    pos += take;
+    if (rx->PendingData().size() > 4096) std::abort();
+  }
+  chunked += FinalState(*rx);
+  if (chunked != whole) {
+    std::fprintf(stderr, "chunked:%s\n\nwhole:%s\n", chunked.c_str(), whole.c_str());
+    std::abort();
+  }
+  return 0;
+}
