@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cctype>
 #include <utility>
 
 #include "serial/SerialDevice.h"
@@ -36,7 +37,8 @@ class TUniqueHandle {
 
 class TWin32SerialDevice : public ISerialDevice {
  public:
-  explicit TWin32SerialDevice(TUniqueHandle h) : Handle_(std::move(h)) {}
+  TWin32SerialDevice(TUniqueHandle h, TUniqueHandle claim)
+      : Handle_(std::move(h)), Claim_(std::move(claim)) {}
 
   bool GetCommState(TDCB& dcb) override {
     DCB native{};
@@ -79,11 +81,35 @@ class TWin32SerialDevice : public ISerialDevice {
     if (Handle_)
       ::PurgeComm(Handle_.Get(), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
   }
-  void Close() override { Handle_.Reset(); }
+  void Close() override {
+    Handle_.Reset();
+    Claim_.Reset();
+  }
 
  private:
   TUniqueHandle Handle_;
+  TUniqueHandle Claim_;
 };
+
+// Wine does not apply the sharing mode to character devices, so a second CreateFileA of a
+// held port succeeds there. A named mutex per device keeps two openers apart as the serial
+// driver does on Windows (where it is redundant); the system frees it with the process.
+// Without a name to claim (too long, no kernel object) the open goes on unguarded.
+struct TClaim {
+  bool Refused = false;
+  TUniqueHandle Handle;
+};
+
+TClaim ClaimDevice(const std::string& path) {
+  std::string name = "Local\\TavGPSReceiverX.Serial.";
+  for (char c : path)
+    name += c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  TClaim claim;
+  if (name.size() >= MAX_PATH) return claim;
+  claim.Handle = TUniqueHandle(::CreateMutexA(nullptr, FALSE, name.c_str()));
+  claim.Refused = claim.Handle && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  return claim;
+}
 
 }  // namespace
 
@@ -159,10 +185,12 @@ TDCB FromWin32Dcb(const DCB& n) {
 // Exclusive (no sharing), existing device, synchronous.
 std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string& path) {
   if (path.empty()) return nullptr;
+  TClaim claim = ClaimDevice(path);
+  if (claim.Refused) return nullptr;
   TUniqueHandle h(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr));
   if (!h) return nullptr;
-  return std::make_unique<TWin32SerialDevice>(std::move(h));
+  return std::make_unique<TWin32SerialDevice>(std::move(h), std::move(claim.Handle));
 }
 
 // This form reaches ports above COM9 too.

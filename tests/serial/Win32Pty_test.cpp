@@ -2,6 +2,8 @@
 // Wine prefix (run_wine_pty.sh): the component holds the first, the test plays the receiver on
 // the second. Waits are bounded, so that a fault cannot hang.
 #include <gtest/gtest.h>
+// Lean: winspool's SetPort macro would rename the component's setter.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdlib>

@@ -9,6 +9,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+DWORD WINAPI StopLater(LPVOID timers) {
+  ::Sleep(50);
+  static_cast<TSystemTimers*>(timers)->Stop();
+  return 0;
+}
+
 TEST(Win32Timers, FireWhileTheThreadPumpsAndStopEndsTheLoop) {
   TSystemTimers timers;
   std::unique_ptr<ITimer> timer = timers.CreateTimer();
@@ -65,14 +71,7 @@ TEST(Win32Timers, AHandlerMayDestroyItsTimerAndErrorsStayInside) {
 
 TEST(Win32Timers, StopFromAnotherThreadWakesTheLoop) {
   TSystemTimers timers;
-  HANDLE thread = ::CreateThread(
-      nullptr, 0,
-      [](LPVOID p) -> DWORD {
-        ::Sleep(50);
-        static_cast<TSystemTimers*>(p)->Stop();
-        return 0;
-      },
-      &timers, 0, nullptr);
+  HANDLE thread = ::CreateThread(nullptr, 0, &StopLater, &timers, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   EXPECT_TRUE(timers.RunFor(20s));
   ::WaitForSingleObject(thread, INFINITE);

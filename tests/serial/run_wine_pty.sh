@@ -8,8 +8,10 @@ dosdevices="$WINEPREFIX/dosdevices"
 mkdir -p "$dosdevices"
 dir=$(mktemp -d)
 socat_pid=
+holders=()
 cleanup() {
   if [ -n "$socat_pid" ]; then kill "$socat_pid" 2>/dev/null || true; wait "$socat_pid" 2>/dev/null || true; fi
+  for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -f "$dosdevices/com5" "$dosdevices/com6"
   rm -rf "$dir"
 }
@@ -21,6 +23,13 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [ -e "$dir/a" ] && [ -e "$dir/b" ] || { echo "socat made no pty pair" >&2; cat "$dir/socat.log" >&2; exit 1; }
+# The wineserver is a session leader without a terminal: the first pty it opens would become
+# its controlling terminal, and socat's exit would then hang it up. A session of its own holds
+# each pty as controlling terminal first.
+for end in a b; do
+  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$dir/$end")" &
+  holders+=($!)
+done
 ln -sfn "$(readlink -f "$dir/a")" "$dosdevices/com5"
 ln -sfn "$(readlink -f "$dir/b")" "$dosdevices/com6"
 rm -f "$dosdevices/com9"
