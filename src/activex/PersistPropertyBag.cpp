@@ -137,6 +137,8 @@ class TBagLoad {
 
  private:
   void Refused(const TBagProperty& p, HRESULT hr, EXCEPINFO* from) {
+    // A refusing put reaches IDispatch as an exception; the entry's own status is inside it.
+    if (hr == DISP_E_EXCEPTION && from && FAILED(from->scode)) hr = from->scode;
     if (SUCCEEDED(status_)) status_ = hr;
     if (!log_) return;
     EXCEPINFO report = {};

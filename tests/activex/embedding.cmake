@@ -22,3 +22,7 @@ endfunction()
 tavgps_add_embedding_test(EmbeddingContainer_test
   ${CMAKE_CURRENT_SOURCE_DIR}/EmbeddingContainer_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/EmbeddingSite.cpp)
+
+tavgps_add_embedding_test(PersistRoundTrip_test
+  ${CMAKE_CURRENT_SOURCE_DIR}/PersistRoundTrip_test.cpp
+  ${PROJECT_SOURCE_DIR}/src/activex/PersistFormat.cpp)
