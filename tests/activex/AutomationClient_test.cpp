@@ -264,7 +264,7 @@ TEST_F(AutomationClientTest, ConversionsAndDistances) {
 TEST_F(AutomationClientTest, DmsMembersSplitTheirAngle) {
   struct TRow {
     const char* What;
-    HRESULT (STDMETHODCALLTYPE ITavGPSReceiverAX::*Call)
+    HRESULT(STDMETHODCALLTYPE ITavGPSReceiverAX::*Call)
     (double, LONG*, LONG*, double*, TxCardinalPoint*);
     double In;
     LONG Degree, Minute;

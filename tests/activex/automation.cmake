@@ -13,3 +13,15 @@ endfunction()
 
 tavgps_add_ax_test(TypeLib_test TypeLib_test.cpp)
 tavgps_add_ax_test(AutomationClient_test AutomationClient_test.cpp)
+tavgps_add_ax_test(Server_test Server_test.cpp EventsRecorder.cpp)
+
+# Events end to end over a pseudo-terminal linked as COM5/COM6 by the serial tests' harness.
+add_executable(Events_test Events_test.cpp EventsRecorder.cpp AutomationHarness.cpp
+                           ${PROJECT_SOURCE_DIR}/src/activex/Bstr.cpp)
+target_link_libraries(Events_test PRIVATE tavgps_activex_tlb GTest::gtest GTest::gtest_main)
+target_include_directories(Events_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(Events_test PRIVATE TAVGPS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                           TAVGPS_MODULE_PATH="${TAVGPS_AX_MODULE}" WIN32_LEAN_AND_MEAN)
+add_dependencies(Events_test TavGPSReceiverAXControl)
+add_test(NAME Events_pty
+         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/serial/run_wine_pty.sh $<TARGET_FILE:Events_test>)
