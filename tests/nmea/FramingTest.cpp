@@ -1,7 +1,7 @@
 // Framing and the type filter, through ExtractSentences and IsSentenceAccepted.
 #include <gtest/gtest.h>
 
-#include "nmea/TestSupport.h"
+#include "nmea/DecoderFixture.h"
 
 namespace tavgps::test {
 namespace {
@@ -188,6 +188,42 @@ TEST(Filter, ARemovedTypeIsNeitherReturnedNorDecoded) {
   rx->ProcessReceived(gsv + "\r\n" + kGGA + "\r\n");
   EXPECT_TRUE(rx->Position().Satellites.empty());
   EXPECT_EQ(rx->Position().LatitudeDegree, 48);
+}
+
+}  // namespace
+}  // namespace tavgps::test
+
+namespace tavgps::test {
+namespace {
+
+// A handler may feed the component a chunk of its own; the sentences of the outer chunk that
+// are still to be decoded must survive it.
+TEST(ProcessReceived, AChunkFedFromAHandlerDoesNotDisturbTheChunkBeingDecoded) {
+  auto rx = MakeReceiver();
+  TEventRecorder recorder(*rx);
+  bool nested = false;
+  rx->OnLatitudeChange = [&](TTavGPSReceiverX& r, std::int32_t, std::int32_t, double,
+                             TCardinalPoint) {
+    recorder.Events.push_back("Latitude");
+    if (nested) return;
+    nested = true;
+    r.ProcessReceived(Line("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A") +
+                      Line("$GPZDA,201530.00,04,07,2002,00,00") + "$GPGSA,A");
+  };
+  const std::string first = Line("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  rx->ProcessReceived(first.substr(0, 20));
+  rx->ProcessReceived(first.substr(20) +
+                      Line("$GPRMC,123520,A,4807.038,S,01131.000,E,022.4,084.4,230394,003.1,W") +
+                      Line("$GPGLL,4807.038,N,01131.000,E,123521,A,A"));
+  EXPECT_EQ(recorder.Take(),
+            (TEvents{"2D 48.1173 11.51666667", "3D 48.1173 11.51666667 545.4", "Latitude",
+                     "Speed 10.2", "Heading 54.7",  // the nested VTG
+                     "Longitude 11 31 0 E", "Altitude 545.4",
+                     "2D -48.1173 11.51666667", "3D -48.1173 11.51666667 545.4", "Latitude",
+                     "Speed 41.50453956", "Heading 84.4",
+                     "2D 48.1173 11.51666667", "3D 48.1173 11.51666667 545.4", "Latitude"}));
+  EXPECT_EQ(rx->Position().Year, 2094);  // the nested ZDA came before the RMC
+  EXPECT_EQ(rx->PendingData(), "$GPGSA,A");
 }
 
 }  // namespace
