@@ -338,6 +338,47 @@ TEST_F(EmbeddingContainer, ControlInfoPropertyPagesAndQuickActivation) {
   EXPECT_EQ(0, events.Refs());
 }
 
+TEST_F(EmbeddingContainer, PollTimerKeepsReadingWhileTheControlIsInPlace) {
+  TLogSite site;
+  TEventCounter events(DIID_ITavGPSReceiverAXEvents);
+  {
+    TComPtr<ITavGPSReceiverAX> control = module_.CreateControl();
+    auto ole = Query<IOleObject>(control.Get(), IID_IOleObject);
+    auto points = Query<IConnectionPointContainer>(control.Get(), IID_IConnectionPointContainer);
+    TComPtr<IConnectionPoint> point;
+    ASSERT_EQ(S_OK, points->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, point->Advise(&events, &cookie));
+    ole->SetClientSite(&site);
+    ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, site.Window(),
+                                &site.PosRect));
+    // COM8 is the control's end of a pseudo-terminal pair, COM9 the test's (EmbeddingUnderWine.sh).
+    control->put_Port(static_cast<TxCommPort>(8));
+    control->put_Delay(20);
+    const HRESULT hr = control->Open();
+    ASSERT_EQ(S_OK, hr) << Hex(hr);
+    HANDLE receiver = CreateFileW(L"\\\\.\\COM9", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, receiver) << "COM9, error " << GetLastError();
+    const char sentence[] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    DWORD written = 0;
+    WriteFile(receiver, sentence, sizeof sentence - 1, &written, nullptr);
+    // The container's own message loop is all that drives the poll timer.
+    for (int turn = 0; turn < 200 && events.Count(204) == 0; ++turn) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+      PumpMessages();
+    }
+    EXPECT_GE(events.Count(201), 1) << "OnReceive";
+    EXPECT_EQ(1, events.Count(204)) << "OnAltitudeChange";
+    CloseHandle(receiver);
+    control->Close();
+    point->Unadvise(cookie);
+    ole->Close(OLECLOSE_NOSAVE);
+    ole->SetClientSite(nullptr);
+  }
+  EXPECT_EQ(0, site.Refs());
+}
+
 // ---- Wine's own container ----
 
 class AtlHost {
