@@ -23,5 +23,10 @@ target_include_directories(Events_test PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJE
 target_compile_definitions(Events_test PRIVATE TAVGPS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                            TAVGPS_MODULE_PATH="${TAVGPS_AX_MODULE}" WIN32_LEAN_AND_MEAN)
 add_dependencies(Events_test TavGPSReceiverAXControl)
-add_test(NAME Events_pty
+add_test(NAME Events_test_pty
          COMMAND bash ${PROJECT_SOURCE_DIR}/tests/serial/run_wine_pty.sh $<TARGET_FILE:Events_test>)
+
+# regsvr32, the registry entries, a VBScript client under cscript, regsvr32 /u.
+add_test(NAME Registration_test
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/Registration_test.sh
+                 $<TARGET_FILE:TavGPSReceiverAXControl>)
