@@ -10,10 +10,14 @@ HRESULT TTypeLibrary::Load() {
 }
 
 HRESULT TTypeLibrary::Library(TComPtr<ITypeLib>& out) {
-  std::lock_guard<std::mutex> guard(lock_);
-  const HRESULT hr = Load();
-  if (SUCCEEDED(hr)) out = library_;
-  return hr;
+  try {
+    std::lock_guard<std::mutex> guard(lock_);
+    const HRESULT hr = Load();
+    if (SUCCEEDED(hr)) out = library_;
+    return hr;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 HRESULT TTypeLibrary::TypeInfoOf(REFGUID guid, TComPtr<ITypeInfo>& out) {
@@ -33,7 +37,4 @@ HRESULT TTypeLibrary::VtableInfoOf(REFIID iid, TComPtr<ITypeInfo>& out) {
   return dispatchView->GetRefTypeInfo(vtable, out.Receive());
 }
 
-void TTypeLibrary::Release() {
-  std::lock_guard<std::mutex> guard(lock_);
-  library_.Reset();
-}
+void TTypeLibrary::Release() { library_.Reset(); }

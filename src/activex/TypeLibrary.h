@@ -1,8 +1,7 @@
 #pragma once
 // The module's own type library, loaded once from the module's file and kept for its lifetime.
-#include <windows.h>
-
 #include <oaidl.h>
+#include <windows.h>
 
 #include <mutex>
 
@@ -20,7 +19,7 @@ class TTypeLibrary {
   HRESULT TypeInfoOf(REFGUID guid, TComPtr<ITypeInfo>& out);
   // The vtable view of a dual interface, on which ITypeInfo::Invoke calls the entries.
   HRESULT VtableInfoOf(REFIID iid, TComPtr<ITypeInfo>& out);
-  // Drops the cached library (at module unload).
+  // Drops the cached library (at module unload, when no other thread can be inside).
   void Release();
 
  private:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <olectl.h>
 
+#include <vector>
+
 #include "AutomationHarness.h"
 #include "EventsRecorder.h"
 #include "activex/Bstr.h"
@@ -45,6 +47,33 @@ TEST_F(ServerTest, ClassObjectOnlyForTheControl) {
   EXPECT_EQ(module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IUnknown, factory.ReceiveVoid()),
             S_OK);
   EXPECT_TRUE(factory);
+}
+
+TEST_F(ServerTest, VersionBlockMarksASelfRegisteringModule) {
+  const std::wstring path = ModulePath();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+  const std::pair<const wchar_t*, const wchar_t*> strings[] = {
+      {L"FileVersion", L"1.0.0.0"}, {L"ProductVersion", L"1.0.0.0"}, {L"OleSelfRegister", L"1"}};
+  for (const auto& [name, want] : strings) {
+    wchar_t* text = nullptr;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length))
+        << std::string(name, name + wcslen(name));
+    EXPECT_STREQ(text, want);
+  }
 }
 
 TEST_F(ServerTest, CanUnloadOnlyWhenNothingIsAlive) {

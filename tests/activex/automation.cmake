@@ -5,7 +5,7 @@ function(tavgps_add_ax_test name)
   tavgps_add_test(${name} SOURCES ${ARGN}
     ${CMAKE_CURRENT_SOURCE_DIR}/AutomationHarness.cpp
     ${PROJECT_SOURCE_DIR}/src/activex/Bstr.cpp
-    LIBS tavgps_activex_tlb)
+    LIBS tavgps_activex_tlb version)
   target_compile_definitions(${name} PRIVATE TAVGPS_MODULE_PATH="${TAVGPS_AX_MODULE}"
                                              WIN32_LEAN_AND_MEAN)
   add_dependencies(${name} TavGPSReceiverAXControl)
@@ -14,6 +14,7 @@ endfunction()
 tavgps_add_ax_test(TypeLib_test TypeLib_test.cpp)
 tavgps_add_ax_test(AutomationClient_test AutomationClient_test.cpp)
 tavgps_add_ax_test(Server_test Server_test.cpp EventsRecorder.cpp)
+tavgps_add_test(AutomationBaseState_test SOURCES AutomationBaseState_test.cpp)
 
 # Events end to end over a pseudo-terminal linked as COM5/COM6 by the serial tests' harness.
 add_executable(Events_test Events_test.cpp EventsRecorder.cpp AutomationHarness.cpp
