@@ -38,31 +38,29 @@ std::wstring Directory(const std::wstring& path) {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-HRESULT WithLibrary(HMODULE module, HRESULT (*step)(ITypeLib*, const std::wstring&)) {
-  const std::wstring path = ModuleFileName(module);
-  TComPtr<ITypeLib> library;
-  if (path.empty() || FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.Receive())))
-    return E_FAIL;
-  return step(library.Get(), path);
+HRESULT LoadOwnLibrary(const std::wstring& path, TComPtr<ITypeLib>& library) {
+  if (path.empty()) return E_FAIL;
+  return LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.Receive());
 }
 
-HRESULT RegisterLibrary(ITypeLib* library, const std::wstring& path) {
-  std::wstring helpDir = Directory(path);
-  return RegisterTypeLib(library, const_cast<LPOLESTR>(path.c_str()),
-                         const_cast<LPOLESTR>(helpDir.c_str()));
-}
-
-HRESULT UnregisterLibrary(ITypeLib*, const std::wstring&) {
-  return UnRegisterTypeLib(LIBID_TavGPSReceiverAXControl, kMajorVersion, kMinorVersion, 0x0409,
-                           SYS_WIN32);
+// The class's description is the coclass's help string in the type library.
+std::wstring Description(ITypeLib* library) {
+  TComPtr<ITypeInfo> coclass;
+  BSTR help = nullptr;
+  if (FAILED(library->GetTypeInfoOfGuid(CLSID_TavGPSReceiverAX, coclass.Receive())) ||
+      FAILED(coclass->GetDocumentation(MEMBERID_NIL, nullptr, &help, nullptr, nullptr)))
+    return std::wstring();
+  std::wstring text = help ? help : L"";
+  SysFreeString(help);
+  return text;
 }
 
 }  // namespace
 
-std::vector<TRegistryEntry> ClassRegistryEntries(const std::wstring& modulePath) {
+std::vector<TRegistryEntry> ClassRegistryEntries(const std::wstring& modulePath,
+                                                 const std::wstring& description) {
   const std::wstring clsid = L"CLSID\\" + GuidText(CLSID_TavGPSReceiverAX);
   const std::wstring progId = kProgID;
-  const std::wstring description = L"TavGPSReceiverAX Control";
   return {
       {clsid, description, L"", L""},
       {clsid + L"\\InprocServer32", InprocPath(modulePath), L"ThreadingModel", L"Apartment"},
@@ -83,8 +81,16 @@ std::vector<TRegistryEntry> ClassRegistryEntries(const std::wstring& modulePath)
 
 HRESULT RegisterServer(HMODULE module) {
   try {
-    if (FAILED(WithLibrary(module, RegisterLibrary))) return E_FAIL;
-    for (const TRegistryEntry& e : ClassRegistryEntries(ModuleFileName(module))) {
+    const std::wstring path = ModuleFileName(module);
+    TComPtr<ITypeLib> library;
+    if (FAILED(LoadOwnLibrary(path, library))) return E_FAIL;
+    std::wstring helpDir = Directory(path);
+    if (FAILED(RegisterTypeLib(library.Get(), const_cast<LPOLESTR>(path.c_str()),
+                               const_cast<LPOLESTR>(helpDir.c_str()))))
+      return E_FAIL;
+    const std::wstring description = Description(library.Get());
+    if (description.empty()) return E_FAIL;
+    for (const TRegistryEntry& e : ClassRegistryEntries(path, description)) {
       TRegistryKey key;
       if (TRegistryKey::Create(HKEY_CLASSES_ROOT, e.Key, key) != ERROR_SUCCESS) return E_FAIL;
       if (key.SetString(L"", e.Default) != ERROR_SUCCESS) return E_FAIL;
@@ -100,8 +106,10 @@ HRESULT RegisterServer(HMODULE module) {
 // A key that is already gone counts as removed.
 HRESULT UnregisterServer(HMODULE module) {
   try {
-    if (FAILED(WithLibrary(module, UnregisterLibrary))) return E_FAIL;
-    const std::vector<TRegistryEntry> entries = ClassRegistryEntries(ModuleFileName(module));
+    if (FAILED(UnRegisterTypeLib(LIBID_TavGPSReceiverAXControl, kMajorVersion, kMinorVersion,
+                                 0x0409, SYS_WIN32)))
+      return E_FAIL;
+    const std::vector<TRegistryEntry> entries = ClassRegistryEntries(ModuleFileName(module), L"");
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
       const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, e->Key.c_str());
       if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return E_FAIL;

@@ -14,8 +14,10 @@ struct TRegistryEntry {
   std::wstring Value;
 };
 
-// The class's entries, in the order they are written, for the module at modulePath.
-std::vector<TRegistryEntry> ClassRegistryEntries(const std::wstring& modulePath);
+// The class's entries, in the order they are written, for the module at modulePath; description
+// is the coclass's help string.
+std::vector<TRegistryEntry> ClassRegistryEntries(const std::wstring& modulePath,
+                                                 const std::wstring& description);
 
 // S_OK, or E_FAIL when any step fails (what was done before stays done).
 HRESULT RegisterServer(HMODULE module);
