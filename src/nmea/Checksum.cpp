@@ -1,5 +1,6 @@
 #include "nmea/Checksum.h"
 
+#include <cstring>
 #include <optional>
 
 namespace tavgps {
@@ -25,12 +26,33 @@ std::optional<std::uint32_t> ReadHex(std::string_view digits) {
   return static_cast<std::uint32_t>(value);
 }
 
+std::uint64_t Load(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+unsigned Fold(std::uint64_t word) {
+  word ^= word >> 32;
+  word ^= word >> 16;
+  word ^= word >> 8;
+  return static_cast<unsigned>(word & 0xFF);
+}
+
+// Exclusive-or of text[from, to), eight bytes at a time: every received sentence is summed.
+unsigned XorRange(const char* text, std::size_t from, std::size_t to) {
+  std::uint64_t words = 0;
+  for (; from + 8 <= to; from += 8) words ^= Load(text + from);
+  unsigned sum = Fold(words);
+  for (; from < to; ++from) sum ^= static_cast<unsigned char>(text[from]);
+  return sum;
+}
+
 }  // namespace
 
 std::int32_t NMEAChecksum(std::string_view text) {
-  unsigned sum = 0;
-  for (std::size_t i = 1; i < text.size(); ++i) sum ^= static_cast<unsigned char>(text[i]);
-  return static_cast<std::int32_t>(sum);
+  if (text.size() < 2) return 0;
+  return static_cast<std::int32_t>(XorRange(text.data(), 1, text.size()));
 }
 
 bool IsChecksumValid(std::string_view sentence) {

@@ -35,6 +35,15 @@ TSplitField SplitAtPoint(std::string_view field) {
 // 60 × 0.<digits>, from the digits themselves so that no fraction length overflows: the
 // product is formed digit by digit as decimal text and converted with one rounding.
 double MinuteFractionToSeconds(std::string_view digits) {
+  // Up to 13 digits, 60 × F and the power of ten are exact doubles and one division rounds
+  // correctly, as the general path does (not so with x87 arithmetic, which rounds twice).
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,
+                                     1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+  if (FLT_EVAL_METHOD == 0 && digits.size() <= 13) {
+    std::uint64_t fraction = 0;
+    for (const char c : digits) fraction = fraction * 10 + static_cast<unsigned>(c - '0');
+    return static_cast<double>(fraction * 60) / kPowersOfTen[digits.size()];
+  }
   std::string text(digits.size() + 3, '0');
   unsigned carry = 0;
   for (std::size_t i = digits.size(); i-- > 0;) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "nmea/Address.h"
 #include "nmea/FieldWalk.h"
 
 namespace tavgps {
@@ -43,9 +44,8 @@ void TSentenceDecoder::Decode(TTavGPSReceiverX& rx, std::string_view sentence) {
   try {
     TChangeMarks marks;
     TFieldWalk fields(sentence);
-    const std::string_view address = sentence.substr(0, 6);
     for (const TBranchEntry& entry : kBranches) {
-      if (entry.Address == address) {
+      if (HasAddress(sentence, entry.Address)) {
         entry.Branch(rx, fields, marks);
         break;
       }

@@ -4,6 +4,7 @@
 // and the rest of a buffer is never copied.
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,16 @@ constexpr std::size_t MaxSentenceLength = MaxPendingData - 1;
 
 namespace framing {
 
+// The position of the first "\r\n" that lies wholly in [from, end), or npos.
 inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::size_t end) {
-  if (from >= end) return std::string_view::npos;
-  const auto found = buffer.substr(from, end - from).find("\r\n");
-  return found == std::string_view::npos ? found : from + found;
+  while (from + 1 < end) {
+    const void* found = std::memchr(buffer.data() + from, '\r', end - from - 1);
+    if (!found) break;
+    const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
+    if (buffer[cr + 1] == '\n') return cr;
+    from = cr + 1;
+  }
+  return std::string_view::npos;
 }
 
 // Frames buffer from position pos; lineEndFrom tells how far the buffer is already known to

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "nmea/Address.h"
 #include "nmea/Checksum.h"
 #include "nmea/SentenceFramer.h"
 #include "receiver/TavGPSReceiverX.h"
@@ -19,10 +20,10 @@ constexpr std::array<std::string_view, NMEACommandCount> kAddresses = {
 
 bool TTavGPSReceiverX::IsSentenceAccepted(std::string_view sentence) const {
   if (ForceCheckSum_ && !IsChecksumValid(sentence)) return false;
-  if (sentence.size() < 6) return false;
-  const std::string_view address = sentence.substr(0, 6);
   for (std::size_t i = 0; i < kAddresses.size(); ++i) {
-    if (kAddresses[i] == address) return Commands_.Contains(static_cast<TNMEACommand>(i));
+    if (HasAddress(sentence, kAddresses[i])) {
+      return Commands_.Contains(static_cast<TNMEACommand>(i));
+    }
   }
   return false;
 }
