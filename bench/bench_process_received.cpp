@@ -10,7 +10,7 @@
 namespace tavgps::bench {
 namespace {
 
-// About 14 MB: a little under six hours of receiver output.
+// About 10 MB: five and a half hours of receiver output.
 const std::string& Stream() {
   static const std::string stream = MakeReceiverStream(20000);
   return stream;
