@@ -111,6 +111,16 @@ TEST_F(EmbeddingContainer, InPlaceActivationFollowsTheSiteProtocol) {
     EXPECT_EQ(S_OK, inPlace->UIDeactivate());
     EXPECT_EQ((Calls{"SetActiveObject(null)", "OnUIDeactivate"}), site.Take());
 
+    // The control's own Visible and Enabled reach its window.
+    EXPECT_EQ(S_OK, control->put_Visible(VARIANT_FALSE));
+    EXPECT_FALSE(ShownByStyle(window));
+    EXPECT_EQ(S_OK, control->put_Visible(VARIANT_TRUE));
+    EXPECT_TRUE(ShownByStyle(window));
+    EXPECT_EQ(S_OK, control->put_Enabled(VARIANT_FALSE));
+    EXPECT_FALSE(IsWindowEnabled(window));
+    EXPECT_EQ(S_OK, control->put_Enabled(VARIANT_TRUE));
+    EXPECT_TRUE(IsWindowEnabled(window));
+
     EXPECT_EQ(S_OK, ole->DoVerb(OLEIVERB_HIDE, nullptr, &site, 0, site.Window(), &moved));
     EXPECT_FALSE(ShownByStyle(window));
     EXPECT_EQ(S_OK, ole->DoVerb(OLEIVERB_SHOW, nullptr, &site, 0, site.Window(), &moved));
