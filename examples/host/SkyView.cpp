@@ -64,9 +64,9 @@ void TSkyCollector::Sentence(std::string_view line) {
 void DrawSky(HDC dc, const RECT& area, const std::vector<TSkySatellite>& satellites) {
   const int cx = (area.left + area.right) / 2;
   const int cy = (area.top + area.bottom) / 2;
-  const int radius = ((area.right - area.left) < (area.bottom - area.top) ? (area.right - area.left)
-                                                                         : (area.bottom - area.top)) /
-                         2 - 14;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const int radius = (width < height ? width : height) / 2 - 14;
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
   for (int ring = 0; ring < 3; ++ring) {
     const int r = radius * (3 - ring) / 3;  // horizon, 30 and 60 degrees

@@ -229,7 +229,9 @@ TEST_F(AboutBox, PollTimerKeepsDeliveringWhileItIsOpen) {
     DWORD written = 0;
     WriteFile(receiver, sentence, sizeof sentence - 1, &written, nullptr);
   };
-  driver.ReadyToClose = [&] { return receivedBeforeOpen >= 0 && events.Count(201) > receivedBeforeOpen; };
+  driver.ReadyToClose = [&] {
+    return receivedBeforeOpen >= 0 && events.Count(201) > receivedBeforeOpen;
+  };
   driver.Close = [](HWND box) {
     // By now the box has been shown and painted for a while.
     EXPECT_TRUE(Screenshot(box, "AboutBox.bmp")) << "screenshot";
@@ -248,6 +250,38 @@ TEST_F(AboutBox, PollTimerKeepsDeliveringWhileItIsOpen) {
   EXPECT_EQ(S_OK, control->Close());
   EXPECT_EQ(1, events.Count(210)) << "OnDisconnect";
   point->Unadvise(cookie);
+}
+
+TEST_F(AboutBox, ModuleCarriesBothPicturesAndTheDialog) {
+  struct Row {
+    const wchar_t* name;
+    LONG width, height;
+    WORD bits;
+  };
+  const Row rows[] = {
+      {MAKEINTRESOURCEW(1), 16, 15, 4},  // the toolbox picture, 16 colours
+      {L"TTAVGPSRECEIVER", 24, 24, 8},   // the component's picture and the box's glyph
+  };
+  for (const Row& row : rows) {
+    HRSRC found = FindResourceW(module_.Handle(), row.name, MAKEINTRESOURCEW(2));  // RT_BITMAP
+    ASSERT_TRUE(found) << "bitmap " << (IS_INTRESOURCE(row.name) ? "1" : "TTAVGPSRECEIVER");
+    const auto* header =
+        static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(module_.Handle(), found)));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(row.width, header->biWidth);
+    EXPECT_EQ(row.height, header->biHeight);
+    EXPECT_EQ(row.bits, header->biBitCount);
+    // The bottom-left pixel is the transparent colour: the button face's silver.
+    const auto* palette = reinterpret_cast<const RGBQUAD*>(header + 1);
+    const DWORD colours = header->biClrUsed ? header->biClrUsed : 1u << row.bits;
+    const auto* pixels = reinterpret_cast<const BYTE*>(palette + colours);
+    const BYTE index = row.bits == 8 ? pixels[0] : static_cast<BYTE>(pixels[0] >> 4);
+    EXPECT_EQ(192, palette[index].rgbRed);
+    EXPECT_EQ(192, palette[index].rgbGreen);
+    EXPECT_EQ(192, palette[index].rgbBlue);
+  }
+  EXPECT_TRUE(FindResourceW(module_.Handle(), L"TTAVGPSRECEIVERAXABOUT", MAKEINTRESOURCEW(5)))
+      << "dialog TTAVGPSRECEIVERAXABOUT";  // RT_DIALOG
 }
 
 }  // namespace

@@ -386,10 +386,18 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
     LONG value;
   };
   const Row rows[] = {
-      {L"Port", VT_I4, 12},           {L"BaudRate", VT_I4, 12},       {L"DataWidth", VT_I4, 0},
-      {L"StopBits", VT_I4, 1},        {L"Parity", VT_I4, 3},          {L"EnableDTROnOpen", VT_BOOL, 0},
-      {L"EnableRTSOnOpen", VT_BOOL, 0}, {L"ForceCheckSum", VT_BOOL, 0}, {L"NMEALog", VT_BOOL, -1},
-      {L"Delay", VT_I4, 250},         {L"DoubleBuffered", VT_BOOL, -1}, {L"Enabled", VT_BOOL, 0},
+      {L"Port", VT_I4, 12},
+      {L"BaudRate", VT_I4, 12},
+      {L"DataWidth", VT_I4, 0},
+      {L"StopBits", VT_I4, 1},
+      {L"Parity", VT_I4, 3},
+      {L"EnableDTROnOpen", VT_BOOL, 0},
+      {L"EnableRTSOnOpen", VT_BOOL, 0},
+      {L"ForceCheckSum", VT_BOOL, 0},
+      {L"NMEALog", VT_BOOL, -1},
+      {L"Delay", VT_I4, 250},
+      {L"DoubleBuffered", VT_BOOL, -1},
+      {L"Enabled", VT_BOOL, 0},
       {L"Visible", VT_BOOL, 0},
   };
   EXPECT_EQ(13u, bag.Size());

@@ -10,7 +10,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The defaults as version 1.0 writes them, byte for byte (the layout of docs/persistence-format.md).
+// The defaults as version 1.0 writes them, byte for byte (docs/persistence-format.md).
 const Bytes DefaultsEncoded = {
     0x54, 0x47, 0x50, 0x53, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
