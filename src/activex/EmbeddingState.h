@@ -7,6 +7,8 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <new>
+
 #include "activex/ComPtr.h"
 #include "activex/EmbeddingWindow.h"
 #include "activex/PersistFormat.h"
@@ -164,6 +166,10 @@ class TPersistPropertyBagPart final : public TDelegatingPart<IPersistPropertyBag
   HRESULT STDMETHODCALLTYPE Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) override;
   HRESULT STDMETHODCALLTYPE Save(IPropertyBag* pPropBag, BOOL fClearDirty,
                                  BOOL fSaveAllProperties) override;
+
+ private:
+  HRESULT LoadFrom(IPropertyBag* bag, IErrorLog* log);
+  HRESULT SaveTo(IPropertyBag* bag, bool clearDirty);
 };
 
 struct TEmbeddingState {
@@ -235,6 +241,19 @@ ULONG STDMETHODCALLTYPE TDelegatingPart<Interfaces...>::AddRef() {
 template <class... Interfaces>
 ULONG STDMETHODCALLTYPE TDelegatingPart<Interfaces...>::Release() {
   return s_.Outer->Release();
+}
+
+// Runs f, an entry's body, so that no exception leaves the COM call: allocation failure gives
+// E_OUTOFMEMORY, anything else E_UNEXPECTED.
+template <class F>
+HRESULT Guard(F f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
 }
 
 // The status flags of the control (OLEMISC_RECOMPOSEONRESIZE | CANTLINKINSIDE | INSIDEOUT |

@@ -160,12 +160,18 @@ class TBagLoad {
 HRESULT TPersistPropertyBagPart::GetClassID(CLSID* pClassID) { return s_.GetClassID(pClassID); }
 
 HRESULT TPersistPropertyBagPart::InitNew() {
-  s_.InitNew();
-  return S_OK;
+  return Guard([&] {
+    s_.InitNew();
+    return S_OK;
+  });
 }
 
 HRESULT TPersistPropertyBagPart::Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) {
   if (!pPropBag) return E_POINTER;
+  return Guard([&] { return LoadFrom(pPropBag, pErrorLog); });
+}
+
+HRESULT TPersistPropertyBagPart::LoadFrom(IPropertyBag* pPropBag, IErrorLog* pErrorLog) {
   TComPtr<IUnknown> keepAlive(s_.Outer);
   TBagAccess access(s_.Outer);
   if (!access.Ready()) return E_UNEXPECTED;
@@ -192,6 +198,10 @@ HRESULT TPersistPropertyBagPart::Load(IPropertyBag* pPropBag, IErrorLog* pErrorL
 
 HRESULT TPersistPropertyBagPart::Save(IPropertyBag* pPropBag, BOOL fClearDirty, BOOL) {
   if (!pPropBag) return E_POINTER;
+  return Guard([&] { return SaveTo(pPropBag, fClearDirty != FALSE); });
+}
+
+HRESULT TPersistPropertyBagPart::SaveTo(IPropertyBag* pPropBag, bool clearDirty) {
   TBagAccess access(s_.Outer);
   if (!access.Ready()) return E_UNEXPECTED;
   // Every property is written, whether or not it differs from its default.
@@ -206,6 +216,6 @@ HRESULT TPersistPropertyBagPart::Save(IPropertyBag* pPropBag, BOOL fClearDirty, 
     if (SUCCEEDED(hr)) hr = pPropBag->Write(p.Name, typed.Get());
     if (FAILED(hr)) return hr;
   }
-  if (fClearDirty) s_.Baseline = tavgps::CaptureSettings(s_.Component);
+  if (clearDirty) s_.Baseline = tavgps::CaptureSettings(s_.Component);
   return S_OK;
 }

@@ -16,7 +16,11 @@ HRESULT TPersistStoragePart::IsDirty() { return s_.IsDirty() ? S_OK : S_FALSE; }
 HRESULT TPersistStoragePart::InitNew(IStorage* pStg) {
   if (!pStg) return E_POINTER;
   if (state_ != ssUninitialized) return CO_E_ALREADYINITIALIZED;
-  s_.InitNew();
+  const HRESULT hr = Guard([&] {
+    s_.InitNew();
+    return S_OK;
+  });
+  if (FAILED(hr)) return hr;
   storage_ = TComPtr<IStorage>(pStg);
   state_ = ssNormal;
   return S_OK;
@@ -29,7 +33,7 @@ HRESULT TPersistStoragePart::Load(IStorage* pStg) {
   HRESULT hr = pStg->OpenStream(ContentsStream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
                                 stream.Receive());
   if (FAILED(hr)) return hr;
-  hr = s_.LoadSettings(stream.Get());
+  hr = Guard([&] { return s_.LoadSettings(stream.Get()); });
   if (FAILED(hr)) return hr;
   storage_ = TComPtr<IStorage>(pStg);
   state_ = ssNormal;
@@ -46,7 +50,7 @@ HRESULT TPersistStoragePart::Save(IStorage* pStgSave, BOOL fSameAsLoad) {
   if (FAILED(hr)) return hr;
   // Saved into its own storage, the control is clean; saved elsewhere ("save a copy as"), it
   // stays dirty until SaveCompleted hands it that storage.
-  hr = s_.SaveSettings(stream.Get(), fSameAsLoad != FALSE);
+  hr = Guard([&] { return s_.SaveSettings(stream.Get(), fSameAsLoad != FALSE); });
   if (FAILED(hr)) return hr;
   state_ = ssNoScribble;
   return S_OK;

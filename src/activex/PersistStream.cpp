@@ -75,19 +75,25 @@ HRESULT TPersistStreamPart::GetClassID(CLSID* pClassID) { return s_.GetClassID(p
 
 HRESULT TPersistStreamPart::IsDirty() { return s_.IsDirty() ? S_OK : S_FALSE; }
 
-HRESULT TPersistStreamPart::Load(LPSTREAM pStm) { return s_.LoadSettings(pStm); }
+HRESULT TPersistStreamPart::Load(LPSTREAM pStm) {
+  return Guard([&] { return s_.LoadSettings(pStm); });
+}
 
 HRESULT TPersistStreamPart::Save(LPSTREAM pStm, BOOL fClearDirty) {
-  return s_.SaveSettings(pStm, fClearDirty != FALSE);
+  return Guard([&] { return s_.SaveSettings(pStm, fClearDirty != FALSE); });
 }
 
 HRESULT TPersistStreamPart::GetSizeMax(ULARGE_INTEGER* pCbSize) {
   if (!pCbSize) return E_POINTER;
-  pCbSize->QuadPart = tavgps::EncodeSettings(tavgps::CaptureSettings(s_.Component)).size();
-  return S_OK;
+  return Guard([&] {
+    pCbSize->QuadPart = tavgps::EncodeSettings(tavgps::CaptureSettings(s_.Component)).size();
+    return S_OK;
+  });
 }
 
 HRESULT TPersistStreamPart::InitNew() {
-  s_.InitNew();
-  return S_OK;
+  return Guard([&] {
+    s_.InitNew();
+    return S_OK;
+  });
 }
