@@ -17,7 +17,7 @@ std::int32_t SendBuffer(ISerialDevice* device, const std::string& portName,
 // A text goes out up to its first NUL, in one write; what the platform reports is returned,
 // complete or not.
 std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
-  ISerialDevice* device = PollTimer_ ? PollTimer_->ComHandle() : nullptr;
+  ISerialDevice* device = TComThread::DeviceInUse(*this);
   if (device == nullptr) return 0;
   const std::size_t end = str.find('\0');
   if (end != std::string_view::npos) str = str.substr(0, end);
@@ -28,7 +28,7 @@ std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
 
 std::int32_t TTavGPSReceiverX::SendByte(std::uint8_t number) {
   const std::uint8_t buffer[1] = {number};
-  return SendBuffer(PollTimer_ ? PollTimer_->ComHandle() : nullptr, PortName_, buffer, 1);
+  return SendBuffer(TComThread::DeviceInUse(*this), PortName_, buffer, 1);
 }
 
 void TTavGPSReceiverX::UploadWaypoint(std::string_view strName, double dLatitude,

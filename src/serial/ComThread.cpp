@@ -67,11 +67,13 @@ void TComThread::Release() {
   // A connection that a handler opened meanwhile owns the port state; it is not ours to clear.
   const bool ownsPort = r.PortOwner_ == this;
   if (ownsPort && r.ConnectedPort_ != spNone && r.OnDisconnect) {
+    Disconnecting_ = true;
     try {
       r.OnDisconnect(r, r.ConnectedPort_);
     } catch (...) {
       // The release completes whatever the host's handler did.
     }
+    Disconnecting_ = false;
   }
   if (ComHandle_) {
     ComHandle_->Purge();
@@ -82,6 +84,12 @@ void TComThread::Release() {
     r.ConnectedPort_ = spNone;
     r.PortOwner_ = nullptr;
   }
+}
+
+ISerialDevice* TComThread::DeviceInUse(const TTavGPSReceiverX& r) {
+  if (r.PollTimer_) return r.PollTimer_->ComHandle();
+  if (r.PortOwner_ != nullptr && r.PortOwner_->Disconnecting_) return r.PortOwner_->ComHandle();
+  return nullptr;
 }
 
 void TComThread::PollPort() {

@@ -29,6 +29,9 @@ class TComThread {
   void PollPort();
 
   ISerialDevice* ComHandle() const { return ComHandle_.get(); }
+  // The device the component writes to and reconfigures: its poll timer's, and during an
+  // OnDisconnect still that of the timer being released, which is purged only afterwards.
+  static ISerialDevice* DeviceInUse(const TTavGPSReceiverX& receiver);
   bool Connected() const { return Connected_ && !Released_; }
   bool Released() const { return Released_; }
   bool Polling() const { return Polling_; }
@@ -42,6 +45,7 @@ class TComThread {
   bool Connected_ = false;
   bool Released_ = false;
   bool Polling_ = false;
+  bool Disconnecting_ = false;
 };
 
 }  // namespace tavgps

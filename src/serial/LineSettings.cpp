@@ -91,7 +91,7 @@ void TTavGPSReceiverX::SetEnableRTSOnOpen(bool value) {
 }
 
 void TTavGPSReceiverX::ReconfigureOpenPort() {
-  if (PollTimer_) ConfigureLine(PollTimer_->ComHandle());
+  ConfigureLine(TComThread::DeviceInUse(*this));
 }
 
 bool TTavGPSReceiverX::ConfigureLine(ISerialDevice* device) {

@@ -82,6 +82,35 @@ TEST(Open, RefusedConfigurationReleasesTheDeviceWithoutEvents) {
   EXPECT_FALSE(rig.COM1->Held);
 }
 
+// Timers that the platform refuses to arm.
+class TUnarmableTimers : public ITimerFactory {
+  struct TTimer : ITimer {
+    void SetInterval(std::uint32_t) override {}
+    void SetHandler(std::function<void()>) override {}
+    bool SetEnabled(bool enabled) override { return !enabled; }
+  };
+
+ public:
+  std::unique_ptr<ITimer> CreateTimer() override { return std::make_unique<TTimer>(); }
+};
+
+TEST(Open, ATimerThatCannotBeArmedReleasesTheConnectedPortWithOnDisconnect) {
+  TReceiverRig rig;
+  TReceiverServices services;
+  services.Serial = std::make_unique<test::TFakePorts>(
+      std::map<std::string, std::shared_ptr<test::TFakeLine>>{{"COM1", rig.COM1}});
+  services.Timers = std::make_unique<TUnarmableTimers>();
+  rig.Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
+  rig.RecordConnections();
+  rig.R().SetPort(spCOM1);
+  EXPECT_EQ(ErrorOf([&] { rig.R().Open(); }), "Not enough timers available.");
+  TJournal expected(OpenedCOM1.begin(), OpenedCOM1.end() - 1);  // no OnConnect
+  expected.insert(expected.end(), ReleasedCOM1.begin(), ReleasedCOM1.end());
+  EXPECT_EQ(rig.TakeJournal(), expected);
+  EXPECT_EQ(rig.R().IsConnected(), spNone);
+  EXPECT_FALSE(rig.COM1->Held);
+}
+
 TEST(Open, AnotherPortReleasesTheFirstThenConnects) {
   TReceiverRig rig;
   rig.OpenOn(spCOM1);
@@ -142,6 +171,31 @@ TEST(Close, DuringOnDisconnectThePortStillReportsConnected) {
   rig.R().Close();
   EXPECT_EQ(during, spCOM1);
   EXPECT_EQ(rig.R().IsConnected(), spNone);
+}
+
+// OnDisconnect comes before the purge and the close: the port still takes what the handler
+// sends and the settings it changes. During OnConnect the connection is not yet recorded.
+TEST(Close, DuringOnDisconnectTheDeviceStillTakesOutputAndSettings) {
+  TReceiverRig rig;
+  std::int32_t sentInConnect = -1;
+  rig.R().OnConnect = [&](TTavGPSReceiverX& r, TCommPort) { sentInConnect = r.SendString("X"); };
+  rig.OpenOn(spCOM1);
+  EXPECT_EQ(sentInConnect, 0);
+  std::int32_t sent = -1;
+  rig.R().OnDisconnect = [&](TTavGPSReceiverX& r, TCommPort p) {
+    rig.Journal.push_back("OnDisconnect " + TTavGPSReceiverX::CommPortToString(p));
+    sent = r.SendString("BYE\n");
+    r.SetEnableDTROnOpen(false);
+  };
+  rig.TakeJournal();
+  rig.R().Close();
+  EXPECT_EQ(sent, 4);
+  EXPECT_EQ(rig.COM1->Output, "BYE\n");
+  EXPECT_EQ(rig.TakeJournal(),
+            (TJournal{"OnDisconnect COM1", "COM1 Write 4", "COM1 GetCommState",
+                      "COM1 SetCommState", "COM1 Purge", "COM1 Close"}));
+  EXPECT_EQ(rig.COM1->Applied.back().Flags, 0x1001u);
+  EXPECT_EQ(rig.R().SendString("late"), 0);
 }
 
 TEST(Close, DestroyingTheComponentDisconnectsOnceAndReleases) {
