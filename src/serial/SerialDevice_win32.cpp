@@ -39,6 +39,8 @@ class TWin32SerialDevice : public ISerialDevice {
  public:
   TWin32SerialDevice(TUniqueHandle h, TUniqueHandle claim)
       : Handle_(std::move(h)), Claim_(std::move(claim)) {}
+  // The claim goes only after the handle.
+  ~TWin32SerialDevice() override { Close(); }
 
   bool GetCommState(TDCB& dcb) override {
     DCB native{};

@@ -1,5 +1,6 @@
 // tavgps monitor: runs the component on a port and prints its connection events and a fix
 // line that is redrawn as the receiver's sentences arrive.
+#include <algorithm>
 #include <charconv>
 #include <iomanip>
 #include <optional>
@@ -219,7 +220,8 @@ int MonitorCommand(const TCommandArgs& args, TToolStreams& io) {
     display.Event("sent " + WithoutLineEnd(RouteSentence(route)));
   }
   if (options->Seconds)
-    timers.RunFor(std::chrono::milliseconds(static_cast<long long>(*options->Seconds * 1000)));
+    timers.RunFor(std::chrono::milliseconds(
+        static_cast<long long>(std::min(*options->Seconds * 1000, 1e15))));
   else
     timers.Run();
   display.End();

@@ -1,6 +1,7 @@
 // tavgps simulate: plays a receiver on a serial device or pseudo-terminal. A recording is sent
 // epoch by epoch (the sentences of one fix time together) in real time, and every line the
 // host sends back is printed.
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <optional>
@@ -204,8 +205,9 @@ int SimulateCommand(const TCommandArgs& args, TToolStreams& io) {
                   static_cast<std::uint32_t>(epoch.size()));
   };
   auto epochTimer = timers.CreateTimer();
+  // Within the timer's range: at most one epoch a millisecond, at least one in 49 days.
   epochTimer->SetInterval(
-      static_cast<std::uint32_t>(std::max(1.0, 1000.0 / options->Rate + 0.5)));
+      static_cast<std::uint32_t>(std::clamp(1000.0 / options->Rate + 0.5, 1.0, 4294967295.0)));
   epochTimer->SetHandler(sendEpoch);
   auto readTimer = timers.CreateTimer();
   readTimer->SetInterval(20);
@@ -214,7 +216,8 @@ int SimulateCommand(const TCommandArgs& args, TToolStreams& io) {
   epochTimer->SetEnabled(true);
   readTimer->SetEnabled(true);
   if (options->Seconds)
-    timers.RunFor(std::chrono::milliseconds(static_cast<long long>(*options->Seconds * 1000)));
+    timers.RunFor(std::chrono::milliseconds(
+        static_cast<long long>(std::min(*options->Seconds * 1000, 1e15))));
   else
     timers.Run();
   host.Take(*device);
