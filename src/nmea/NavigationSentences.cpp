@@ -2,6 +2,7 @@
 #include <string>
 
 #include "nmea/DecoderRules.h"
+#include "nmea/RaiseEvent.h"
 #include "nmea/SentenceDecoder.h"
 
 namespace tavgps {
@@ -46,7 +47,7 @@ void TSentenceDecoder::DecodeRMB(TTavGPSReceiverX& rx, TFieldWalk& fields, TChan
   StoreNumber(fields.Next(), n.DestinationRange);
   StoreNumber(fields.Next(), n.DestinationBearing);
   StoreNumber(fields.Next(), n.ClosingVelocity);
-  if (IsLetterField(fields.NextLast(), 'A') && rx.OnArrival) rx.OnArrival(rx, destination, 0.0);
+  if (IsLetterField(fields.NextLast(), 'A')) RaiseEvent(rx.OnArrival, rx, destination, 0.0);
 }
 
 // $GPAAM,A,A,0.10,N,WPTNME*32
@@ -57,8 +58,8 @@ void TSentenceDecoder::DecodeAAM(TTavGPSReceiverX& rx, TFieldWalk& fields, TChan
   const double radius = ReadNumber(fields.Next()).value_or(0.0);
   fields.Next();
   const std::string_view waypoint = fields.NextLast();
-  if ((IsLetterField(entered, 'A') || IsLetterField(passed, 'A')) && rx.OnArrival) {
-    rx.OnArrival(rx, std::string(waypoint), radius);
+  if (IsLetterField(entered, 'A') || IsLetterField(passed, 'A')) {
+    RaiseEvent(rx.OnArrival, rx, std::string(waypoint), radius);
   }
 }
 

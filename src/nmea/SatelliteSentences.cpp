@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "nmea/DecoderRules.h"
+#include "nmea/RaiseEvent.h"
 #include "nmea/SentenceDecoder.h"
 #include "nmea/TextFunctions.h"
 
@@ -48,10 +49,10 @@ void TSentenceDecoder::DecodeGSV(TTavGPSReceiverX& rx, TFieldWalk& fields, TChan
     commas = fields.HasComma() ? commas - 4 : 0;
     fields.Skip();
     p.Satellites.push_back(std::move(satellite));
-    if (rx.OnSatelliteReceive) rx.OnSatelliteReceive(rx, *p.Satellites.back());
+    RaiseEvent(rx.OnSatelliteReceive, rx, *p.Satellites.back());
   }
-  if (!number.empty() && number == count && !p.Satellites.empty() && rx.OnSatellitesReceive) {
-    rx.OnSatellitesReceive(rx);
+  if (!number.empty() && number == count && !p.Satellites.empty()) {
+    RaiseEvent(rx.OnSatellitesReceive, rx);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "nmea/Address.h"
 #include "nmea/FieldWalk.h"
+#include "nmea/RaiseEvent.h"
 
 namespace tavgps {
 namespace {
@@ -67,23 +68,23 @@ void TSentenceDecoder::RaiseChangeEvents(TTavGPSReceiverX& rx, const TChangeMark
     return TTavGPSReceiverX::DMSToDecimalDegrees(p.LongitudeDegree, p.LongitudeMinute,
                                                  p.LongitudeSecond, p.LongitudeDirection);
   };
-  if ((marks.Latitude || marks.Longitude) && rx.OnPosition2DChange) {
-    rx.OnPosition2DChange(rx, latitude(), longitude());
+  if (marks.Latitude || marks.Longitude) {
+    RaiseEvent(rx.OnPosition2DChange, rx, latitude(), longitude());
   }
-  if ((marks.Latitude || marks.Longitude || marks.Altitude) && rx.OnPosition3DChange) {
-    rx.OnPosition3DChange(rx, latitude(), longitude(), p.Altitude);
+  if (marks.Latitude || marks.Longitude || marks.Altitude) {
+    RaiseEvent(rx.OnPosition3DChange, rx, latitude(), longitude(), p.Altitude);
   }
-  if (marks.Latitude && rx.OnLatitudeChange) {
-    rx.OnLatitudeChange(rx, p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond,
-                        p.LatitudeDirection);
+  if (marks.Latitude) {
+    RaiseEvent(rx.OnLatitudeChange, rx, p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond,
+               p.LatitudeDirection);
   }
-  if (marks.Longitude && rx.OnLongitudeChange) {
-    rx.OnLongitudeChange(rx, p.LongitudeDegree, p.LongitudeMinute, p.LongitudeSecond,
-                         p.LongitudeDirection);
+  if (marks.Longitude) {
+    RaiseEvent(rx.OnLongitudeChange, rx, p.LongitudeDegree, p.LongitudeMinute,
+               p.LongitudeSecond, p.LongitudeDirection);
   }
-  if (marks.Altitude && rx.OnAltitudeChange) rx.OnAltitudeChange(rx, p.Altitude);
-  if (marks.Speed && rx.OnSpeedChange) rx.OnSpeedChange(rx, p.SpeedKmh);
-  if (marks.Heading && rx.OnHeadingChange) rx.OnHeadingChange(rx, p.Heading);
+  if (marks.Altitude) RaiseEvent(rx.OnAltitudeChange, rx, p.Altitude);
+  if (marks.Speed) RaiseEvent(rx.OnSpeedChange, rx, p.SpeedKmh);
+  if (marks.Heading) RaiseEvent(rx.OnHeadingChange, rx, p.Heading);
 }
 
 }  // namespace tavgps

@@ -81,6 +81,19 @@ TEST_F(DecoderTest, RMCStoresPositionMotionDateAndVariation) {
   EXPECT_EQ(P().MagneticVariationDirection, cpEast);  // empty: kept
 }
 
+// The km/h value follows the knots field only when that field was readable.
+TEST_F(DecoderTest, RMCComputesKmhOnlyFromAReadableSpeed) {
+  Feed("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A");
+  EXPECT_EQ(Feed("$GPRMC,123519,A,4807.038,N,01131.000,E,1.2.3,054.7,230394,003.1,W").size(),
+            4u);  // position only
+  EXPECT_EQ(P().SpeedKnots, 5.5);
+  EXPECT_EQ(P().SpeedKmh, 10.2);
+  EXPECT_EQ(Feed("$GPRMC,123519,A,4807.038,N,01131.000,E,,054.7,230394,003.1,W"),
+            TEvents{"Speed 0"});
+  EXPECT_EQ(P().SpeedKnots, 0.0);
+  EXPECT_EQ(P().SpeedKmh, 0.0);
+}
+
 TEST_F(DecoderTest, RMCStatusSetsOrKeepsTheFix) {
   Feed("$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
   EXPECT_EQ(P().Fix, 0);
