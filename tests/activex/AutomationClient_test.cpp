@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "AutomationHarness.h"
@@ -375,6 +376,11 @@ TEST_F(AutomationClientTest, MissingResultLocationFails) {
     EXPECT_EQ(r.hr, E_UNEXPECTED) << r.What << " " << Hex(r.hr);
   }
   EXPECT_TRUE(TakeErrorInfo().Present);
+  // The operation runs before the location is judged: on a closed port the byte's own error shows.
+  ASSERT_EQ(control_->put_Port(static_cast<TxCommPort>(200)), S_OK);
+  const HRESULT hr = control_->SendByte(0x24, nullptr);
+  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  ExpectErrorInfo(L"COM200 is not open.");
 }
 
 // ---- Late bound ----
@@ -489,6 +495,40 @@ TEST_F(LateBoundTest, CallsByDispidAndKind) {
   EXPECT_EQ(control_->Invoke(201, IID_IDispatch, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
                              &r, nullptr, nullptr),
             DISP_E_UNKNOWNINTERFACE);
+}
+
+// A late-bound client hands the in-out arguments over by reference and sees them filled.
+TEST_F(LateBoundTest, InOutArgumentsByReference) {
+  LONG degree = 99, minute = 99, direction = 77;
+  double second = 99;
+  auto byRef = [](auto* p) {
+    VARIANT x;
+    VariantInit(&x);
+    if constexpr (std::is_same_v<decltype(p), double*>) {
+      V_VT(&x) = VT_BYREF | VT_R8;
+      V_R8REF(&x) = p;
+    } else {
+      V_VT(&x) = VT_BYREF | VT_I4;
+      V_I4REF(&x) = p;
+    }
+    return x;
+  };
+  VARIANT r;
+  HRESULT hr =
+      Call(IdOf(L"LatitudeDecimalDegreesToDMS"), DISPATCH_METHOD,
+           {R8(-48.1173), byRef(&degree), byRef(&minute), byRef(&second), byRef(&direction)}, &r);
+  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(degree, 48);
+  EXPECT_EQ(minute, 7);
+  EXPECT_NEAR(second, 2.28, 1e-6);
+  EXPECT_EQ(direction, 1) << "cpSouth";
+  hr = Call(IdOf(L"GetLongitudeParams"), DISPATCH_METHOD,
+            {byRef(&degree), byRef(&minute), byRef(&second), byRef(&direction)}, &r);
+  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(degree, 0);
+  EXPECT_EQ(minute, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(direction, 2) << "cpEast: the fix of a fresh control";
 }
 
 TEST_F(LateBoundTest, FailureReachesExcepinfo) {

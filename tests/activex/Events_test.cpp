@@ -207,6 +207,21 @@ TEST_F(EventsTest, TextToTheReceiverUsesTheThreadsAnsiCodePage) {
   EXPECT_EQ(got, "caf\xE9 ?$") << "the code page's default character for what it lacks";
 }
 
+// Without a result location the entry fails, but only after the bytes have gone out.
+TEST_F(EventsTest, SendingWithoutResultLocationStillSends) {
+  ASSERT_EQ(control_->Open(), S_OK);
+  HRESULT hr = control_->SendString(TBstr::FromWide(L"AB").Get(), nullptr);
+  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  hr = control_->SendByte(0x43, nullptr);
+  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  std::string got;
+  ASSERT_TRUE(PumpUntil([&] {
+    got += line_->ReadAvailable();
+    return got.size() >= 3;
+  }));
+  EXPECT_EQ(got, "ABC");
+}
+
 TEST_F(EventsTest, WithoutSinkNothingIsDeliveredAndALateSinkHearsOnlyLaterEvents) {
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());

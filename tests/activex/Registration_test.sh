@@ -11,6 +11,7 @@ export WINEDEBUG=-all
 CLSID='{AC4BD744-08AF-4AFD-A49B-A4D4AC05FD6D}'
 LIBID='{8FD82D05-42EC-4494-B570-24C795BBF344}'
 IID='{EE0028FA-F0CB-4509-8450-DD0E5006F552}'
+DIID='{89D72E6D-9333-4C64-9D09-B72FA98370FD}'
 PROGID='TavGPSReceiverAXControl.TavGPSReceiverAX'
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -67,6 +68,7 @@ expect "ToolboxBitmap32" "$(value "$C\\ToolboxBitmap32")" "$winmodule,1"
 key_exists "$C\\Control" || fail "Control key missing"
 key_exists "$C\\Verb" || fail "Verb key missing"
 expect "Verb\\0" "$(value "$C\\Verb\\0")" "Properties,0,2"
+key_exists "HKCR\\Interface\\$DIID" || fail "event interface not registered"
 expect "TypeLib win32" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\409\\win32")" "$winmodule"
 expect "TypeLib help dir" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\HELPDIR")" \
   "$(winepath -w "$folder" 2>/dev/null | tr -d '\r')"
@@ -79,7 +81,8 @@ expect "VBScript tally" "$(printf '%s\n' "$tally" | tail -n 1)" "checks=20 failu
 wine regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
 expect "regsvr32 /u exit status" "$?" 0
 registered=0
-for k in "$C" "HKCR\\$PROGID" "HKCR\\TypeLib\\$LIBID" "HKCR\\Interface\\$IID"; do
+for k in "$C" "HKCR\\$PROGID" "HKCR\\TypeLib\\$LIBID" "HKCR\\Interface\\$IID" \
+         "HKCR\\Interface\\$DIID"; do
   key_exists "$k" && fail "still registered: $k"
 done
 

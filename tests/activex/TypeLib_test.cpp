@@ -442,6 +442,7 @@ TEST_F(TypeLibTest, TypeDescriptions) {
     const wchar_t* Help;  // null: none
   };
   // The interface comes first; widl places the enumerations where the interface first uses them.
+  // widl refuses a version on a dispinterface, so the event interface carries 0.0.
   const TType types[] = {
       {L"ITavGPSReceiverAX", TKIND_DISPATCH, L"{EE0028FA-F0CB-4509-8450-DD0E5006F552}", 3, 12,
        L"Dispatch interface for TavGPSReceiverAX Control"},
@@ -492,6 +493,8 @@ TEST_F(TypeLibTest, EveryEntryOfTheInterfaceInOrder) {
   ASSERT_EQ(dispatchView->GetRefTypeInfo(ref, vtableView.Receive()), S_OK);
   ASSERT_EQ(vtableView->GetTypeAttr(&a), S_OK);
   EXPECT_EQ(a->typekind, TKIND_INTERFACE);
+  EXPECT_EQ(a->wTypeFlags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION),
+            TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
   EXPECT_EQ(a->cFuncs, 100);
   vtableView->ReleaseTypeAttr(a);
 

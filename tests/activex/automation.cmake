@@ -14,6 +14,8 @@ endfunction()
 tavgps_add_ax_test(TypeLib_test TypeLib_test.cpp)
 tavgps_add_ax_test(AutomationClient_test AutomationClient_test.cpp)
 tavgps_add_ax_test(Server_test Server_test.cpp EventsRecorder.cpp)
+tavgps_add_ax_test(ErrorTrap_test ErrorTrap_test.cpp
+                   ${PROJECT_SOURCE_DIR}/src/activex/ErrorTrap.cpp)
 tavgps_add_test(AutomationBaseState_test SOURCES AutomationBaseState_test.cpp)
 
 # Events end to end over a pseudo-terminal linked as COM5/COM6 by the serial tests' harness.
