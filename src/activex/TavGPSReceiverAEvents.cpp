@@ -2,6 +2,7 @@
 #include <array>
 
 #include "activex/Bstr.h"
+#include "activex/Conversions.h"
 #include "activex/TavGPSReceiverAImpl.h"
 
 using tavgps::TCardinalPoint;
@@ -45,9 +46,6 @@ class TEventArgs {
   VARIANTARG& At(size_t index) { return args_[N - 1 - index]; }
   std::array<VARIANTARG, N> args_;
 };
-
-LONG OrdinalOut(TCardinalPoint v) { return static_cast<LONG>(static_cast<std::uint8_t>(v)); }
-LONG OrdinalOut(TCommPort v) { return static_cast<LONG>(static_cast<std::uint8_t>(v)); }
 
 // DISPIDs of ITavGPSReceiverAXEvents.
 enum : DISPID {
@@ -96,7 +94,7 @@ void TTavGPSReceiverAX::BindReceiverEvents() {
       a.SetI4(0, degree);
       a.SetI4(1, minute);
       a.SetR8(2, second);
-      a.SetI4(3, OrdinalOut(direction));
+      a.SetI4(3, OrdinalOut<LONG>(direction));
       FireEvent(id, a.Data(), a.Count());
     };
   };
@@ -110,7 +108,7 @@ void TTavGPSReceiverAX::BindReceiverEvents() {
   auto port = [this](DISPID id) {
     return [this, id](TTavGPSReceiverX&, TCommPort p) {
       TEventArgs<1> a;
-      a.SetI4(0, OrdinalOut(p));
+      a.SetI4(0, OrdinalOut<LONG>(p));
       FireEvent(id, a.Data(), a.Count());
     };
   };
