@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/OutboundSentences.h"
-#include "receiver/ReceiverError.h"
+#include "serial/ErrorText.h"
 #include "serial/ReceiverRig.h"
 
 namespace tavgps {
@@ -46,14 +46,7 @@ TEST(RouteSentence, IsOneCompleteSentenceWithAChecksumOfTwoDigits) {
   EXPECT_EQ(RouteSentence(""), "$GPRTE,1,1,c,0,*2B\r\n");
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EReceiverError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ErrorOf;
 
 TEST(SendString, WritesUpToTheFirstNulInOneWrite) {
   TReceiverRig rig;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "receiver/ReceiverError.h"
+#include "serial/ErrorText.h"
 #include "serial/ReceiverRig.h"
 
 namespace tavgps {
@@ -10,14 +10,7 @@ using namespace std::chrono_literals;
 using test::TJournal;
 using test::TReceiverRig;
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EReceiverError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ErrorOf;
 
 const TJournal OpenedCOM1 = {"COM1 Open",      "COM1 GetCommState",    "COM1 SetCommState",
                              "COM1 SetupComm 4096 4096", "COM1 SetCommTimeouts",

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "receiver/ReceiverError.h"
+#include "serial/ErrorText.h"
 #include "serial/ReceiverRig.h"
 
 namespace tavgps {
@@ -8,14 +8,7 @@ namespace {
 
 using test::TReceiverRig;
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EReceiverError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ErrorOf;
 
 const char* const BadCombination = "Invalid data-width and stop-bits combination.";
 

@@ -7,7 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "receiver/ReceiverError.h"
+#include "serial/ErrorText.h"
 #include "receiver/TavGPSReceiverX.h"
 #include "serial/LineProbe.h"
 #include "serial/ManualClock.h"
@@ -77,14 +77,7 @@ struct TPtyRig {
   TTavGPSReceiverX& R() { return *Receiver; }
 };
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EReceiverError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ErrorOf;
 
 TEST(PosixPorts, DefaultPathsAreWinesAndAMapReplacesThem) {
   TSystemSerialPorts ports;

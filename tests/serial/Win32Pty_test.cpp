@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "receiver/ReceiverError.h"
+#include "serial/ErrorText.h"
 #include "receiver/TavGPSReceiverX.h"
 
 namespace tavgps {
@@ -29,14 +29,7 @@ TPair PortsFromHarness() {
   return {s.substr(0, comma), s.substr(comma + 1)};
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EReceiverError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ErrorOf;
 
 class Win32PtyTest : public ::testing::Test {
  protected:
