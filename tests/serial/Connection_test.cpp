@@ -474,6 +474,23 @@ TEST(Nested, OpenOfAnotherPortInsideOnDisconnectEndsOnThatPort) {
   EXPECT_EQ(rig.R().GetRawData(), "x");
 }
 
+TEST(Nested, CloseInsideOnDisconnectReleasesOnce) {
+  for (bool destroy : {false, true}) {
+    TReceiverRig rig;
+    rig.OpenOn(spCOM1);
+    rig.R().OnDisconnect = [&](TTavGPSReceiverX& r, TCommPort p) {
+      rig.Journal.push_back("OnDisconnect " + TTavGPSReceiverX::CommPortToString(p));
+      r.Close();
+    };
+    rig.TakeJournal();
+    if (destroy) rig.Receiver.reset();
+    else rig.R().Close();
+    EXPECT_EQ(rig.TakeJournal(), ReleasedCOM1) << (destroy ? "destroyed" : "closed");
+    EXPECT_FALSE(rig.COM1->Held);
+    if (!destroy) EXPECT_EQ(rig.R().IsConnected(), spNone);
+  }
+}
+
 TEST(Nested, AnErrorFromOnDisconnectStillCompletesTheRelease) {
   TReceiverRig rig;
   rig.OpenOn(spCOM1);
