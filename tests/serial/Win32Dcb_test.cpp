@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 
 #include "serial/Win32Dcb.h"
 
@@ -84,8 +85,12 @@ TEST(Win32Dcb, CarriesEveryOtherMember) {
   EXPECT_EQ(d.ErrorChar, '?');
   EXPECT_EQ(d.EofChar, 0x1A);
   EXPECT_EQ(d.EvtChar, '\n');
-  const TDCB back = FromWin32Dcb(d);
-  EXPECT_EQ(std::memcmp(&back, &t, sizeof t), 0);
+  auto members = [](const TDCB& x) {
+    return std::make_tuple(x.DCBlength, x.BaudRate, x.Flags, x.wReserved, x.XonLim, x.XoffLim,
+                           x.ByteSize, x.Parity, x.StopBits, x.XonChar, x.XoffChar, x.ErrorChar,
+                           x.EofChar, x.EvtChar, x.wReserved1);
+  };
+  EXPECT_EQ(members(FromWin32Dcb(d)), members(t));
 }
 
 }  // namespace
