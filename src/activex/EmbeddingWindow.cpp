@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "activex/ServerModule.h"
+
 namespace {
 
 constexpr wchar_t ClassName[] = L"TavGPSReceiverAXWindow";
@@ -10,16 +12,43 @@ constexpr wchar_t ClassName[] = L"TavGPSReceiverAXWindow";
 // module's windows at the old procedure. So the class lives exactly while windows of it do.
 std::atomic<int> LiveWindows{0};
 
-HINSTANCE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&PaintControlBackground), &module);
-  return module;
+bool RegisterWindowClass(WNDPROC proc) {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = Module().Handle();
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.lpszClassName = ClassName;
+  if (RegisterClassExW(&wc)) return true;
+  return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// Fails harmlessly while another thread's control still has a window of the class.
+void ReleaseWindowClass() {
+  if (LiveWindows.load() == 0) UnregisterClassW(ClassName, Module().Handle());
+}
+
+}  // namespace
+
+void PaintControlBackground(HDC dc, const RECT& rect) {
+  FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT CALLBACK TControlWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_NCCREATE: {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      ++LiveWindows;
+      break;
+    }
+    case WM_NCDESTROY:
+      // A container may destroy its own window, and with it ours, before deactivating us.
+      if (auto* self = reinterpret_cast<TControlWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+        self->hwnd_ = nullptr;
+      }
+      --LiveWindows;
+      break;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills everything
     case WM_PAINT: {
@@ -33,49 +62,34 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       return 0;
     }
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      break;
   }
-}
-
-bool RegisterWindowClass() {
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ControlWindowProc;
-  wc.hInstance = ThisModule();
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.lpszClassName = ClassName;
-  if (RegisterClassExW(&wc)) return true;
-  return GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
-}  // namespace
-
-void PaintControlBackground(HDC dc, const RECT& rect) {
-  FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 bool TControlWindow::Create(HWND parent, const RECT& rect, bool visible, bool enabled) {
   Destroy();
-  if (!RegisterWindowClass()) return false;
+  if (!RegisterWindowClass(&TControlWindow::Proc)) return false;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (visible) style |= WS_VISIBLE;
   if (!enabled) style |= WS_DISABLED;
-  hwnd_ = CreateWindowExW(0, ClassName, L"", style, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, parent, nullptr, ThisModule(), nullptr);
-  if (!hwnd_) {
+  const HWND created = CreateWindowExW(0, ClassName, L"", style, rect.left, rect.top,
+                                       rect.right - rect.left, rect.bottom - rect.top, parent,
+                                       nullptr, Module().Handle(), this);
+  if (!created) {
     const DWORD error = GetLastError();
-    if (LiveWindows.load() == 0) UnregisterClassW(ClassName, ThisModule());
+    ReleaseWindowClass();
     SetLastError(error);
     return false;
   }
-  ++LiveWindows;
+  hwnd_ = created;
   return true;
 }
 
 void TControlWindow::Destroy() {
-  if (!hwnd_) return;
-  DestroyWindow(hwnd_);
+  // WM_NCDESTROY forgets the handle. A window this thread cannot destroy must not call back
+  // into an object that is going away.
+  if (hwnd_ && !DestroyWindow(hwnd_)) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
-  // Fails harmlessly while another thread's control still has a window of the class.
-  if (--LiveWindows == 0) UnregisterClassW(ClassName, ThisModule());
+  ReleaseWindowClass();
 }

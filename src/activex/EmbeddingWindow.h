@@ -14,9 +14,12 @@ class TControlWindow {
   // thread's last error set, when it cannot be created.
   bool Create(HWND parent, const RECT& rect, bool visible, bool enabled);
   void Destroy();
+  // The window, or null once it is gone, also when its parent took it down.
   HWND Get() const { return hwnd_; }
 
  private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
   HWND hwnd_ = nullptr;
 };
 

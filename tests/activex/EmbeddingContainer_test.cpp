@@ -139,6 +139,63 @@ TEST_F(EmbeddingContainer, InPlaceActivationFollowsTheSiteProtocol) {
   EXPECT_EQ(0, module_.LiveObjects());
 }
 
+// Containers that skip the teardown protocol: the control lets go of its site and its window
+// all the same, and never uses a window its container has destroyed.
+TEST_F(EmbeddingContainer, TeardownWithoutTheProtocolLeavesNoWindowAndNoSite) {
+  HWND window = nullptr;
+  {
+    TLogSite site;
+    {
+      TComPtr<ITavGPSReceiverAX> control = module_.CreateControl();
+      auto ole = Query<IOleObject>(control.Get(), IID_IOleObject);
+      auto inPlace = Query<IOleInPlaceObject>(control.Get(), IID_IOleInPlaceObject);
+      ASSERT_TRUE(ole && inPlace);
+      ole->SetClientSite(&site);
+      ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &site, 0, site.Window(),
+                                  &site.PosRect));
+      ASSERT_EQ(S_OK, inPlace->GetWindow(&window));
+      site.Take();
+      // Released while active in place, with no Close and no SetClientSite(NULL).
+    }
+    EXPECT_FALSE(IsWindow(window)) << "the control's window went with the control";
+    EXPECT_EQ(Calls{}, site.Take()) << "a site that let the control go is not called back";
+    EXPECT_EQ(0, site.Refs()) << "site, frame and in-place site all released";
+    EXPECT_EQ(0, module_.LiveObjects());
+  }
+
+  TComPtr<ITavGPSReceiverAX> control = module_.CreateControl();
+  auto ole = Query<IOleObject>(control.Get(), IID_IOleObject);
+  auto inPlace = Query<IOleInPlaceObject>(control.Get(), IID_IOleInPlaceObject);
+  {
+    TLogSite site;
+    ole->SetClientSite(&site);
+    ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, site.Window(),
+                                &site.PosRect));
+    ASSERT_EQ(S_OK, inPlace->GetWindow(&window));
+    DestroyWindow(site.Window());  // and with it the control's child window
+    EXPECT_FALSE(IsWindow(window));
+    HWND after = window;
+    EXPECT_EQ(E_FAIL, inPlace->GetWindow(&after)) << "no dead handle handed out";
+    EXPECT_EQ(nullptr, after);
+    EXPECT_EQ(S_OK, control->put_Visible(VARIANT_FALSE));
+    EXPECT_EQ(S_OK, control->put_Visible(VARIANT_TRUE));
+    site.Take();
+    EXPECT_EQ(S_OK, ole->Close(OLECLOSE_NOSAVE));
+    EXPECT_EQ(Calls{"OnInPlaceDeactivate"}, site.Take());
+    ole->SetClientSite(nullptr);
+    EXPECT_EQ(0, site.Refs());
+  }
+  // The window class is still usable: a new container gets a new window.
+  TLogSite next;
+  ole->SetClientSite(&next);
+  ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &next, 0, next.Window(),
+                              &next.PosRect));
+  ASSERT_EQ(S_OK, inPlace->GetWindow(&window));
+  EXPECT_EQ(next.Window(), GetParent(window));
+  ole->Close(OLECLOSE_NOSAVE);
+  ole->SetClientSite(nullptr);
+}
+
 TEST_F(EmbeddingContainer, CloseSavesADirtyControlThroughItsSite) {
   TLogSite site;
   {
