@@ -3,6 +3,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "activex/ServerModule.h"
+
 namespace {
 
 // Pixel geometry of the box, designed at 96 dpi.
@@ -33,14 +35,6 @@ struct TAboutState {
   TGdiObject Glyph;
   TGdiObject NameFont;
 };
-
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ShowAboutBox), &module);
-  return module;
-}
 
 // The label's font: bold, 13-pixel characters, the system's default face and character set.
 TGdiObject MakeNameFont() {
@@ -90,7 +84,7 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_INITDIALOG: {
       SetWindowLongPtrW(box, DWLP_USER, lParam);
       state = reinterpret_cast<TAboutState*>(lParam);
-      state->Glyph = TGdiObject(LoadImageW(ThisModule(), L"TTAVGPSRECEIVER", IMAGE_BITMAP, 0,
+      state->Glyph = TGdiObject(LoadImageW(Module().Handle(), L"TTAVGPSRECEIVER", IMAGE_BITMAP, 0,
                                            0, LR_CREATEDIBSECTION));
       state->NameFont = MakeNameFont();
       if (state->NameFont) {
@@ -127,7 +121,7 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 HRESULT ShowAboutBox(HWND owner) {
   TAboutState state;
   const INT_PTR result =
-      DialogBoxParamW(ThisModule(), L"TTAVGPSRECEIVERAXABOUT", owner, AboutProc,
+      DialogBoxParamW(Module().Handle(), L"TTAVGPSRECEIVERAXABOUT", owner, AboutProc,
                       reinterpret_cast<LPARAM>(&state));
   if (result == -1 || result == 0) {
     const DWORD error = GetLastError();
