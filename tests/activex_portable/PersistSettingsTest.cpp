@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "receiver/TavGPSReceiverX.h"
+#include "serial/ReceiverRig.h"
 
 namespace tavgps {
 namespace {
@@ -79,6 +80,36 @@ TEST(PersistSettings, RefusedFramingChangesNothing) {
   EXPECT_EQ(77, c.Delay());
   EXPECT_EQ(dw8Bits, c.DataWidth());
   EXPECT_EQ(sb1Bit, c.StopBits());
+}
+
+// A line setting that the open port refuses has been stored by its setter before the refusal;
+// the settings before the load come back, and the port stays open.
+TEST(PersistSettings, PortRefusingTheNewLinePutsThePreviousSettingsBack) {
+  test::TReceiverRig rig;
+  rig.OpenOn(spCOM1);
+  TTavGPSReceiverX& c = rig.R();
+  c.SetDelay(77);
+  c.SetDataWidth(dw7Bits);
+  rig.COM1->RefuseConfiguration = true;
+  TPersistedSettings s;
+  s.Port = spCOM(2);
+  s.BaudRate = br115200;
+  s.DataWidth = dw5Bits;
+  s.StopBits = sb1_5Bits;
+  s.Parity = pbEven;
+  s.NMEALog = true;
+  s.Delay = 5;
+  std::string message;
+  EXPECT_FALSE(ApplySettings(c, s, &message));
+  EXPECT_EQ("Cannot connect to COM2.", message);
+  EXPECT_EQ(spCOM1, c.Port());
+  EXPECT_EQ(br004800, c.BaudRate());
+  EXPECT_EQ(dw7Bits, c.DataWidth());
+  EXPECT_EQ(sb1Bit, c.StopBits());
+  EXPECT_EQ(pbNone, c.Parity());
+  EXPECT_FALSE(c.NMEALog());
+  EXPECT_EQ(77, c.Delay());
+  EXPECT_EQ(spCOM1, c.IsConnected());
 }
 
 }  // namespace
