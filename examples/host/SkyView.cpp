@@ -5,6 +5,8 @@
 
 namespace {
 
+constexpr size_t MaxLine = 4096;
+
 std::vector<std::string_view> Fields(std::string_view line) {
   const size_t star = line.find('*');
   if (star != std::string_view::npos) line = line.substr(0, star);
@@ -38,6 +40,8 @@ void TSkyCollector::Feed(std::string_view chunk) {
     start = end + 1;
   }
   tail_.erase(0, start);
+  // A stream without line ends must not grow the tail for ever; no sentence is this long.
+  if (tail_.size() > MaxLine) tail_.erase(0, tail_.size() - MaxLine);
 }
 
 // $GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74

@@ -108,6 +108,12 @@ int Run(const TOptions& options) {
   std::printf("created %ls, version %.2f\n", ProgID, version);
 
   THostWindow window(gps.Get());
+  if (!window.Create()) {
+    std::printf("cannot create the window\n");
+    return 2;
+  }
+  // Connected last and disconnected on every path below: the control holds the sink, which
+  // lives on this stack.
   TEventPrinter printer(DIID_ITavGPSReceiverAXEvents, [&](DISPID id) { window.OnEvent(id); });
   TComPtr<IConnectionPointContainer> points;
   TComPtr<IConnectionPoint> point;
@@ -116,10 +122,6 @@ int Run(const TOptions& options) {
   if (points) points->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive());
   if (!point || FAILED(point->Advise(&printer, &cookie))) {
     std::printf("cannot connect to the control's events\n");
-    return 2;
-  }
-  if (!window.Create()) {
-    std::printf("cannot create the window\n");
     return 2;
   }
 
