@@ -51,6 +51,35 @@ TEST(AngleConversionTest, HalfTurnIsPi) {
   EXPECT_EQ(RadiansToDecimalDegrees(0.0), 0.0);
 }
 
+// The sum of the three parts and the radian product are rounded once, from extended precision;
+// double arithmetic gives the neighbouring double for each of these.
+TEST(AngleConversionTest, RoundsOnlyTheExtendedResult) {
+  const struct {
+    TDMSAngle Angle;
+    double Degrees;
+  } dms[] = {
+      {{16, 16, 7.0751, cpNorth}, 16.268631972222224},
+      {{48, 19, 17.0496, cpSouth}, -48.321402666666664},
+      {{127, 54, 56.4548, cpWest}, -127.91568188888888},
+  };
+  for (const auto& c : dms) {
+    EXPECT_EQ(DMSToDecimalDegrees(c.Angle), c.Degrees) << c.Angle.Degree << " " << c.Angle.Minute;
+  }
+  EXPECT_EQ(DMSToRadians({16, 16, 7.0751, cpNorth}), 0.2839411927104965);
+  const struct {
+    double Degrees, Radians;
+  } radians[] = {{-98.302555, -1.7157032478728145}, {-34.396247, -0.6003277604792221}};
+  for (const auto& c : radians) {
+    EXPECT_EQ(DecimalDegreesToRadians(c.Degrees), c.Radians) << c.Degrees;
+  }
+  const struct {
+    double Radians, Degrees;
+  } degrees[] = {{5.73657, 328.68124988136265}, {-1.628345, -93.29729609123002}};
+  for (const auto& c : degrees) {
+    EXPECT_EQ(RadiansToDecimalDegrees(c.Radians), c.Degrees) << c.Radians;
+  }
+}
+
 struct TSplitCase {
   bool Latitude;
   double Input;

@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{10, 0, 0.0029, 2, '.', "1000.0000"},
         TTextCase{10, 0, 0.0031, 2, '.', "1000.0001"},
         TTextCase{10, 0, 59.9969, 2, '.', "1000.9999"},
+        // Exact ties (312.5 and 937.5 ten-thousandths) go to the even neighbour.
+        TTextCase{10, 0, 1.875, 2, '.', "1000.0312"},
+        TTextCase{10, 0, 5.625, 2, '.', "1000.0938"},
         // A fraction that rounds to 10000 carries into the minute, and on into the degree.
         TTextCase{48, 7, 59.998, 2, '.', "4808.0000"},
         TTextCase{48, 59, 59.9999, 2, '.', "4900.0000"},
