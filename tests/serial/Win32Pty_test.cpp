@@ -39,7 +39,14 @@ class Win32PtyTest : public ::testing::Test {
     Port = TTavGPSReceiverX::StringToCommPort(Pair.Component);
     Other = TSystemSerialPorts::OpenDevice("\\\\.\\" + Pair.Receiver);
     ASSERT_NE(Other, nullptr) << Pair.Receiver;
-    ASSERT_TRUE(Other->SetCommState(TDCB{28, 4800, 0x1011}));
+    TDCB line;  // Windows refuses equal XON and XOFF characters: keep the device's own
+    Other->GetCommState(line);
+    line.BaudRate = 4800;
+    line.ByteSize = 8;
+    line.Parity = 0;
+    line.StopBits = 0;
+    line.Flags = 0x1011;
+    ASSERT_TRUE(Other->SetCommState(line));
     Other->SetCommTimeouts({5000, 5000, 5000, 5000, 5000});
     auto timers = std::make_unique<TSystemTimers>();
     Timers = timers.get();

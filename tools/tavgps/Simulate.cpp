@@ -177,7 +177,16 @@ int SimulateCommand(const TCommandArgs& args, TToolStreams& io) {
     return 1;
   }
   // A receiver's usual line: 4800 baud, 8 data bits, no parity, 1 stop bit, DTR and RTS up.
-  if (!device->SetCommState(TDCB{28, 4800, 0x1011})) {
+  // The rest stays as the device has it: Windows refuses equal XON and XOFF characters.
+  TDCB line;
+  device->GetCommState(line);
+  line.DCBlength = 28;
+  line.BaudRate = 4800;
+  line.ByteSize = 8;
+  line.Parity = 0;
+  line.StopBits = 0;
+  line.Flags = 0x1011;
+  if (!device->SetCommState(line)) {
     io.Err << "tavgps simulate: " << options->Device << " refuses 4800 8N1\n";
     return 1;
   }
