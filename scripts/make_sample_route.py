@@ -2,6 +2,11 @@
 """Writes data/sample_route.nmea: a 1 Hz NMEA 0183 recording of a car driving a short route
 through Munich to the waypoint DEST and arriving there.
 
+The receiver talks at 4800 baud, 8N1: at most 480 bytes a second. Like real receivers at that
+speed it sends GGA and RMC every second and spreads the rest over a two-second cycle: GSA and the
+whole GSV cycle in even seconds, VTG, GLL and the navigation sentences (RMB, BWC, AAM inside the
+arrival circle) in odd ones, ZDA every ten seconds and MSS every five. No second exceeds the line.
+
 The stream holds every sentence type the control decodes (GGA, GLL, RMC, VTG, ZDA, GSA, GSV,
 RMB, BWC, AAM, MSS) with correct checksums and CRLF line ends: a cold start without a fix, a
 differential fix once the beacon receiver locks, satellites lost and regained between
@@ -35,6 +40,7 @@ NO_FIX_SECONDS = 4
 BRIDGE = range(131, 134)  # seconds without a fix
 DGPS_FROM = 30  # the beacon receiver locks here
 PARKED_SECONDS = 8
+LINE_BYTES_PER_SECOND = 4800 // 10  # 8N1: ten bits a byte
 
 # PRN, elevation, azimuth at the start, and their drift per second.
 SATELLITES = [
@@ -208,6 +214,8 @@ def main():
     arrived_since = None
     position, speed, course = ROUTE[0], 0.0, 0.0
     for t in range(NO_FIX_SECONDS + len(track)):
+        epoch = []
+        even = t % 2 == 0
         fix = t >= NO_FIX_SECONDS and t not in BRIDGE
         if t >= NO_FIX_SECONDS:
             position, speed, course = track[t - NO_FIX_SECONDS]
@@ -230,30 +238,35 @@ def main():
 
         if fix:
             age, station = ("%.1f" % (1.0 + t % 5), "0231") if dgps else ("", "")
-            lines.append(sentence("GPGGA,%s,%s,%s,%s,%s,%d,%02d,%.2f,%.1f,M,47.4,M,%s,%s" % (
+            epoch.append(sentence("GPGGA,%s,%s,%s,%s,%s,%d,%02d,%.2f,%.1f,M,47.4,M,%s,%s" % (
                 time, lat, ns, lon, ew, quality, len(used), hdop, altitude, age, station)))
         else:
-            lines.append(sentence("GPGGA,%s,,,,,0,%02d,99.99,,,,,," % (time, len(used))))
-        if fix:
+            epoch.append(sentence("GPGGA,%s,,,,,0,%02d,99.99,,,,,," % (time, len(used))))
+        if even and fix:
             slots = ["%02d" % prn for prn in used] + [""] * (12 - len(used))
-            lines.append(sentence("GPGSA,A,3,%s,%.2f,%.2f,%.2f" % (
+            epoch.append(sentence("GPGSA,A,3,%s,%.2f,%.2f,%.2f" % (
                 ",".join(slots), pdop, hdop, vdop)))
-        else:
-            lines.append(sentence("GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99"))
-        lines.extend(sentence(b) for b in gsv_sentences(sats, snrs))
+        elif even:
+            epoch.append(sentence("GPGSA,A,1,,,,,,,,,,,,,99.99,99.99,99.99"))
+        if even:
+            epoch.extend(sentence(b) for b in gsv_sentences(sats, snrs))
         mode = ("D" if dgps else "A") if fix else "N"
         if fix:
-            lines.append(sentence("GPRMC,%s,A,%s,%s,%s,%s,%.3f,%.2f,%s,%.1f,E,%s" % (
+            epoch.append(sentence("GPRMC,%s,A,%s,%s,%s,%s,%.3f,%.2f,%s,%.1f,E,%s" % (
                 time, lat, ns, lon, ew, knots, course, ddmmyy(t), MAGNETIC_VARIATION, mode)))
-            lines.append(sentence("GPVTG,%.2f,T,%.2f,M,%.3f,N,%.3f,K,%s" % (
-                course, magnetic, knots, knots * 1.852, mode)))
-            lines.append(sentence("GPGLL,%s,%s,%s,%s,%s,A,%s" % (lat, ns, lon, ew, time, mode)))
+            if not even:
+                epoch.append(sentence("GPVTG,%.2f,T,%.2f,M,%.3f,N,%.3f,K,%s" % (
+                    course, magnetic, knots, knots * 1.852, mode)))
+                epoch.append(sentence("GPGLL,%s,%s,%s,%s,%s,A,%s" % (
+                    lat, ns, lon, ew, time, mode)))
         else:
-            lines.append(sentence("GPRMC,%s,V,,,,,,,%s,,,N" % (time, ddmmyy(t))))
-            lines.append(sentence("GPVTG,,T,,M,,N,,K,N"))
-            lines.append(sentence("GPGLL,,,,,%s,V,N" % time))
-        y, mo, d, _, _, _ = utc_parts(t)
-        lines.append(sentence("GPZDA,%s,%02d,%02d,%04d,00,00" % (time, d, mo, y)))
+            epoch.append(sentence("GPRMC,%s,V,,,,,,,%s,,,N" % (time, ddmmyy(t))))
+            if not even:
+                epoch.append(sentence("GPVTG,,T,,M,,N,,K,N"))
+                epoch.append(sentence("GPGLL,,,,,%s,V,N" % time))
+        if t % 10 == 1:
+            y, mo, d, _, _, _ = utc_parts(t)
+            epoch.append(sentence("GPZDA,%s,%02d,%02d,%04d,00,00" % (time, d, mo, y)))
 
         if fix:
             range_nm = distance_m(p, dest) / 1852.0
@@ -267,19 +280,24 @@ def main():
                 arrived_since = t
             dlat, dns = nmea_latitude(dest[0])
             dlon, dew = nmea_longitude(dest[1])
-            lines.append(sentence("GPRMB,A,%.3f,%s,START,DEST,%s,%s,%s,%s,%.3f,%.1f,%.1f,%s,%s" % (
+        if fix and not even:
+            epoch.append(sentence("GPRMB,A,%.3f,%s,START,DEST,%s,%s,%s,%s,%.3f,%.1f,%.1f,%s,%s" % (
                 min(abs(xte), 9.999), steer, dlat[:9], dns, dlon[:10], dew, range_nm, to_dest,
                 closing, "A" if inside else "V", mode)))
-            lines.append(sentence("GPBWC,%s,%s,%s,%s,%s,%.1f,T,%.1f,M,%.3f,N,DEST,%s" % (
+            epoch.append(sentence("GPBWC,%s,%s,%s,%s,%s,%.1f,T,%.1f,M,%.3f,N,DEST,%s" % (
                 time, dlat[:9], dns, dlon[:10], dew, to_dest, to_dest_magnetic, range_nm, mode)))
             if inside:
                 # The perpendicular at DEST counts as passed once the car has parked.
                 passed = "A" if speed == 0.0 else "V"
-                lines.append(sentence("GPAAM,A,%s,%.2f,N,DEST" % (passed, ARRIVAL_RADIUS_NM)))
+                epoch.append(sentence("GPAAM,A,%s,%.2f,N,DEST" % (passed, ARRIVAL_RADIUS_NM)))
         if t % 5 == 0:
             strength = 0 if t < DGPS_FROM - 5 else 48 + rng.randint(0, 9)
             noise = 0 if t < DGPS_FROM - 5 else 18 + rng.randint(0, 8)
-            lines.append(sentence("GPMSS,%d,%d,313.5,100,1" % (strength, noise)))
+            epoch.append(sentence("GPMSS,%d,%d,313.5,100,1" % (strength, noise)))
+        size = sum(len(line) for line in epoch)
+        if size > LINE_BYTES_PER_SECOND:
+            sys.exit("second %d needs %d bytes, more than the line carries" % (t, size))
+        lines.extend(epoch)
 
     if arrived_since is None:
         sys.exit("the route never reaches the arrival circle")

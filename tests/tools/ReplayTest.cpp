@@ -77,8 +77,8 @@ TEST_F(SampleReplayTest, RaisesEveryDecoderEventInOrder) {
     if (name == "OnArrival") arrivals.push_back(lines[i]);
     if (name == "OnLatitudeChange" && firstLatitude == nullptr) firstLatitude = &lines[i];
   }
-  // 249 seconds, one complete GSV cycle each.
-  EXPECT_EQ(counts["OnSatellitesReceive"], 249);
+  // 249 seconds at 4800 baud: a complete GSV cycle every even second.
+  EXPECT_EQ(counts["OnSatellitesReceive"], 125);
   for (const char* name : {"OnPosition2DChange", "OnPosition3DChange", "OnLatitudeChange",
                            "OnLongitudeChange", "OnAltitudeChange", "OnSpeedChange",
                            "OnHeadingChange", "OnSatelliteReceive"}) {
@@ -88,8 +88,8 @@ TEST_F(SampleReplayTest, RaisesEveryDecoderEventInOrder) {
   // The first fix, 4807.03812 N.
   EXPECT_EQ(*firstLatitude, json::parse(R"({"event":"OnLatitudeChange","Degree":48,
       "Minute":7,"Second":2.2872,"Direction":"cpNorth"})"));
-  // Arrival: RMB (radius 0) and AAM (its radius) in each of the last 24 seconds.
-  ASSERT_EQ(arrivals.size(), 48u);
+  // Arrival: RMB (radius 0) and AAM (its radius) in each odd one of the last 24 seconds.
+  ASSERT_EQ(arrivals.size(), 24u);
   EXPECT_EQ(arrivals[0], json::parse(R"({"event":"OnArrival","Waypoint":"DEST","CircleRadius":0.0})"));
   EXPECT_EQ(arrivals[1],
             json::parse(R"({"event":"OnArrival","Waypoint":"DEST","CircleRadius":0.05})"));
