@@ -4,9 +4,16 @@
 
 namespace tavgps::tool {
 
-// From now on an interrupt (Ctrl-C) or a termination request stops the timers' loop instead of
-// killing the process, so that the port is closed cleanly.
-void StopOnInterrupt(TSystemTimers& timers);
+// While it lives, an interrupt (Ctrl-C) or a termination request stops the timers' loop instead
+// of killing the process, so that the port is closed cleanly. Declare it after the timers' owner:
+// its destruction restores the default handling before the timers go away.
+class TInterruptStop {
+ public:
+  explicit TInterruptStop(TSystemTimers& timers);
+  ~TInterruptStop();
+  TInterruptStop(const TInterruptStop&) = delete;
+  TInterruptStop& operator=(const TInterruptStop&) = delete;
+};
 // True when standard output is a terminal that a line can be redrawn on.
 bool StdoutIsTerminal();
 

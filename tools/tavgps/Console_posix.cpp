@@ -10,16 +10,25 @@ TSystemTimers* InterruptedTimers = nullptr;
 void OnInterrupt(int) {
   if (InterruptedTimers != nullptr) InterruptedTimers->Stop();
 }
-}  // namespace
 
-void StopOnInterrupt(TSystemTimers& timers) {
-  InterruptedTimers = &timers;
+void Handle(void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = OnInterrupt;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGINT, &action, nullptr);
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGHUP, &action, nullptr);
+}
+}  // namespace
+
+TInterruptStop::TInterruptStop(TSystemTimers& timers) {
+  InterruptedTimers = &timers;
+  Handle(&OnInterrupt);
+}
+
+TInterruptStop::~TInterruptStop() {
+  Handle(SIG_DFL);
+  InterruptedTimers = nullptr;
 }
 
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }

@@ -16,9 +16,14 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
 }
 }  // namespace
 
-void StopOnInterrupt(TSystemTimers& timers) {
+TInterruptStop::TInterruptStop(TSystemTimers& timers) {
   InterruptedTimers = &timers;
   ::SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+}
+
+TInterruptStop::~TInterruptStop() {
+  ::SetConsoleCtrlHandler(&OnConsoleEvent, FALSE);
+  InterruptedTimers = nullptr;
 }
 
 bool StdoutIsTerminal() { return ::_isatty(::_fileno(stdout)) != 0; }

@@ -188,7 +188,7 @@ int MonitorCommand(const TCommandArgs& args, TToolStreams& io) {
   services.Serial = std::move(ports);
   services.Timers = std::move(ownedTimers);
   TTavGPSReceiverX r(std::move(services));
-  StopOnInterrupt(timers);
+  const TInterruptStop interrupts(timers);
 
   TFixDisplay display(io.Out, StdoutIsTerminal());
   auto portName = [](TCommPort p) { return TTavGPSReceiverX::CommPortToString(p); };

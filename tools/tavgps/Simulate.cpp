@@ -193,7 +193,7 @@ int SimulateCommand(const TCommandArgs& args, TToolStreams& io) {
   device->SetCommTimeouts({5000, 5000, 5000, 5000, 5000});
 
   TSystemTimers timers;
-  StopOnInterrupt(timers);
+  const TInterruptStop interrupts(timers);
   THostLines host(io.Out);
   io.Out << "simulate: " << epochs.size() << " epochs of " << file << " to " << options->Device
          << " at " << options->Rate << " Hz" << std::endl;
