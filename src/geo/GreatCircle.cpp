@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geo/Angles.h"
 #include "geo/Constants.h"
@@ -38,7 +39,10 @@ double DistanceKm(const TDMSPoint& p1, const TDMSPoint& p2) {
 }
 
 double FloatMod(double y, double x) {
-  const auto quotient = static_cast<std::int32_t>(std::floor(static_cast<long double>(y) / x));
+  const long double whole = std::floor(static_cast<long double>(y) / x);
+  // Converting a quotient outside the 32-bit range (or not a number) would be undefined.
+  if (!(std::fabs(whole) < 2147483648.0L)) return std::numeric_limits<double>::quiet_NaN();
+  const auto quotient = static_cast<std::int32_t>(whole);
   return static_cast<double>(y - static_cast<long double>(x) * quotient);
 }
 
@@ -53,7 +57,7 @@ double Bearing(const TDMSPoint& p1, const TDMSPoint& p2) {
   const auto theta = static_cast<double>(std::atan2(y, x));
   const double degrees = RadiansToDecimalDegrees(FloatMod(theta, TwoPi));
   // A bearing a hair west of north comes out of the modulo as 2 pi once rounded, i.e. 360.
-  return degrees < 360.0 ? degrees : 0.0;
+  return degrees >= 360.0 ? 0.0 : degrees;
 }
 
 }  // namespace tavgps::geo

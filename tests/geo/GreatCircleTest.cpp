@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "geo/GreatCircle.h"
 #include "geo/Units.h"
 
@@ -90,6 +93,16 @@ TEST(GreatCircleEdgeTest, BearingStaysBelow360) {
   EXPECT_EQ(Bearing(kOrigin, Point(1, 0, 0, cpNorth, 0, 0, 1e-13, cpWest)), 0.0);
   EXPECT_NEAR(Bearing(kOrigin, Point(1, 0, 0, cpNorth, 0, 0, 1e-9, cpWest)),
               359.99999999998408, 1e-9);
+}
+
+// A host may pass any double; a coordinate that is no number gives no number, not a guess.
+TEST(GreatCircleEdgeTest, NotANumberPassesThrough) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TDMSPoint bad = Point(1, 0, nan, cpNorth, 1, 0, 0, cpEast);
+  EXPECT_TRUE(std::isnan(Bearing(kOrigin, bad)));
+  EXPECT_TRUE(std::isnan(DistanceKm(kOrigin, bad)));
+  EXPECT_TRUE(std::isnan(FloatMod(nan, 6.283185307179586)));
+  EXPECT_TRUE(std::isnan(FloatMod(1e300, 1.0)));
 }
 
 TEST(GreatCircleEdgeTest, FloatModWrapsIntoOneTurn) {
