@@ -1,5 +1,6 @@
 // tavgps replay: feeds a recording to the component in fixed-size chunks and writes what it
 // raises and, at the end, what it holds, as JSON Lines.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -7,7 +8,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "tavgps/Command.h"
 #include "tavgps/FixJson.h"
@@ -83,6 +83,22 @@ std::optional<TReplayOptions> ParseOptions(const TCommandArgs& args, std::string
   return options;
 }
 
+// Up to size bytes into chunk; false once the input has ended. The chunk grows with what is
+// read, so a chunk size far beyond the input costs no more memory than the input.
+bool ReadChunk(std::istream& in, std::size_t size, std::string& chunk) {
+  constexpr std::size_t block = 1 << 16;
+  chunk.clear();
+  while (chunk.size() < size) {
+    const std::size_t have = chunk.size();
+    const std::size_t want = std::min(size - have, block);
+    chunk.resize(have + want);
+    in.read(chunk.data() + have, static_cast<std::streamsize>(want));
+    chunk.resize(have + static_cast<std::size_t>(in.gcount()));
+    if (chunk.size() < have + want) return false;
+  }
+  return true;
+}
+
 void WriteLine(std::ostream& out, const TJson& object) {
   // Texts are UTF-8 already; replacing keeps a stray byte from ending the replay.
   out << object.dump(-1, ' ', false, TJson::error_handler_t::replace) << '\n';
@@ -113,16 +129,15 @@ int ReplayCommand(const TCommandArgs& args, TToolStreams& io) {
   if (!options->Quiet) {
     BindEventWriters(receiver, [&io](const TJson& event) { WriteLine(io.Out, event); });
   }
-  std::vector<char> buffer(options->Chunk);
+  std::string chunk;
   for (;;) {
-    in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto count = static_cast<std::size_t>(in->gcount());
-    if (count > 0) receiver.ProcessReceived(std::string_view(buffer.data(), count));
+    const bool complete = ReadChunk(*in, options->Chunk, chunk);
+    if (!chunk.empty()) receiver.ProcessReceived(chunk);
     if (in->bad()) {
       io.Err << "tavgps replay: error reading " << options->File << "\n";
       return 2;
     }
-    if (count < buffer.size()) break;
+    if (!complete) break;
   }
   WriteLine(io.Out, SummaryJson(receiver));
   io.Out.flush();
