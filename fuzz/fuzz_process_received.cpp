@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to ProcessReceived in arbitrary chunkings, with a handler on every
 // event that also runs the queries. The first bytes choose the settings and the chunking.
 // Whatever the chunking, the component must raise the same events and end in the same state
-// as when the bytes arrive in one piece, and it must never keep more than 4096 bytes.
+// as when the bytes arrive in one piece, and it must never keep more than 4096 bytes. Its
+// framing must also cut the same sentences as the rule written plainly below.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "nmea/SentenceFramer.h"
 #include "receiver/TavGPSReceiverX.h"
 
 namespace tavgps {
@@ -123,6 +126,37 @@ std::unique_ptr<TTavGPSReceiverX> MakeReceiver(bool forceCheckSum, bool log,
   return rx;
 }
 
+// Framing as plainly as it can be said: a sentence runs from the first "$" to the first
+// "\r\n" after it; one longer than MaxSentenceLength, or an unfinished one longer than
+// MaxPendingData, is dropped and framing resumes after its "$". Rescans freely.
+class TPlainFramer {
+ public:
+  std::vector<std::string> Frame(std::string_view chunk) {
+    const std::string buffer = pending_ + std::string(chunk);
+    pending_.clear();
+    std::vector<std::string> sentences;
+    for (std::size_t pos = 0;;) {
+      const auto dollar = buffer.find('$', pos);
+      if (dollar == std::string::npos) break;
+      const auto lineEnd = buffer.find("\r\n", dollar + 1);
+      if (lineEnd != std::string::npos && lineEnd - dollar <= MaxSentenceLength) {
+        sentences.push_back(buffer.substr(dollar, lineEnd - dollar));
+        pos = lineEnd + 2;
+      } else if (lineEnd == std::string::npos && buffer.size() - dollar <= MaxPendingData) {
+        pending_ = buffer.substr(dollar);
+        break;
+      } else {
+        pos = dollar + 1;
+      }
+    }
+    return sentences;
+  }
+  const std::string& Pending() const { return pending_; }
+
+ private:
+  std::string pending_;
+};
+
 }  // namespace
 }  // namespace tavgps
 
@@ -144,14 +178,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string chunked;
   auto rx = MakeReceiver(forceCheckSum, log, commands);
   RecordEverything(*rx, chunked);
+  std::string framerPending;
+  std::string framerJoined;
+  TPlainFramer plain;
   for (std::size_t pos = 0; pos < stream.size();) {
     seed = seed * 1103515245u + 12345u;
     const std::size_t limits[] = {1, 3, 17, 64, 700, 5000};
     const std::size_t chunk = 1 + (seed >> 8) % limits[(seed >> 24) % 6];
     const std::size_t take = chunk < stream.size() - pos ? chunk : stream.size() - pos;
-    rx->ProcessReceived(stream.substr(pos, take));
+    const std::string_view piece = stream.substr(pos, take);
+    rx->ProcessReceived(piece);
     pos += take;
     if (rx->PendingData().size() > 4096) std::abort();
+    std::vector<std::string> framed;
+    FrameSentences(framerPending, framerJoined, piece,
+                   [&framed](std::string_view sentence) { framed.emplace_back(sentence); });
+    if (framed != plain.Frame(piece) || framerPending != plain.Pending()) {
+      std::fprintf(stderr, "framing differs from the plain rule at byte %zu\n", pos);
+      std::abort();
+    }
   }
   chunked += FinalState(*rx);
   if (chunked != whole) {
