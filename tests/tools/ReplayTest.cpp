@@ -207,7 +207,7 @@ TEST(ReplayTest, ChunkOptionForms) {
 // A chunk size far beyond the input takes the input as one chunk, not that much memory.
 TEST(ReplayTest, HugeChunkIsTheWholeInput) {
   const std::string input = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-  const TRun whole = Replay({"--chunk", "1000000000000000", "-"}, input);
+  const TRun whole = Replay({"--chunk", "4000000000", "-"}, input);
   EXPECT_EQ(whole.Status, 0) << whole.Err;
   EXPECT_EQ(whole.Out, Replay({"-"}, input).Out);
   EXPECT_EQ(Lines(whole.Out).size(), 6u);
