@@ -11,6 +11,7 @@
 
 #include "receiver/Environment.h"
 #include "tavgps/Command.h"
+#include "tavgps/FixJson.h"
 
 namespace tavgps::tool {
 namespace {
@@ -174,6 +175,21 @@ TEST(ReplayTest, UnencodableDateIsNullAndTextsAreUtf8) {
                                   "\"CircleRadius\":0.1}"));
   EXPECT_TRUE(lines[1].at("utc").is_null());
   EXPECT_EQ(lines[1].at("fix").at("Millisecond"), 250);
+}
+
+TEST(UtcJsonTest, Iso8601WithMillisecondsOrNull) {
+  const struct {
+    double Utc;
+    const char* Expected;
+  } cases[] = {
+      {2.0, "1900-01-01T00:00:00.000Z"},
+      {70941.524528356487, "2094-03-23T12:35:19.250Z"},
+      {45458.4375, "2024-06-15T10:30:00.000Z"},
+      {-0.25, "1899-12-29T18:00:00.000Z"},
+      {2958465.9999999884, "9999-12-31T23:59:59.999Z"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UtcJson(c.Utc), c.Expected) << c.Utc;
+  EXPECT_TRUE(UtcJson(0.0).is_null());
 }
 
 class ReplayUsageTest : public ::testing::TestWithParam<std::vector<std::string>> {};
