@@ -2,7 +2,7 @@
 #include <string>
 
 #include "nmea/DecoderRules.h"
-#include "nmea/RaiseEvent.h"
+#include "receiver/RaiseEvent.h"
 #include "nmea/SentenceDecoder.h"
 
 namespace tavgps {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "nmea/DecoderRules.h"
-#include "nmea/RaiseEvent.h"
+#include "receiver/RaiseEvent.h"
 #include "nmea/SentenceDecoder.h"
 #include "nmea/TextFunctions.h"
 

@@ -4,7 +4,7 @@
 
 #include "nmea/Address.h"
 #include "nmea/FieldWalk.h"
-#include "nmea/RaiseEvent.h"
+#include "receiver/RaiseEvent.h"
 
 namespace tavgps {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "receiver/RaiseEvent.h"
 #include "receiver/ReceiverError.h"
 #include "receiver/TavGPSReceiverX.h"
 
@@ -51,7 +52,7 @@ void TComThread::Create() {
   Connected_ = true;
   if (r.OnConnect) {
     try {
-      r.OnConnect(r, r.ConnectedPort_);
+      RaiseEvent(r.OnConnect, r, r.ConnectedPort_);
     } catch (...) {
       Release();
       throw;
@@ -69,7 +70,7 @@ void TComThread::Release() {
   if (ownsPort && r.ConnectedPort_ != spNone && r.OnDisconnect) {
     Disconnecting_ = true;
     try {
-      r.OnDisconnect(r, r.ConnectedPort_);
+      RaiseEvent(r.OnDisconnect, r, r.ConnectedPort_);
     } catch (...) {
       // The release completes whatever the host's handler did.
     }
@@ -109,7 +110,7 @@ void TComThread::PollPort() {
         chunk.resize(std::min(read, *waiting));
         r.RawData_ = chunk;
         r.ProcessReceived(chunk);
-        if (!Released_ && r.OnReceive) r.OnReceive(r);
+        if (!Released_) RaiseEvent(r.OnReceive, r);
       }
     }
   } catch (...) {

@@ -527,5 +527,33 @@ TEST(Nested, AnErrorFromOnConnectReleasesThePortAndReachesTheCaller) {
   EXPECT_EQ(rig.Journal.back(), "COM1 Close");
 }
 
+// A one-shot handler empties its own slot while it runs; its captured state must stay alive
+// until it returns (the sanitizer build sees a use after free otherwise).
+TEST(Handlers, MayEmptyTheirOwnSlotWhileTheyRun) {
+  TReceiverRig rig;
+  const std::string state = "state captured by the handler, long enough to live on the heap";
+  std::vector<std::string> seen;
+  rig.R().OnConnect = [&seen, state](TTavGPSReceiverX& r, TCommPort) {
+    r.OnConnect = nullptr;
+    seen.push_back("OnConnect " + state);
+  };
+  rig.R().OnReceive = [&seen, state](TTavGPSReceiverX& r) {
+    r.OnReceive = nullptr;
+    seen.push_back("OnReceive " + state);
+  };
+  rig.R().OnDisconnect = [&seen, state](TTavGPSReceiverX& r, TCommPort) {
+    r.OnDisconnect = nullptr;
+    seen.push_back("OnDisconnect " + state);
+  };
+  rig.OpenOn(spCOM1);
+  rig.COM1->Input = "a";
+  rig.Run(1000ms);
+  rig.COM1->Input = "b";
+  rig.Run(1000ms);
+  rig.R().Close();
+  EXPECT_EQ(seen, (std::vector<std::string>{"OnConnect " + state, "OnReceive " + state,
+                                            "OnDisconnect " + state}));
+}
+
 }  // namespace
 }  // namespace tavgps

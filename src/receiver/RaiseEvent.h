@@ -1,5 +1,5 @@
 #pragma once
-// Raising one of the component's events from the decoder.
+// Raising one of the component's events.
 #include <utility>
 
 namespace tavgps {
