@@ -3,12 +3,26 @@
 #include <vector>
 
 #include "activex/Enumerators.h"
+#include "activex/KeepAliveTimers.h"
 #include "activex/ServerModule.h"
+
+namespace {
+
+// The poll timer is the one way into the component that no host's call brackets: each of its
+// calls holds the control, so a host that lets the control go from inside an event destroys it
+// only after the component's processing has returned.
+tavgps::TReceiverServices ControlServices(IUnknown* outer) {
+  tavgps::TReceiverServices services;
+  services.Timers = MakeKeepAliveTimers(outer, tavgps::MakeSystemTimerFactory());
+  return services;
+}
+
+}  // namespace
 
 TTavGPSReceiverAX::TTavGPSReceiverAX(IUnknown* outer)
     : inner_(*this),
       outer_(outer ? outer : &inner_),
-      ReceiverComponent_(std::make_unique<tavgps::TTavGPSReceiverX>()),
+      ReceiverComponent_(std::make_unique<tavgps::TTavGPSReceiverX>(ControlServices(outer_))),
       BaseState_(GetSystemMetrics(SM_MIDEASTENABLED) != 0),
       connectionPoint_(outer_, *this, DIID_ITavGPSReceiverAXEvents,
                        [this](IDispatch* sink) { AttachEventSink(sink); }),

@@ -217,6 +217,7 @@ class TTavGPSReceiverAX final : public TRefCounted,
   void FireEvent(DISPID id, VARIANTARG* args, UINT count);
 
   TInnerUnknown inner_;
+  // Set before the component is built: its poll timers hold the control through it.
   IUnknown* outer_;
   // Declared before the component: its destruction may still raise OnDisconnect.
   TComPtr<IDispatch> EventSink_;

@@ -44,6 +44,7 @@ add_library(TavGPSReceiverAXControl MODULE
   ErrorTrap.cpp
   EventConnectionPoint.cpp
   EventSinkWrapper.cpp
+  KeepAliveTimers.cpp
   Registration.cpp
   RegistryKey.cpp
   ServerExports.cpp

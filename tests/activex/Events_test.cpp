@@ -4,10 +4,13 @@
 // arguments. Waits on the line are bounded, so that a fault cannot hang the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -269,5 +272,85 @@ TEST_F(EventsTest, HandlersMayCallMembersAndDisconnect) {
   EXPECT_EQ(sink.Calls.back(), "OnArrival(BSTR \"CAF\\u00C9\", R8 0.1)");
   EXPECT_EQ(sink.References, 0);
 }
+
+// A host may let the control go from inside any event the poll timer raises (VB: Set gps =
+// Nothing in a handler). The control then lives on until the poll that raised the event has
+// returned, delivering the rest of the chunk to the still connected sink, and goes only then,
+// port and all.
+struct TReleaseCase {
+  DISPID releaseIn;
+  // What the sink must hear next, within the same poll.
+  std::vector<std::string> next;
+};
+void PrintTo(const TReleaseCase& c, std::ostream* out) {
+  *out << "release in " << EventName(c.releaseIn);
+}
+
+class ReleaseInEventTest : public EventsTest, public ::testing::WithParamInterface<TReleaseCase> {};
+
+TEST_P(ReleaseInEventTest, ControlGoesAfterThePollThatRaisedTheEvent) {
+  const TReleaseCase& c = GetParam();
+  TEventsRecorder sink;
+  size_t releasedAfter = 0;
+  LONG liveBefore = -1;
+  LONG liveAfter = -1;
+  HRESULT unloadAfter = E_FAIL;
+  sink.OnInvoke = [&](DISPID id) {
+    if (id != c.releaseIn || releasedAfter != 0) return;
+    releasedAfter = sink.Calls.size();
+    liveBefore = module_.LiveObjects();
+    point_.Reset();  // a reference to the connection point holds the control as well
+    control_.Reset();
+    liveAfter = module_.LiveObjects();
+    unloadAfter = module_.CanUnloadNow();
+  };
+  Connect(sink);
+  // Written before Open, so that one poll normally reads the whole stream.
+  ASSERT_TRUE(line_->Write(ReadStream()));
+  ASSERT_EQ(control_->Open(), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return module_.LiveObjects() == 0; }))
+      << module_.LiveObjects() << " objects live; released after call " << releasedAfter;
+
+  ASSERT_NE(releasedAfter, 0u) << EventName(c.releaseIn) << " never came";
+  EXPECT_EQ(liveAfter, liveBefore) << "nothing is destroyed while the poll runs";
+  EXPECT_EQ(unloadAfter, S_FALSE) << "the module's code is still on the stack";
+  const std::vector<std::string> after(
+      sink.Calls.begin() + static_cast<std::ptrdiff_t>(releasedAfter), sink.Calls.end());
+  std::string heard;
+  for (const std::string& call : after) heard += "\n  " + call;
+  ASSERT_GE(after.size(), c.next.size()) << heard;
+  EXPECT_TRUE(std::equal(c.next.begin(), c.next.end(), after.begin())) << heard;
+  // The poll ends with its OnReceive; then the control is gone and hears nothing more.
+  if (c.releaseIn != 201) {
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), "OnReceive()") << heard;
+    EXPECT_EQ(std::count(after.begin(), after.end(), "OnReceive()"), 1) << heard;
+  } else {
+    EXPECT_TRUE(after.empty()) << heard;
+  }
+  EXPECT_EQ(sink.References, 0);
+  EXPECT_EQ(module_.CanUnloadNow(), S_OK);
+
+  // The port was released: another control opens it.
+  TComPtr<ITavGPSReceiverAX> second = module_.CreateControl();
+  ASSERT_TRUE(second);
+  ASSERT_EQ(second->put_Port(static_cast<TxCommPort>(std::stoi(component_.substr(3)))), S_OK);
+  const HRESULT hr = second->Open();
+  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(second->Close(), S_OK);
+  EXPECT_EQ(second.Detach()->Release(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ReleaseInEventTest,
+    ::testing::Values(
+        // Mid-sentence: the GGA's longitude and altitude follow in the same decode.
+        TReleaseCase{202,
+                     {"OnLongitudeChange(I4 11, I4 31, R8 0, I4 3)", "OnAltitudeChange(R8 545.4)"}},
+        // After the whole chunk.
+        TReleaseCase{201, {}}),
+    [](const ::testing::TestParamInfo<TReleaseCase>& info) {
+      return EventName(info.param.releaseIn);
+    });
 
 }  // namespace
