@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iomanip>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -177,7 +178,7 @@ int MonitorCommand(const TCommandArgs& args, TToolStreams& io) {
   std::string error;
   const std::optional<TMonitorOptions> options = ParseOptions(args, error);
   if (!options) {
-    io.Err << "tavgps monitor: " << error << "\nusage: tavgps " << MonitorUsage << "\n";
+    io.Err << "tavgps monitor: " << error << "; usage: tavgps " << MonitorUsage << "\n";
     return 2;
   }
   auto ports = std::make_unique<TSystemSerialPorts>();
@@ -190,7 +191,8 @@ int MonitorCommand(const TCommandArgs& args, TToolStreams& io) {
   TTavGPSReceiverX r(std::move(services));
   const TInterruptStop interrupts(timers);
 
-  TFixDisplay display(io.Out, StdoutIsTerminal());
+  // Redrawing suits only the process's own terminal, not another stream a caller passes in.
+  TFixDisplay display(io.Out, io.Out.rdbuf() == std::cout.rdbuf() && StdoutIsTerminal());
   auto portName = [](TCommPort p) { return TTavGPSReceiverX::CommPortToString(p); };
   r.OnConnect = [&](TTavGPSReceiverX&, TCommPort p) { display.Event("OnConnect " + portName(p)); };
   r.OnDisconnect = [&](TTavGPSReceiverX&, TCommPort p) {

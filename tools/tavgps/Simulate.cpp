@@ -157,7 +157,7 @@ int SimulateCommand(const TCommandArgs& args, TToolStreams& io) {
   std::string error;
   const std::optional<TSimulateOptions> options = ParseOptions(args, error);
   if (!options) {
-    io.Err << "tavgps simulate: " << error << "\nusage: tavgps " << SimulateUsage << "\n";
+    io.Err << "tavgps simulate: " << error << "; usage: tavgps " << SimulateUsage << "\n";
     return 2;
   }
   const std::string file = options->File.empty() ? DefaultRecording() : options->File;
