@@ -9,6 +9,7 @@
 
 #include "receiver/TavGPSReceiverX.h"
 #include "serial/EventLoop.h"
+#include "serial/ManualClock.h"
 
 namespace {
 
@@ -38,26 +39,8 @@ void BM_StatusQueryNothingWaiting(benchmark::State& state) {
 }
 BENCHMARK(BM_StatusQueryNothingWaiting);
 
-class TManualClock : public ILoopClock {
- public:
-  TLoopTime Now() override { return Now_; }
-  void WaitUntil(std::optional<TLoopTime> d) override {
-    if (d && *d > Now_) Now_ = *d;
-  }
-  void Wake() override {}
-
- private:
-  TLoopTime Now_{};
-};
-
-class TLoopTimers : public ITimerFactory {
- public:
-  explicit TLoopTimers(TEventLoop& loop) : Loop_(loop) {}
-  std::unique_ptr<ITimer> CreateTimer() override { return Loop_.CreateTimer(); }
-
- private:
-  TEventLoop& Loop_;
-};
+using test::TLoopTimers;
+using test::TManualClock;
 
 // One whole poll of the component with nothing waiting: timer dispatch, disable, status query,
 // enable.

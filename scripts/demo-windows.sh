@@ -65,13 +65,10 @@ trap 'exit 130' INT TERM
 wineserver -k 2>/dev/null || true
 wine_prefix_init
 
-socat pty,raw,echo=0,link="$work/receiver" pty,raw,echo=0,link="$work/host" 2>"$work/socat.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -e "$work/receiver" ] && [ -e "$work/host" ] && break
-  sleep 0.05
-done
-[ -e "$work/receiver" ] && [ -e "$work/host" ] || { cat "$work/socat.log" >&2; exit 1; }
+# shellcheck source=scripts/pty-pair.sh
+source "$ROOT/scripts/pty-pair.sh"
+pty_pair_start "$work" receiver host || exit 1
+pids+=("$PTY_PAIR_PID")
 echo "== registering the module in $WINEPREFIX =="
 # One wineserver for the whole run: Wine's mount manager links com1 to /dev/ttyS0 when a session
 # starts, so the link to the pty is made once the session is up and kept until the end.

@@ -23,13 +23,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-socat pty,raw,echo=0,link="$work/receiver" pty,raw,echo=0,link="$work/host" 2>"$work/socat.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -e "$work/receiver" ] && [ -e "$work/host" ] && break
-  sleep 0.05
-done
-[ -e "$work/receiver" ] && [ -e "$work/host" ] || { cat "$work/socat.log" >&2; exit 1; }
+# shellcheck source=scripts/pty-pair.sh
+source scripts/pty-pair.sh
+pty_pair_start "$work" receiver host || exit 1
+pids+=("$PTY_PAIR_PID")
 
 echo "== simulated receiver on $(readlink -f "$work/receiver"), monitor on $(readlink -f "$work/host") as COM1 =="
 "$tool" simulate "$work/receiver" --loop >"$work/simulate.log" 2>&1 &

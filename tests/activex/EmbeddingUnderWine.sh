@@ -22,14 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-socat pty,raw,echo=0,link="$links/control" pty,raw,echo=0,link="$links/test" </dev/null &
-socat_pid=$!
-tries=0
-while [ ! -e "$links/control" ] || [ ! -e "$links/test" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 100 ]; then echo "socat made no pty pair" >&2; exit 1; fi
-  sleep 0.05
-done
+. "$(dirname "$0")/../../scripts/pty-pair.sh"
+pty_pair_start "$links" control test || exit 1
+socat_pid=$PTY_PAIR_PID
 mkdir -p "$WINEPREFIX/dosdevices"
 ln -sfn "$links/control" "$WINEPREFIX/dosdevices/com8"
 ln -sfn "$links/test" "$WINEPREFIX/dosdevices/com9"

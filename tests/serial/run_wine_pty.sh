@@ -16,13 +16,10 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-socat pty,raw,echo=0,link="$dir/a" pty,raw,echo=0,link="$dir/b" 2>"$dir/socat.log" &
-socat_pid=$!
-for _ in $(seq 200); do
-  [ -e "$dir/a" ] && [ -e "$dir/b" ] && break
-  sleep 0.05
-done
-[ -e "$dir/a" ] && [ -e "$dir/b" ] || { echo "socat made no pty pair" >&2; cat "$dir/socat.log" >&2; exit 1; }
+# shellcheck source=scripts/pty-pair.sh
+source "$(dirname "$0")/../../scripts/pty-pair.sh"
+pty_pair_start "$dir" a b || exit 1
+socat_pid=$PTY_PAIR_PID
 # The wineserver is a session leader without a terminal: the first pty it opens would become
 # its controlling terminal, and socat's exit would then hang it up. A session of its own holds
 # each pty as controlling terminal first.
