@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "serial/SerialDevice.h"
-#include "serial/UniqueFd.h"
+#include "base/PosixHandles.h"
 
 namespace tavgps {
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "serial/EventLoop.h"
-#include "serial/UniqueFd.h"
+#include "base/PosixHandles.h"
 
 namespace tavgps {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "serial/ManualClock.h"
+#include "support/ManualClock.h"
 
 namespace tavgps {
 namespace {

@@ -7,11 +7,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "serial/ErrorText.h"
+#include "support/ErrorText.h"
 #include "receiver/TavGPSReceiverX.h"
-#include "serial/LineProbe.h"
-#include "serial/ManualClock.h"
-#include "serial/UniqueFd.h"
+#include "support/LineProbe.h"
+#include "support/ManualClock.h"
+#include "base/PosixHandles.h"
 
 namespace tavgps {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "serial/ErrorText.h"
+#include "support/ErrorText.h"
 #include "receiver/TavGPSReceiverX.h"
 
 namespace tavgps {

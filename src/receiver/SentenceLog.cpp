@@ -1,0 +1,33 @@
+// The sentence log "NMEA.log" beside the host executable.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "base/ReceiverError.h"
+#include "nmea/LogLine.h"
+#include "receiver/TavGPSReceiverX.h"
+
+namespace tavgps {
+namespace {
+
+struct TFileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TFile = std::unique_ptr<std::FILE, TFileCloser>;
+
+}  // namespace
+
+void TTavGPSReceiverX::WriteLog(std::string_view sentence) {
+  IEnvironment& environment = *Services_.Environment;
+  const std::string path = environment.ExecutableDirectory() + "NMEA.log";
+  const std::string line =
+      LogLine(environment.LocalDateText(), environment.LocalTimeText(), sentence);
+  // Opened and closed per line, so every line is on disk once it is written. Binary mode keeps
+  // the line end exactly "\r\n" on every platform.
+  TFile file(std::fopen(path.c_str(), "ab"));
+  const bool written = file && std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
+  const bool closed = file && std::fclose(file.release()) == 0;
+  if (!written || !closed) throw EReceiverError("Cannot write to " + path + ".");
+}
+
+}  // namespace tavgps
