@@ -2,7 +2,7 @@
 
 #include "base/FloatText.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 struct TFormatCase {
@@ -69,4 +69,4 @@ INSTANTIATE_TEST_SUITE_P(
                       TParseCase{"", '.', std::nullopt}));
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

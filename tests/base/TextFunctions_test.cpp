@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 struct TSafeCopyCase {
@@ -51,4 +51,4 @@ TEST(LeftPad, FillsOnTheLeftAndCutsOnTheRight) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -5,8 +5,10 @@
 
 #include "geo/Angles.h"
 
-namespace tavgps::geo {
+namespace tavgps::test {
 namespace {
+
+using namespace tavgps::geo;
 
 constexpr double kPi = 3.141592653589793;
 
@@ -129,4 +131,4 @@ TEST(DecimalDegreesToDMSEdgeTest, UnsplittableMagnitudesGiveZeroParts) {
 }
 
 }  // namespace
-}  // namespace tavgps::geo
+}  // namespace tavgps::test

@@ -4,7 +4,7 @@
 
 #include "geo/CoordinateText.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 struct TTextCase {
@@ -55,4 +55,4 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{9, 59, 60.0, 3, '.', "01000.0000"}));
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -6,8 +6,10 @@
 #include "geo/GreatCircle.h"
 #include "geo/Units.h"
 
-namespace tavgps::geo {
+namespace tavgps::test {
 namespace {
+
+using namespace tavgps::geo;
 
 TDMSPoint Point(std::int32_t latDeg, std::int32_t latMin, double latSec, TCardinalPoint latDir,
                 std::int32_t lonDeg, std::int32_t lonMin, double lonSec, TCardinalPoint lonDir) {
@@ -113,4 +115,4 @@ TEST(GreatCircleEdgeTest, FloatModWrapsIntoOneTurn) {
 }
 
 }  // namespace
-}  // namespace tavgps::geo
+}  // namespace tavgps::test

@@ -2,8 +2,10 @@
 
 #include "geo/Units.h"
 
-namespace tavgps::geo {
+namespace tavgps::test {
 namespace {
+
+using namespace tavgps::geo;
 
 struct TUnitCase {
   const char* Name;
@@ -67,4 +69,4 @@ TEST(UnitsPrecisionTest, RoundTripsExactlyThroughExtendedPrecision) {
 }
 
 }  // namespace
-}  // namespace tavgps::geo
+}  // namespace tavgps::test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 TEST(NMEAChecksum, XorsEveryCharacterAfterTheFirst) {
@@ -54,4 +54,4 @@ TEST(IsChecksumValid, ComparesTheHexDigitsAfterTheStar) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

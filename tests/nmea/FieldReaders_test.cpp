@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 TEST(FieldCursor, WalksFieldsWithSkipAndPeek) {
@@ -195,4 +195,4 @@ TEST(ReadDate, ReadsFourDigitYearsAndTwoDigitOnesAs20yy) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

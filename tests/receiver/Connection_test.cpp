@@ -3,7 +3,7 @@
 #include "support/ErrorText.h"
 #include "support/ReceiverRig.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -556,4 +556,4 @@ TEST(Handlers, MayEmptyTheirOwnSlotWhileTheyRun) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

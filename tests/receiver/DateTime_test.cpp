@@ -2,7 +2,7 @@
 
 #include "receiver/DateTime.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 struct TEncodeCase {
@@ -112,4 +112,4 @@ INSTANTIATE_TEST_SUITE_P(
         TZoneCase{{TTimeZoneInfo::tzQueryFailed, -60, 0, -60}, 45458.4375, 0.0}));
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

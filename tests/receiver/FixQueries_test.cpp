@@ -8,7 +8,7 @@
 #include "support/FakeEnvironment.h"
 #include "receiver/TavGPSReceiverX.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using test::TFakeEnvironment;
@@ -189,4 +189,4 @@ TEST(ReceiverConversionMembersTest, DelegateToTheGeodesy) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

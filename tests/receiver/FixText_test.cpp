@@ -2,7 +2,7 @@
 
 #include "receiver/FixText.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 struct TCoordinateCase {
@@ -52,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(
         TCoordinateCase{12, -5, 0.0, 2, false, '.', "0"}));
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

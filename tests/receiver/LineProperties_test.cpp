@@ -3,7 +3,7 @@
 #include "support/ErrorText.h"
 #include "support/ReceiverRig.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using test::TReceiverRig;
@@ -214,4 +214,4 @@ TEST(LineSettings, ClosedPortOnlyStoresTheSetting) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

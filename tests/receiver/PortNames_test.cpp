@@ -2,7 +2,7 @@
 
 #include "receiver/TavGPSReceiverX.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 struct TNameCase {
@@ -56,4 +56,4 @@ TEST(Port, WritesTheNameOnlyOnAChange) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -2,7 +2,7 @@
 
 #include "support/ManualClock.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,4 +104,4 @@ TEST(SystemTimers, RunsUntilStoppedFromAHandler) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -13,7 +13,7 @@
 #include "support/ManualClock.h"
 #include "base/PosixHandles.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -351,4 +351,4 @@ TEST(PosixEndToEnd, SystemTimersPollThePort) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -11,7 +11,7 @@
 #include "support/ErrorText.h"
 #include "receiver/TavGPSReceiverX.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -166,4 +166,4 @@ TEST_F(Win32PtyTest, CloseReleasesThePort) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -215,4 +215,4 @@ TEST(PersistFormat, LineFramingRule) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

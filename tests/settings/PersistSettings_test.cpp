@@ -5,7 +5,7 @@
 #include "receiver/TavGPSReceiverX.h"
 #include "support/ReceiverRig.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 struct TFraming {
@@ -113,4 +113,4 @@ TEST(PersistSettings, PortRefusingTheNewLinePutsThePreviousSettingsBack) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test
