@@ -1,21 +1,13 @@
 // The sentence log "NMEA.log" beside the host executable.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "base/ReceiverError.h"
+#include "base/StdioHandles.h"
 #include "nmea/LogLine.h"
 #include "receiver/TavGPSReceiverX.h"
 
 namespace tavgps {
-namespace {
-
-struct TFileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using TFile = std::unique_ptr<std::FILE, TFileCloser>;
-
-}  // namespace
 
 void TTavGPSReceiverX::WriteLog(std::string_view sentence) {
   IEnvironment& environment = *Services_.Environment;
@@ -24,9 +16,10 @@ void TTavGPSReceiverX::WriteLog(std::string_view sentence) {
       LogLine(environment.LocalDateText(), environment.LocalTimeText(), sentence);
   // Opened and closed per line, so every line is on disk once it is written. Binary mode keeps
   // the line end exactly "\r\n" on every platform.
-  TFile file(std::fopen(path.c_str(), "ab"));
-  const bool written = file && std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
-  const bool closed = file && std::fclose(file.release()) == 0;
+  TUniqueFile file(std::fopen(path.c_str(), "ab"));
+  const bool written = file && std::fwrite(line.data(), 1, line.size(), file.Get()) == line.size();
+  // Closed here rather than by the owner: a close that fails is a line not written.
+  const bool closed = file && std::fclose(file.Release()) == 0;
   if (!written || !closed) throw EReceiverError("Cannot write to " + path + ".");
 }
 

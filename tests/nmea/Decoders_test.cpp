@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "nmea/SentenceTable.h"
-#include "support/TestSupport.h"
+#include "support/SentenceLines.h"
+#include "support/TextFormat.h"
 
 namespace tavgps::test {
 namespace {

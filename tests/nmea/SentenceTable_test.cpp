@@ -5,7 +5,7 @@
 
 #include "nmea/SentenceFilter.h"
 #include "nmea/SentenceTable.h"
-#include "support/TestSupport.h"
+#include "support/SentenceLines.h"
 
 namespace tavgps::test {
 namespace {

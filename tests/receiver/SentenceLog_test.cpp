@@ -6,7 +6,9 @@
 #include <iterator>
 #include <random>
 
-#include "support/TestSupport.h"
+#include "support/EventRecorder.h"
+#include "support/SentenceLines.h"
+#include "support/TestReceiver.h"
 #include "base/ReceiverError.h"
 
 namespace tavgps::test {

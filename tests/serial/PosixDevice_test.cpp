@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "receiver/TavGPSReceiverX.h"
 #include "support/LineProbe.h"
 #include "support/ManualClock.h"
+#include "support/PtyPair.h"
 #include "base/PosixHandles.h"
 
 namespace tavgps::test {
@@ -18,21 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct TPty {
-  TUniqueFd Master, Slave;
-  std::string Path;
-  TPty() {
-    int m = -1, s = -1;
-    char name[128] = {};
-    if (::openpty(&m, &s, name, nullptr, nullptr) != 0) return;
-    Master = TUniqueFd(m);
-    Slave = TUniqueFd(s);
-    Path = name;
-  }
-  void Send(const std::string& bytes) const {
-    ASSERT_EQ(::write(Master.Get(), bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-  }
+struct TPty : TPtyPair {
   // The line discipline hands bytes to the slave side asynchronously: wait (bounded) until
   // `count` bytes are readable there.
   bool WaitReadable(int count) const {

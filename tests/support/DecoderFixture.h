@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "support/TestSupport.h"
+#include "support/EventRecorder.h"
+#include "support/SentenceLines.h"
+#include "support/TestReceiver.h"
 
 namespace tavgps::test {
 

@@ -1,17 +1,6 @@
-#include "support/TestSupport.h"
-
-#include <cstdarg>
+#include "support/EventRecorder.h"
 
 namespace tavgps::test {
-
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
 
 namespace {
 const char* Name(TCardinalPoint p) {
