@@ -1,6 +1,6 @@
 # tavgps_add_layer(NAME SOURCES... [DEPS layer targets...])
-# One static library per folder of src/; a layer links only the layers below it, so a call
-# upwards fails to link here before the layering check names it.
+# One static library per folder of src/, linking only the layers below it; the layering test
+# checks that its includes agree.
 function(tavgps_add_layer name)
   cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
   add_library(tavgps_${name} STATIC ${L_SOURCES} ${L_UNPARSED_ARGUMENTS})

@@ -27,21 +27,21 @@ constexpr int NMEACommandCount = 11;
 class TNMEACommands {
  public:
   constexpr TNMEACommands() = default;
-  constexpr explicit TNMEACommands(std::uint16_t bits) : bits_(bits) {}
+  constexpr explicit TNMEACommands(std::uint16_t bits) : Bits_(bits) {}
   static constexpr TNMEACommands All() { return TNMEACommands(0x07FF); }
-  constexpr bool Contains(TNMEACommand c) const { return (bits_ >> c) & 1u; }
+  constexpr bool Contains(TNMEACommand c) const { return (Bits_ >> c) & 1u; }
   constexpr TNMEACommands With(TNMEACommand c) const {
-    return TNMEACommands(static_cast<std::uint16_t>(bits_ | (1u << c)));
+    return TNMEACommands(static_cast<std::uint16_t>(Bits_ | (1u << c)));
   }
   constexpr TNMEACommands Without(TNMEACommand c) const {
-    return TNMEACommands(static_cast<std::uint16_t>(bits_ & ~(1u << c)));
+    return TNMEACommands(static_cast<std::uint16_t>(Bits_ & ~(1u << c)));
   }
-  constexpr std::uint16_t Bits() const { return bits_; }
-  constexpr bool operator==(TNMEACommands o) const { return bits_ == o.bits_; }
-  constexpr bool operator!=(TNMEACommands o) const { return bits_ != o.bits_; }
+  constexpr std::uint16_t Bits() const { return Bits_; }
+  constexpr bool operator==(TNMEACommands o) const { return Bits_ == o.Bits_; }
+  constexpr bool operator!=(TNMEACommands o) const { return Bits_ != o.Bits_; }
 
  private:
-  std::uint16_t bits_ = 0;
+  std::uint16_t Bits_ = 0;
 };
 
 // A coordinate in degree/minute/second form with its hemisphere.

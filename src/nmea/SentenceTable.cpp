@@ -6,7 +6,7 @@
 namespace tavgps {
 
 // In the commands' ordinal order, so that a row's index is its command.
-const std::array<TSentenceType, NMEACommandCount> kSentenceTypes = {{
+const std::array<TSentenceType, NMEACommandCount> SentenceTypes = {{
     {GPAAM, "$GPAAM", &DecodeAAM},
     {GPBWC, "$GPBWC", &DecodeBWC},
     {GPGGA, "$GPGGA", &DecodeGGA},
@@ -21,7 +21,7 @@ const std::array<TSentenceType, NMEACommandCount> kSentenceTypes = {{
 }};
 
 const TSentenceType* FindSentenceType(std::string_view sentence) {
-  for (const TSentenceType& type : kSentenceTypes) {
+  for (const TSentenceType& type : SentenceTypes) {
     if (HasAddress(sentence, type.Address)) return &type;
   }
   return nullptr;

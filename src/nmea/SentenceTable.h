@@ -46,7 +46,7 @@ struct TSentenceType {
   TSentenceDecoder Decode;
 };
 
-extern const std::array<TSentenceType, NMEACommandCount> kSentenceTypes;
+extern const std::array<TSentenceType, NMEACommandCount> SentenceTypes;
 
 // The row whose address starts the sentence, or null.
 const TSentenceType* FindSentenceType(std::string_view sentence);

@@ -8,8 +8,8 @@
 
 namespace tavgps {
 namespace {
-constexpr std::uint32_t kQueueSize = 4096;
-constexpr std::uint32_t kTimeoutMs = 5000;
+constexpr std::uint32_t QueueSize = 4096;
+constexpr std::uint32_t TimeoutMs = 5000;
 }  // namespace
 
 TComThread::TComThread(IComThreadOwner& owner) : Owner_(owner) {}
@@ -34,8 +34,8 @@ void TComThread::Create() {
     Release();
     throw;
   }
-  ComHandle_->SetupComm(kQueueSize, kQueueSize);
-  ComHandle_->SetCommTimeouts({kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs});
+  ComHandle_->SetupComm(QueueSize, QueueSize);
+  ComHandle_->SetCommTimeouts({TimeoutMs, TimeoutMs, TimeoutMs, TimeoutMs, TimeoutMs});
   claim.ConnectedPort = CommPortFromName(portName);
   // A negative Delay polls as little as 0 does: never.
   const std::int32_t delay = Owner_.PollDelay();

@@ -223,7 +223,7 @@ class TTavGPSReceiverX : private IComThreadOwner {
   bool NMEALog_ = false;
   TNMEACommands Commands_ = TNMEACommands::All();
   std::int32_t Delay_ = 1000;
-  double Version_ = kVersionNumber;
+  double Version_ = VersionNumber;
 };
 
 }  // namespace tavgps

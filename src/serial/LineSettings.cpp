@@ -7,12 +7,12 @@
 namespace tavgps {
 namespace {
 
-constexpr std::array<std::int32_t, 17> kSpeedTable = {
+constexpr std::array<std::int32_t, 17> SpeedTable = {
     110,   300,   600,    1200,   2400,   4800,   9600,   14400, 19200,
     38400, 56000, 57600, 115200, 128000, 256000, 460800, 921600};
 
-constexpr std::uint8_t kOneAndHalfStopBits = 1;
-constexpr std::uint8_t kTwoStopBits = 2;
+constexpr std::uint8_t OneAndHalfStopBits = 1;
+constexpr std::uint8_t TwoStopBits = 2;
 
 [[noreturn]] void RefuseCombination() {
   throw EReceiverError("Invalid data-width and stop-bits combination.");
@@ -21,13 +21,13 @@ constexpr std::uint8_t kTwoStopBits = 2;
 }  // namespace
 
 TBaudRate TLineSettings::BaudRate() const {
-  for (std::size_t i = 0; i < kSpeedTable.size(); ++i)
-    if (kSpeedTable[i] == Speed_) return static_cast<TBaudRate>(i);
+  for (std::size_t i = 0; i < SpeedTable.size(); ++i)
+    if (SpeedTable[i] == Speed_) return static_cast<TBaudRate>(i);
   return br004800;
 }
 
 void TLineSettings::SetBaudRate(TBaudRate value) {
-  if (value < kSpeedTable.size()) Speed_ = kSpeedTable[value];
+  if (value < SpeedTable.size()) Speed_ = SpeedTable[value];
 }
 
 TDataWidth TLineSettings::DataWidth() const {
@@ -47,7 +47,7 @@ void TLineSettings::SetDataWidth(TDataWidth value) {
     case dw7Bits: bits = 7; break;
     default: bits = 8; break;
   }
-  if (bits == 5 ? StopBits_ == kTwoStopBits : StopBits_ == kOneAndHalfStopBits)
+  if (bits == 5 ? StopBits_ == TwoStopBits : StopBits_ == OneAndHalfStopBits)
     RefuseCombination();
   DataBits_ = bits;
 }

@@ -44,13 +44,13 @@ TEST_P(DecoderMaskTest, ReportsWhatChanged) {
   EXPECT_EQ(DecodeSentence(WithChecksum(c.Body), fix, events), c.Expected);
 }
 
-constexpr TChangeMask kLatLon = chLatitude | chLongitude;
+constexpr TChangeMask LatLon = chLatitude | chLongitude;
 
 INSTANTIATE_TEST_SUITE_P(
     Sentences, DecoderMaskTest,
     ::testing::Values(
         TMaskCase{"", "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
-                  kLatLon | chAltitude},
+                  LatLon | chAltitude},
         // The same fix again changes nothing; only the altitude differs next.
         TMaskCase{"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
                   "$GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", 0},
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMaskCase{"$GPGLL,4916.45,N,12311.12,W,225444,A,A", "$GPGLL,4916.45,S,12311.12,W,225445,A,A",
                   chLatitude},
         TMaskCase{"", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",
-                  kLatLon | chSpeed | chHeading},
+                  LatLon | chSpeed | chHeading},
         TMaskCase{"", "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A", chHeading | chSpeed},
         // Unreadable watched fields keep their values and mark nothing.
         TMaskCase{"", "$GPVTG,,T,034.4,M,,N,010.2,K,A", 0},

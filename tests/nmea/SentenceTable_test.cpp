@@ -42,16 +42,16 @@ TEST_P(SentenceFilterTest, Accepts) {
   EXPECT_EQ(PassesFilter(c.Sentence, c.ForceChecksum, c.Commands), c.Expected);
 }
 
-const std::string kGood = WithChecksum("$GPGGA,123519,4807.038,N");
-const std::string kBad = "$GPGGA,123519,4807.038,N*00";
+const std::string GoodGGA = WithChecksum("$GPGGA,123519,4807.038,N");
+const std::string BadGGA = "$GPGGA,123519,4807.038,N*00";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SentenceFilterTest,
-    ::testing::Values(TFilterCase{kGood, true, TNMEACommands::All(), true},
-                      TFilterCase{kBad, true, TNMEACommands::All(), false},
-                      TFilterCase{kBad, false, TNMEACommands::All(), true},
-                      TFilterCase{kGood, true, TNMEACommands::All().Without(GPGGA), false},
-                      TFilterCase{kGood, true, TNMEACommands().With(GPGGA), true},
+    ::testing::Values(TFilterCase{GoodGGA, true, TNMEACommands::All(), true},
+                      TFilterCase{BadGGA, true, TNMEACommands::All(), false},
+                      TFilterCase{BadGGA, false, TNMEACommands::All(), true},
+                      TFilterCase{GoodGGA, true, TNMEACommands::All().Without(GPGGA), false},
+                      TFilterCase{GoodGGA, true, TNMEACommands().With(GPGGA), true},
                       TFilterCase{WithChecksum("$GPXXX,1"), false, TNMEACommands::All(), false}));
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace tavgps::test {
 namespace {
 
-const char* const kBadCombination = "Invalid data-width and stop-bits combination.";
+const char* const BadCombination = "Invalid data-width and stop-bits combination.";
 
 // From a line of data width From and stop bits Stop, one setter call and whether it is taken.
 struct TCombinationCase {
@@ -52,7 +52,7 @@ TEST_P(LineCombinationTest, FollowsTheRule) {
     EXPECT_EQ(line.StopBits(), c.SetsWidth ? c.Stop : c.NewStop);
   } catch (const EReceiverError& e) {
     EXPECT_FALSE(c.Taken) << "refused";
-    EXPECT_STREQ(e.what(), kBadCombination);
+    EXPECT_STREQ(e.what(), BadCombination);
     EXPECT_EQ(line.DataWidth(), c.From);
     EXPECT_EQ(line.StopBits(), c.Stop);
   }
