@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/FixRecords.h"
 #include "nmea/FieldReaders.h"
 #include "nmea/FieldWalk.h"
-#include "base/FixRecords.h"
 #include "nmea/SentenceTable.h"
 
 namespace tavgps {

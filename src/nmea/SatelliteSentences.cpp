@@ -1,9 +1,9 @@
 // Branches for the satellite sentences: GSA and GSV.
 #include <memory>
 
+#include "base/TextFunctions.h"
 #include "nmea/DecoderRules.h"
 #include "nmea/SentenceTable.h"
-#include "base/TextFunctions.h"
 
 namespace tavgps {
 

@@ -1,7 +1,7 @@
 #include "receiver/FixText.h"
 
-#include "geo/CoordinateText.h"
 #include "base/FloatText.h"
+#include "geo/CoordinateText.h"
 
 namespace tavgps {
 

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "serial/SerialDevice.h"
 #include "base/PosixHandles.h"
+#include "serial/SerialDevice.h"
 
 namespace tavgps {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "serial/EventLoop.h"
 #include "base/PosixHandles.h"
+#include "serial/EventLoop.h"
 
 namespace tavgps {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "support/FakeEnvironment.h"
 #include "receiver/TavGPSReceiverX.h"
+#include "support/FakeEnvironment.h"
 
 namespace tavgps::test {
 namespace {

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <random>
 
+#include "base/ReceiverError.h"
 #include "support/EventRecorder.h"
 #include "support/SentenceLines.h"
 #include "support/TestReceiver.h"
-#include "base/ReceiverError.h"
 
 namespace tavgps::test {
 namespace {

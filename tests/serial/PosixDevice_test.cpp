@@ -6,12 +6,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "support/ErrorText.h"
+#include "base/PosixHandles.h"
 #include "receiver/TavGPSReceiverX.h"
+#include "support/ErrorText.h"
 #include "support/LineProbe.h"
 #include "support/ManualClock.h"
 #include "support/PtyPair.h"
-#include "base/PosixHandles.h"
 
 namespace tavgps::test {
 namespace {

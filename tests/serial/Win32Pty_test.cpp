@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "support/ErrorText.h"
 #include "receiver/TavGPSReceiverX.h"
+#include "support/ErrorText.h"
 
 namespace tavgps::test {
 namespace {
