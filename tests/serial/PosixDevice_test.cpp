@@ -9,6 +9,7 @@
 #include "base/PosixHandles.h"
 #include "receiver/TavGPSReceiverX.h"
 #include "support/ErrorText.h"
+#include "support/Line8N1.h"
 #include "support/LineProbe.h"
 #include "support/ManualClock.h"
 #include "support/PtyPair.h"
@@ -247,7 +248,7 @@ TEST(PosixDevice, StatusReadAndPurge) {
   TPty pty;
   auto device = TSystemSerialPorts::OpenDevice(pty.Path);
   ASSERT_NE(device, nullptr);
-  ASSERT_TRUE(device->SetCommState(TDCB{28, 4800, 0x1011}));
+  ASSERT_TRUE(SetLine8N1(*device));
   std::uint8_t buffer[64];
   EXPECT_EQ(device->BytesWaiting(), 0u);
   EXPECT_EQ(device->Read(buffer, sizeof buffer), 0u);  // never waits
@@ -268,7 +269,7 @@ TEST(PosixDevice, AWriteNobodyReadsEndsAtTheTimeOut) {
   TPty pty;
   auto device = TSystemSerialPorts::OpenDevice(pty.Path);
   ASSERT_NE(device, nullptr);
-  ASSERT_TRUE(device->SetCommState(TDCB{28, 4800, 0x1011}));
+  ASSERT_TRUE(SetLine8N1(*device));
   device->SetCommTimeouts({0, 0, 0, 0, 20});
   const std::string big(1 << 20, 'x');
   const std::uint32_t written =
