@@ -1,5 +1,5 @@
 #pragma once
-// Field rules shared by the sentence branches.
+// Field rules shared by the decoders.
 #include <cstdint>
 #include <string_view>
 

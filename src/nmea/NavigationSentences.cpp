@@ -1,4 +1,4 @@
-// Branches for the navigation sentences: RMB, BWC, AAM and MSS.
+// Decoders of the navigation sentences: RMB, BWC, AAM and MSS.
 #include <string>
 
 #include "nmea/DecoderRules.h"

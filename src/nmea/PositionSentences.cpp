@@ -1,4 +1,4 @@
-// Branches for the position and motion sentences: GGA, GLL, RMC, VTG and ZDA.
+// Decoders of the position and motion sentences: GGA, GLL, RMC, VTG and ZDA.
 #include "geo/Units.h"
 #include "nmea/DecoderRules.h"
 #include "nmea/SentenceTable.h"

@@ -1,4 +1,4 @@
-// Branches for the satellite sentences: GSA and GSV.
+// Decoders of the satellite sentences: GSA and GSV.
 #include <memory>
 
 #include "base/TextFunctions.h"
@@ -34,8 +34,8 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   if (*sentenceNumber == 1) p.Satellites.clear();
   fields.Next();
   fields.Skip();
-  // An error from OnSatelliteReceive leaves the list as far as it was filled; GSV sets no
-  // change mark, so the decoder's own guard gives exactly that. The commas are counted once
+  // An error from an announcement leaves the list as far as it was filled; GSV reports no
+  // change, so the component's guard around the decoder gives exactly that. The commas are counted once
   // and then counted down, so a long sentence is not recounted per group.
   std::int32_t commas = CommaCount(fields.Cursor());
   while (commas >= 3) {
