@@ -9,7 +9,7 @@
 
 #include "receiver/TavGPSReceiverX.h"
 #include "serial/EventLoop.h"
-#include "serial/ManualClock.h"
+#include "support/ManualClock.h"
 
 namespace {
 

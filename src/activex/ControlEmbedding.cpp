@@ -1,7 +1,7 @@
 #include "activex/ControlEmbedding.h"
 
 #include "activex/EmbeddingState.h"
-#include "activex/PersistSettings.h"
+#include "settings/PersistSettings.h"
 
 TEmbeddingState::TEmbeddingState(IUnknown* outer, tavgps::TTavGPSReceiverX& component)
     : Outer(outer),

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "receiver/Types.h"
+#include "base/Types.h"
 
 // flag out: true is -1 (all bits set), false is 0.
 inline VARIANT_BOOL FlagOut(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }

@@ -11,7 +11,7 @@
 
 #include "activex/ComPtr.h"
 #include "activex/EmbeddingWindow.h"
-#include "activex/PersistFormat.h"
+#include "settings/PersistFormat.h"
 
 namespace tavgps {
 class TTavGPSReceiverX;

@@ -10,7 +10,7 @@
 #include "activex/ComPtr.h"
 #include "activex/ServerModule.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
-#include "receiver/ReceiverError.h"
+#include "base/ReceiverError.h"
 
 HRESULT ReportFailure(HRESULT status, std::wstring_view description) {
   TComPtr<ICreateErrorInfo> create;

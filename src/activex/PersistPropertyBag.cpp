@@ -5,7 +5,7 @@
 
 #include <oleauto.h>
 
-#include "activex/PersistSettings.h"
+#include "settings/PersistSettings.h"
 
 namespace {
 

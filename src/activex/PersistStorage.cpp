@@ -1,7 +1,7 @@
 // The settings in a structured storage (IPersistStorage), for document containers: one stream
 // "Contents" holding the stream form.
 #include "activex/EmbeddingState.h"
-#include "activex/PersistSettings.h"
+#include "settings/PersistSettings.h"
 
 namespace {
 

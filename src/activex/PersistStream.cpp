@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "activex/EmbeddingState.h"
-#include "activex/PersistSettings.h"
+#include "settings/PersistSettings.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 
 namespace {

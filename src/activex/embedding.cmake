@@ -10,8 +10,6 @@ set(TAVGPS_EMBEDDING_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/EmbeddingVerbs.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/EmbeddingView.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/EmbeddingWindow.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/PersistFormat.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/PersistPropertyBag.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/PersistSettings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/PersistStorage.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/PersistStream.cpp)

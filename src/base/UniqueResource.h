@@ -22,9 +22,9 @@ template <typename T, auto Close, typename Invalid = TNullIsInvalid<T>>
 class TUniqueResource {
  public:
   TUniqueResource() noexcept = default;
-  explicit TUniqueResource(T handle) noexcept : handle_(handle) {}
+  explicit TUniqueResource(T handle) noexcept : Handle_(handle) {}
   ~TUniqueResource() { Reset(); }
-  TUniqueResource(TUniqueResource&& other) noexcept : handle_(other.Release()) {}
+  TUniqueResource(TUniqueResource&& other) noexcept : Handle_(other.Release()) {}
   TUniqueResource& operator=(TUniqueResource&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;
@@ -32,24 +32,24 @@ class TUniqueResource {
   TUniqueResource(const TUniqueResource&) = delete;
   TUniqueResource& operator=(const TUniqueResource&) = delete;
 
-  T Get() const noexcept { return handle_; }
-  explicit operator bool() const noexcept { return handle_ != Invalid::Value(); }
+  T Get() const noexcept { return Handle_; }
+  explicit operator bool() const noexcept { return Handle_ != Invalid::Value(); }
 
   // Closes the handle held (if any) and takes the new one.
   void Reset(T handle = Invalid::Value()) noexcept {
-    T old = std::exchange(handle_, handle);
+    T old = std::exchange(Handle_, handle);
     if (old != Invalid::Value()) Close(old);
   }
   // Gives the handle up without closing it.
-  [[nodiscard]] T Release() noexcept { return std::exchange(handle_, Invalid::Value()); }
+  [[nodiscard]] T Release() noexcept { return std::exchange(Handle_, Invalid::Value()); }
   // For out-parameters (RegOpenKeyExW(..., key.Put())): closes what is held first.
   T* Put() noexcept {
     Reset();
-    return &handle_;
+    return &Handle_;
   }
 
  private:
-  T handle_ = Invalid::Value();
+  T Handle_ = Invalid::Value();
 };
 
 }  // namespace tavgps

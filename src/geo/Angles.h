@@ -3,7 +3,7 @@
 // are negative; extended precision inside, results rounded to doubles.
 #include <cstdint>
 
-#include "receiver/Types.h"
+#include "base/Types.h"
 
 namespace tavgps::geo {
 

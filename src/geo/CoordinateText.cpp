@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "nmea/TextFunctions.h"
+#include "base/TextFunctions.h"
 
 namespace tavgps {
 

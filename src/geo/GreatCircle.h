@@ -1,6 +1,6 @@
 #pragma once
 // Great-circle distance and bearing on a sphere of radius 6378.14 km.
-#include "receiver/Types.h"
+#include "base/Types.h"
 
 namespace tavgps::geo {
 

@@ -1,11 +1,12 @@
 #pragma once
-// Field rules shared by the sentence branches.
+// Field rules shared by the decoders.
 #include <cstdint>
 #include <string_view>
 
+#include "base/FixRecords.h"
 #include "nmea/FieldReaders.h"
 #include "nmea/FieldWalk.h"
-#include "receiver/FixRecords.h"
+#include "nmea/SentenceTable.h"
 
 namespace tavgps {
 
@@ -17,12 +18,13 @@ inline void StoreInteger(std::string_view field, std::int32_t& value) {
   if (const auto read = ReadInteger(field)) value = *read;
 }
 
-// Watched number: stored when readable, marking a change when it differs exactly. True when
+// Watched number: stored when readable, marking the change when it differs exactly. True when
 // the field was readable.
-inline bool StoreWatched(std::string_view field, double& value, bool& changed) {
+inline bool StoreWatched(std::string_view field, double& value, TChangeMask& changes,
+                         TChange change) {
   const auto read = ReadNumber(field);
   if (!read) return false;
-  if (!(*read == value)) changed = true;
+  if (!(*read == value)) changes |= change;
   value = *read;
   return true;
 }

@@ -10,24 +10,24 @@ namespace tavgps {
 class TFieldWalk {
  public:
   // The walk starts at the address, so the first Next passes over it.
-  explicit TFieldWalk(std::string_view sentence) : cursor_(sentence) {}
+  explicit TFieldWalk(std::string_view sentence) : Cursor_(sentence) {}
 
   // The current field up to its ","; empty when no "," is left.
   std::string_view Peek() {
     const auto comma = FirstComma();
-    return comma == std::string_view::npos ? std::string_view() : cursor_.substr(0, comma);
+    return comma == std::string_view::npos ? std::string_view() : Cursor_.substr(0, comma);
   }
   // As Peek, but up to the "*" when no "," is left.
   std::string_view PeekLast() {
-    return FirstComma() == std::string_view::npos ? PeekLastField(cursor_) : Peek();
+    return FirstComma() == std::string_view::npos ? PeekLastField(Cursor_) : Peek();
   }
   // Skips fields; past the last "," nothing moves.
   void Skip(int count = 1) {
     for (int i = 0; i < count; ++i) {
       const auto comma = FirstComma();
       if (comma == std::string_view::npos) return;
-      cursor_.remove_prefix(comma + 1);
-      comma_ = kNotLookedUp;
+      Cursor_.remove_prefix(comma + 1);
+      Comma_ = NotLookedUp;
     }
   }
   // Skip and peek: the next field, as the decoders read their fields one after another.
@@ -40,26 +40,26 @@ class TFieldWalk {
     return PeekLast();
   }
   bool HasComma() { return FirstComma() != std::string_view::npos; }
-  std::string_view Cursor() const { return cursor_; }
+  std::string_view Cursor() const { return Cursor_; }
 
  private:
-  static constexpr std::size_t kNotLookedUp = std::string_view::npos - 1;
+  static constexpr std::size_t NotLookedUp = std::string_view::npos - 1;
 
   std::size_t FirstComma() {
-    if (comma_ == kNotLookedUp) {
-      comma_ = std::string_view::npos;
-      for (std::size_t i = 0; i < cursor_.size(); ++i) {
-        if (cursor_[i] == ',') {
-          comma_ = i;
+    if (Comma_ == NotLookedUp) {
+      Comma_ = std::string_view::npos;
+      for (std::size_t i = 0; i < Cursor_.size(); ++i) {
+        if (Cursor_[i] == ',') {
+          Comma_ = i;
           break;
         }
       }
     }
-    return comma_;
+    return Comma_;
   }
 
-  std::string_view cursor_;
-  std::size_t comma_ = kNotLookedUp;  // first "," of cursor_, npos when there is none
+  std::string_view Cursor_;
+  std::size_t Comma_ = NotLookedUp;  // first "," of Cursor_, npos when there is none
 };
 
 }  // namespace tavgps

@@ -1,27 +1,27 @@
-// Branches for the navigation sentences: RMB, BWC, AAM and MSS.
+// Decoders of the navigation sentences: RMB, BWC, AAM and MSS.
 #include <string>
 
 #include "nmea/DecoderRules.h"
-#include "receiver/RaiseEvent.h"
-#include "nmea/SentenceDecoder.h"
+#include "nmea/SentenceTable.h"
 
 namespace tavgps {
 
 // $GPMSS,55,27,318.0,100,1*57
 //        strength snr frequency bit-rate channel
 // The bit rate is read up to its ",": without the channel field it reads empty, as 0.0.
-void TSentenceDecoder::DecodeMSS(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks&) {
-  TReceiverStatus& s = rx.Status_;
+TChangeMask DecodeMSS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TReceiverStatus& s = fix.Status;
   StoreNumber(fields.Next(), s.BeaconSignalStrength);
   StoreNumber(fields.Next(), s.BeaconSignalToNoise);
   StoreNumber(fields.Next(), s.BeaconFrequency);
   StoreNumber(fields.Next(), s.BeaconBitRate);
+  return 0;
 }
 
 // $GPBWC,220516,5130.02,N,00046.34,W,213.8,T,218.0,M,0004.6,N,EGLM,A*3D
 //        time   waypoint position       true T magnetic M range N id mode
-void TSentenceDecoder::DecodeBWC(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks&) {
-  TNavigationInfo& n = rx.Navigation_;
+TChangeMask DecodeBWC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TNavigationInfo& n = fix.Navigation;
   fields.Skip(5);
   StoreNumber(fields.Next(), n.DestinationBearing);
   fields.Skip();
@@ -30,12 +30,13 @@ void TSentenceDecoder::DecodeBWC(TTavGPSReceiverX& rx, TFieldWalk& fields, TChan
   StoreNumber(fields.Next(), n.DestinationRange);
   fields.Skip();
   n.DestinationWaypoint.assign(fields.NextLast());
+  return 0;
 }
 
 // $GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V*20
 //        status xte steer origin destination position range bearing closing arrived
-void TSentenceDecoder::DecodeRMB(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks&) {
-  TNavigationInfo& n = rx.Navigation_;
+TChangeMask DecodeRMB(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events) {
+  TNavigationInfo& n = fix.Navigation;
   fields.Skip();
   StoreNumber(fields.Next(), n.CrossTrackError);
   const std::string_view steer = fields.Next();
@@ -47,20 +48,22 @@ void TSentenceDecoder::DecodeRMB(TTavGPSReceiverX& rx, TFieldWalk& fields, TChan
   StoreNumber(fields.Next(), n.DestinationRange);
   StoreNumber(fields.Next(), n.DestinationBearing);
   StoreNumber(fields.Next(), n.ClosingVelocity);
-  if (IsLetterField(fields.NextLast(), 'A')) RaiseEvent(rx.OnArrival, rx, destination, 0.0);
+  if (IsLetterField(fields.NextLast(), 'A')) events.Arrived(destination, 0.0);
+  return 0;
 }
 
 // $GPAAM,A,A,0.10,N,WPTNME*32
 //        entered passed radius unit waypoint
-void TSentenceDecoder::DecodeAAM(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks&) {
+TChangeMask DecodeAAM(TFieldWalk& fields, TFixRecords&, IDecoderEvents& events) {
   const std::string_view entered = fields.Next();
   const std::string_view passed = fields.Next();
   const double radius = ReadNumber(fields.Next()).value_or(0.0);
   fields.Next();
   const std::string_view waypoint = fields.NextLast();
   if (IsLetterField(entered, 'A') || IsLetterField(passed, 'A')) {
-    RaiseEvent(rx.OnArrival, rx, std::string(waypoint), radius);
+    events.Arrived(std::string(waypoint), radius);
   }
+  return 0;
 }
 
 }  // namespace tavgps

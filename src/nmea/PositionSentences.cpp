@@ -1,6 +1,7 @@
-// Branches for the position and motion sentences: GGA, GLL, RMC, VTG and ZDA.
+// Decoders of the position and motion sentences: GGA, GLL, RMC, VTG and ZDA.
+#include "geo/Units.h"
 #include "nmea/DecoderRules.h"
-#include "nmea/SentenceDecoder.h"
+#include "nmea/SentenceTable.h"
 
 namespace tavgps {
 namespace {
@@ -27,11 +28,12 @@ TCoordinateSlot Longitude(TGPSPosition& p) {
 
 // The coordinate field and its hemisphere field. An unreadable coordinate or an empty
 // hemisphere keeps its stored part.
-void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot, bool& changed) {
+void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot, TChangeMask& changes,
+                         TChange change) {
   if (const auto read = ReadCoordinate(fields.Next())) {
     if (read->Degree != slot.Degree || read->Minute != slot.Minute ||
-        !TTavGPSReceiverX::ValuesEqual(read->Second, slot.Second)) {
-      changed = true;
+        !(read->Second == slot.Second)) {
+      changes |= change;
     }
     slot.Degree = read->Degree;
     slot.Minute = read->Minute;
@@ -41,7 +43,7 @@ void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot, bool& changed
   if (hemisphere.empty()) return;
   const TCardinalPoint direction =
       IsLetterField(hemisphere, slot.PositiveLetter) ? slot.Positive : slot.Negative;
-  if (direction != slot.Direction) changed = true;
+  if (direction != slot.Direction) changes |= change;
   slot.Direction = direction;
 }
 
@@ -59,57 +61,63 @@ void ApplyFixStatus(std::string_view status, TGPSPosition& p) {
 // $GPZDA,201530.00,04,07,2002,00,00*60
 //        time      dd mm yyyy zone-hours zone-minutes
 // Day, month and year end the sentence when unreadable; the year needs the "," after it.
-void TSentenceDecoder::DecodeZDA(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks&) {
-  TGPSPosition& p = rx.Position_;
+TChangeMask DecodeZDA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TGPSPosition& p = fix.Position;
   StoreTime(fields.Next(), p);
   const auto day = ReadInteger(fields.Next());
-  if (!day) return;
+  if (!day) return 0;
   p.Day = *day;
   const auto month = ReadInteger(fields.Next());
-  if (!month) return;
+  if (!month) return 0;
   p.Month = *month;
   const auto year = ReadInteger(fields.Next());
-  if (!year) return;
+  if (!year) return 0;
   p.Year = *year;
+  return 0;
 }
 
 // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
 //        time   latitude N longitude E quality used hdop altitude M geoid M age station
-void TSentenceDecoder::DecodeGGA(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks& marks) {
-  TGPSPosition& p = rx.Position_;
+TChangeMask DecodeGGA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TGPSPosition& p = fix.Position;
+  TChangeMask changes = 0;
   StoreTime(fields.Next(), p);
-  StoreCoordinatePair(fields, Latitude(p), marks.Latitude);
-  StoreCoordinatePair(fields, Longitude(p), marks.Longitude);
+  StoreCoordinatePair(fields, Latitude(p), changes, chLatitude);
+  StoreCoordinatePair(fields, Longitude(p), changes, chLongitude);
   p.Fix = ReadInteger(fields.Next()).value_or(0);
   StoreInteger(fields.Next(), p.SatelliteCount);
   StoreNumber(fields.Next(), p.HDOP);
-  StoreWatched(fields.Next(), p.Altitude, marks.Altitude);
+  StoreWatched(fields.Next(), p.Altitude, changes, chAltitude);
   fields.Skip();
   StoreNumber(fields.Next(), p.GeoHeight);
+  return changes;
 }
 
 // $GPGLL,4916.45,N,12311.12,W,225444,A,A*5C
 //        latitude N longitude W time status mode
-void TSentenceDecoder::DecodeGLL(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks& marks) {
-  TGPSPosition& p = rx.Position_;
-  StoreCoordinatePair(fields, Latitude(p), marks.Latitude);
-  StoreCoordinatePair(fields, Longitude(p), marks.Longitude);
+TChangeMask DecodeGLL(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TGPSPosition& p = fix.Position;
+  TChangeMask changes = 0;
+  StoreCoordinatePair(fields, Latitude(p), changes, chLatitude);
+  StoreCoordinatePair(fields, Longitude(p), changes, chLongitude);
   StoreTime(fields.Next(), p);
   ApplyFixStatus(fields.NextLast(), p);
+  return changes;
 }
 
 // $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
 //        time   status latitude N longitude E knots course ddmmyy variation E/W
-void TSentenceDecoder::DecodeRMC(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks& marks) {
-  TGPSPosition& p = rx.Position_;
+TChangeMask DecodeRMC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TGPSPosition& p = fix.Position;
+  TChangeMask changes = 0;
   StoreTime(fields.Next(), p);
   ApplyFixStatus(fields.Next(), p);
-  StoreCoordinatePair(fields, Latitude(p), marks.Latitude);
-  StoreCoordinatePair(fields, Longitude(p), marks.Longitude);
-  if (StoreWatched(fields.Next(), p.SpeedKnots, marks.Speed)) {
-    p.SpeedKmh = TTavGPSReceiverX::KnotsToKmh(p.SpeedKnots);
+  StoreCoordinatePair(fields, Latitude(p), changes, chLatitude);
+  StoreCoordinatePair(fields, Longitude(p), changes, chLongitude);
+  if (StoreWatched(fields.Next(), p.SpeedKnots, changes, chSpeed)) {
+    p.SpeedKmh = geo::KnotsToKmh(p.SpeedKnots);
   }
-  StoreWatched(fields.Next(), p.Heading, marks.Heading);
+  StoreWatched(fields.Next(), p.Heading, changes, chHeading);
   if (const auto date = ReadDate(fields.Next())) {
     p.Day = date->Day;
     p.Month = date->Month;
@@ -120,19 +128,22 @@ void TSentenceDecoder::DecodeRMC(TTavGPSReceiverX& rx, TFieldWalk& fields, TChan
   if (!direction.empty()) {
     p.MagneticVariationDirection = IsLetterField(direction, 'E') ? cpEast : cpWest;
   }
+  return changes;
 }
 
 // $GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A*28
 //        true T magnetic M knots N km/h K mode
-void TSentenceDecoder::DecodeVTG(TTavGPSReceiverX& rx, TFieldWalk& fields, TChangeMarks& marks) {
-  TGPSPosition& p = rx.Position_;
-  StoreWatched(fields.Next(), p.Heading, marks.Heading);
+TChangeMask DecodeVTG(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TGPSPosition& p = fix.Position;
+  TChangeMask changes = 0;
+  StoreWatched(fields.Next(), p.Heading, changes, chHeading);
   fields.Skip();
   StoreNumber(fields.Next(), p.MagneticHeading);
   fields.Skip();
-  StoreWatched(fields.Next(), p.SpeedKnots, marks.Speed);
+  StoreWatched(fields.Next(), p.SpeedKnots, changes, chSpeed);
   fields.Skip();
   StoreNumber(fields.Next(), p.SpeedKmh);
+  return changes;
 }
 
 }  // namespace tavgps

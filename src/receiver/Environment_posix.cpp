@@ -7,37 +7,25 @@
 #include <optional>
 #include <string>
 
+#include "base/PosixHandles.h"
 #include "receiver/Environment.h"
 
 namespace tavgps {
 
 namespace {
 
-// The user's locale for one category, owned; the process locale is left alone.
-class TUserLocale {
- public:
-  explicit TUserLocale(int categoryMask)
-      : Handle_(newlocale(categoryMask, "", static_cast<locale_t>(0))) {
-    if (Handle_ == static_cast<locale_t>(0)) {
-      Handle_ = newlocale(categoryMask, "C", static_cast<locale_t>(0));
-    }
-  }
-  ~TUserLocale() {
-    if (Handle_ != static_cast<locale_t>(0)) freelocale(Handle_);
-  }
-  TUserLocale(const TUserLocale&) = delete;
-  TUserLocale& operator=(const TUserLocale&) = delete;
-  locale_t Get() const { return Handle_; }
-  explicit operator bool() const { return Handle_ != static_cast<locale_t>(0); }
-
- private:
-  locale_t Handle_;
-};
+// The user's locale for one category (the "C" locale when the user's cannot be made); the
+// process locale is left alone.
+TUniqueLocale UserLocale(int categoryMask) {
+  TUniqueLocale locale(newlocale(categoryMask, "", static_cast<locale_t>(0)));
+  if (!locale) locale.Reset(newlocale(categoryMask, "C", static_cast<locale_t>(0)));
+  return locale;
+}
 
 std::string FormatLocalNow(const char* format) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  TUserLocale locale(LC_TIME_MASK);
+  const TUniqueLocale locale = UserLocale(LC_TIME_MASK);
   if (!locale || localtime_r(&now, &local) == nullptr) return {};
   char buffer[128];
   const std::size_t length = strftime_l(buffer, sizeof buffer, format, &local, locale.Get());
@@ -77,7 +65,7 @@ class TPosixEnvironment : public IEnvironment {
   }
 
   char DecimalSeparator() const override {
-    TUserLocale locale(LC_NUMERIC_MASK);
+    const TUniqueLocale locale = UserLocale(LC_NUMERIC_MASK);
     if (!locale) return '.';
     const char* radix = nl_langinfo_l(RADIXCHAR, locale.Get());
     // A separator of more than one byte has no 8-bit form.

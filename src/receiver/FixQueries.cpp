@@ -6,7 +6,7 @@
 namespace tavgps {
 
 double TTavGPSReceiverX::GetUTCDateTime() const {
-  const TGPSPosition& p = Position_;
+  const TGPSPosition& p = Fix_.Position;
   // The parts are taken as 16-bit words, as the date-time encoder has always taken them.
   auto word = [](std::int32_t v) { return static_cast<std::uint16_t>(v); };
   return EncodeDateTime(word(p.Year), word(p.Month), word(p.Day), word(p.Hour), word(p.Minute),
@@ -19,8 +19,8 @@ double TTavGPSReceiverX::GetLocalDateTime() const {
 }
 
 double TTavGPSReceiverX::GetMagnetic_Variation() const {
-  return Position_.MagneticVariationDirection == cpWest ? -Position_.MagneticVariation
-                                                        : Position_.MagneticVariation;
+  return Fix_.Position.MagneticVariationDirection == cpWest ? -Fix_.Position.MagneticVariation
+                                                        : Fix_.Position.MagneticVariation;
 }
 
 double TTavGPSReceiverX::GetLatitudeAsDecimalDegrees() const {
@@ -40,19 +40,19 @@ double TTavGPSReceiverX::GetLongitudeAsRadians() const {
 }
 
 std::string TTavGPSReceiverX::GetLatitudeAsStr() const {
-  const TGPSPosition& p = Position_;
+  const TGPSPosition& p = Fix_.Position;
   return CoordinateAsStr(p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond, 2,
                          p.LatitudeDirection == cpSouth, Services_.Environment->DecimalSeparator());
 }
 
 std::string TTavGPSReceiverX::GetLongitudeAsStr() const {
-  const TGPSPosition& p = Position_;
+  const TGPSPosition& p = Fix_.Position;
   return CoordinateAsStr(p.LongitudeDegree, p.LongitudeMinute, p.LongitudeSecond, 3,
                          p.LongitudeDirection == cpWest, Services_.Environment->DecimalSeparator());
 }
 
 TDMSPoint TTavGPSReceiverX::CurrentPoint() const {
-  const TGPSPosition& p = Position_;
+  const TGPSPosition& p = Fix_.Position;
   return {{p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond, p.LatitudeDirection},
           {p.LongitudeDegree, p.LongitudeMinute, p.LongitudeSecond, p.LongitudeDirection}};
 }

@@ -1,7 +1,7 @@
 #include "receiver/FixText.h"
 
+#include "base/FloatText.h"
 #include "geo/CoordinateText.h"
-#include "receiver/FloatText.h"
 
 namespace tavgps {
 

@@ -1,7 +1,5 @@
 #include "receiver/TavGPSReceiverX.h"
 
-#include "serial/ComThread.h"
-
 namespace tavgps {
 
 TReceiverServices TReceiverServices::System() {

@@ -9,15 +9,16 @@
 #include <string_view>
 #include <vector>
 
-#include "receiver/FixRecords.h"
+#include "base/FixRecords.h"
+#include "base/Types.h"
+#include "base/Version.h"
+#include "receiver/ComThread.h"
 #include "receiver/Services.h"
-#include "receiver/Types.h"
+#include "serial/LineSettings.h"
 
 namespace tavgps {
 
 class TTavGPSReceiverX;
-class TComThread;
-class TSentenceDecoder;
 
 using TNotifyEvent = std::function<void(TTavGPSReceiverX& Sender)>;
 using TParamChangeEvent = std::function<void(TTavGPSReceiverX& Sender, double Value)>;
@@ -34,7 +35,7 @@ using TSatelliteReceiveEvent =
 using TArrivalEvent = std::function<void(TTavGPSReceiverX& Sender, std::string Waypoint,
                                          double CircleRadius)>;
 
-class TTavGPSReceiverX {
+class TTavGPSReceiverX : private IComThreadOwner {
  public:
   explicit TTavGPSReceiverX(TReceiverServices services = TReceiverServices::System());
   ~TTavGPSReceiverX();
@@ -57,9 +58,9 @@ class TTavGPSReceiverX {
   TArrivalEvent OnArrival;
 
   // ---- The fix records (read access for the owner) ----
-  const TGPSPosition& Position() const { return Position_; }
-  const TReceiverStatus& Status() const { return Status_; }
-  const TNavigationInfo& Navigation() const { return Navigation_; }
+  const TGPSPosition& Position() const { return Fix_.Position; }
+  const TReceiverStatus& Status() const { return Fix_.Status; }
+  const TNavigationInfo& Navigation() const { return Fix_.Navigation; }
 
   // ---- Published settings ----
   TCommPort Port() const;
@@ -72,9 +73,9 @@ class TTavGPSReceiverX {
   void SetStopBits(TStopBits value);
   TParityBits Parity() const;
   void SetParity(TParityBits value);
-  bool EnableDTROnOpen() const { return EnableDTROnOpen_; }
+  bool EnableDTROnOpen() const { return Line_.EnableDTR(); }
   void SetEnableDTROnOpen(bool value);
-  bool EnableRTSOnOpen() const { return EnableRTSOnOpen_; }
+  bool EnableRTSOnOpen() const { return Line_.EnableRTS(); }
   void SetEnableRTSOnOpen(bool value);
   bool ForceCheckSum() const { return ForceCheckSum_; }
   void SetForceCheckSum(bool value) { ForceCheckSum_ = value; }
@@ -90,35 +91,35 @@ class TTavGPSReceiverX {
   std::string GetRawData() const { return RawData_; }
   double GetUTCDateTime() const;
   double GetLocalDateTime() const;
-  double GetSpeed_KMH() const { return Position_.SpeedKmh; }
-  double GetSpeed_Knots() const { return Position_.SpeedKnots; }
-  double GetHeading() const { return Position_.Heading; }
-  double GetMagnetic_Heading() const { return Position_.MagneticHeading; }
+  double GetSpeed_KMH() const { return Fix_.Position.SpeedKmh; }
+  double GetSpeed_Knots() const { return Fix_.Position.SpeedKnots; }
+  double GetHeading() const { return Fix_.Position.Heading; }
+  double GetMagnetic_Heading() const { return Fix_.Position.MagneticHeading; }
   double GetMagnetic_Variation() const;
-  double GetAltitude() const { return Position_.Altitude; }
-  double GetGeo_Height() const { return Position_.GeoHeight; }
-  double GetPDOP() const { return Position_.PDOP; }
-  double GetHDOP() const { return Position_.HDOP; }
-  double GetVDOP() const { return Position_.VDOP; }
-  std::int32_t GetSatelliteCount() const { return Position_.SatelliteCount; }
-  std::int32_t IsFix() const { return Position_.Fix; }
-  std::int32_t GetMode1() const { return Position_.Mode1; }
-  std::int32_t GetMode2() const { return Position_.Mode2; }
-  std::int32_t GetLatitudeDegree() const { return Position_.LatitudeDegree; }
-  std::int32_t GetLatitudeMinute() const { return Position_.LatitudeMinute; }
-  double GetLatitudeSecond() const { return Position_.LatitudeSecond; }
-  TCardinalPoint GetLatitudeDirection() const { return Position_.LatitudeDirection; }
-  std::int32_t GetLongitudeDegree() const { return Position_.LongitudeDegree; }
-  std::int32_t GetLongitudeMinute() const { return Position_.LongitudeMinute; }
-  double GetLongitudeSecond() const { return Position_.LongitudeSecond; }
-  TCardinalPoint GetLongitudeDirection() const { return Position_.LongitudeDirection; }
+  double GetAltitude() const { return Fix_.Position.Altitude; }
+  double GetGeo_Height() const { return Fix_.Position.GeoHeight; }
+  double GetPDOP() const { return Fix_.Position.PDOP; }
+  double GetHDOP() const { return Fix_.Position.HDOP; }
+  double GetVDOP() const { return Fix_.Position.VDOP; }
+  std::int32_t GetSatelliteCount() const { return Fix_.Position.SatelliteCount; }
+  std::int32_t IsFix() const { return Fix_.Position.Fix; }
+  std::int32_t GetMode1() const { return Fix_.Position.Mode1; }
+  std::int32_t GetMode2() const { return Fix_.Position.Mode2; }
+  std::int32_t GetLatitudeDegree() const { return Fix_.Position.LatitudeDegree; }
+  std::int32_t GetLatitudeMinute() const { return Fix_.Position.LatitudeMinute; }
+  double GetLatitudeSecond() const { return Fix_.Position.LatitudeSecond; }
+  TCardinalPoint GetLatitudeDirection() const { return Fix_.Position.LatitudeDirection; }
+  std::int32_t GetLongitudeDegree() const { return Fix_.Position.LongitudeDegree; }
+  std::int32_t GetLongitudeMinute() const { return Fix_.Position.LongitudeMinute; }
+  double GetLongitudeSecond() const { return Fix_.Position.LongitudeSecond; }
+  TCardinalPoint GetLongitudeDirection() const { return Fix_.Position.LongitudeDirection; }
   double GetLatitudeAsDecimalDegrees() const;
   double GetLongitudeAsDecimalDegrees() const;
   double GetLatitudeAsRadians() const;
   double GetLongitudeAsRadians() const;
   std::string GetLatitudeAsStr() const;
   std::string GetLongitudeAsStr() const;
-  TCommPort IsConnected() const { return ConnectedPort_; }
+  TCommPort IsConnected() const { return Claim_.ConnectedPort; }
   // The fix as a point (latitude, longitude), for the distance and bearing queries.
   TDMSPoint CurrentPoint() const;
 
@@ -180,46 +181,49 @@ class TTavGPSReceiverX {
   TReceiverServices& Services() { return Services_; }
 
  private:
-  friend class TComThread;
-  friend class TSentenceDecoder;
-
   void ParseSentence(std::string_view sentence);
-  // Serial link: applies the line settings again when a port is open; frees a poll timer whose
-  // release was deferred until its running poll returned.
+  // Applies the line settings again when a port is open.
   void ReconfigureOpenPort();
-  void FreeRetiredTimer(TComThread* timer);
+  // The device the component writes to and reconfigures: its poll timer's, and during an
+  // OnDisconnect still that of the timer being released, which is purged only afterwards.
+  ISerialDevice* DeviceInUse() const;
   // True when the sentence passes the filter; logs it then when NMEALog is on.
   bool AcceptAndLog(std::string_view sentence);
+
+  // The poll timer's view of the component.
+  TReceiverServices& PollServices() override { return Services_; }
+  const std::string& PollPortName() const override { return PortName_; }
+  std::int32_t PollDelay() const override { return Delay_; }
+  void ConfigurePolledLine(ISerialDevice& device) override { ConfigureLine(&device); }
+  TPortClaim& PortClaim() override { return Claim_; }
+  void RaiseConnect(TCommPort port) override;
+  void RaiseDisconnect(TCommPort port) override;
+  void RaiseReceive() override;
+  void ChunkReceived(const std::string& chunk) override;
+  // Frees a poll timer whose release was deferred until its running poll returned.
+  void PollReturnedReleased(TComThread* timer) override;
 
   TReceiverServices Services_;
 
   std::string PortName_;
-  std::int32_t LineSpeed_ = 4800;
-  std::uint8_t LineDataBits_ = 8;
-  std::uint8_t LineParity_ = 0;
-  std::uint8_t LineStopBits_ = 0;
-  bool EnableDTROnOpen_ = true;
-  bool EnableRTSOnOpen_ = true;
+  TLineSettings Line_;
   std::string RawData_;
   std::string PendingData_;
   // Framing scratch, reused so that a chunk costs no allocation: the sentence joined across
   // two chunks and the accepted sentences of the chunk being decoded.
   std::string JoinedSentence_;
   std::vector<std::string_view> AcceptedSentences_;
-  TGPSPosition Position_;
-  TReceiverStatus Status_;
-  TNavigationInfo Navigation_;
+  TFixRecords Fix_;
   std::unique_ptr<TComThread> PollTimer_;
   // Poll timers closed from inside their own poll, kept until that poll returns.
   std::vector<std::unique_ptr<TComThread>> RetiredTimers_;
-  TComThread* BuildingTimer_ = nullptr;    // the poll timer Open is building, if any
-  const TComThread* PortOwner_ = nullptr;  // the poll timer ConnectedPort_ belongs to
+  TComThread* BuildingTimer_ = nullptr;  // the poll timer Open is building, if any
+  TPortClaim Claim_;                     // the connected port and the poll timer it belongs to
   bool ForceCheckSum_ = true;
   bool NMEALog_ = false;
   TNMEACommands Commands_ = TNMEACommands::All();
   std::int32_t Delay_ = 1000;
-  TCommPort ConnectedPort_ = spNone;
-  double Version_ = 3.12;
+  double Version_ = VersionNumber;
 };
 
 }  // namespace tavgps

@@ -1,8 +1,8 @@
+#include "serial/LineSettings.h"
+
 #include <array>
 
-#include "receiver/ReceiverError.h"
-#include "receiver/TavGPSReceiverX.h"
-#include "serial/ComThread.h"
+#include "base/ReceiverError.h"
 
 namespace tavgps {
 namespace {
@@ -20,19 +20,18 @@ constexpr std::uint8_t TwoStopBits = 2;
 
 }  // namespace
 
-TBaudRate TTavGPSReceiverX::BaudRate() const {
+TBaudRate TLineSettings::BaudRate() const {
   for (std::size_t i = 0; i < SpeedTable.size(); ++i)
-    if (SpeedTable[i] == LineSpeed_) return static_cast<TBaudRate>(i);
+    if (SpeedTable[i] == Speed_) return static_cast<TBaudRate>(i);
   return br004800;
 }
 
-void TTavGPSReceiverX::SetBaudRate(TBaudRate value) {
-  if (value < SpeedTable.size()) LineSpeed_ = SpeedTable[value];
-  ReconfigureOpenPort();
+void TLineSettings::SetBaudRate(TBaudRate value) {
+  if (value < SpeedTable.size()) Speed_ = SpeedTable[value];
 }
 
-TDataWidth TTavGPSReceiverX::DataWidth() const {
-  switch (LineDataBits_) {
+TDataWidth TLineSettings::DataWidth() const {
+  switch (DataBits_) {
     case 5: return dw5Bits;
     case 6: return dw6Bits;
     case 7: return dw7Bits;
@@ -40,7 +39,7 @@ TDataWidth TTavGPSReceiverX::DataWidth() const {
   }
 }
 
-void TTavGPSReceiverX::SetDataWidth(TDataWidth value) {
+void TLineSettings::SetDataWidth(TDataWidth value) {
   std::uint8_t bits = 8;
   switch (value) {
     case dw5Bits: bits = 5; break;
@@ -48,68 +47,47 @@ void TTavGPSReceiverX::SetDataWidth(TDataWidth value) {
     case dw7Bits: bits = 7; break;
     default: bits = 8; break;
   }
-  if (bits == 5 ? LineStopBits_ == TwoStopBits : LineStopBits_ == OneAndHalfStopBits)
+  if (bits == 5 ? StopBits_ == TwoStopBits : StopBits_ == OneAndHalfStopBits)
     RefuseCombination();
-  LineDataBits_ = bits;
-  ReconfigureOpenPort();
+  DataBits_ = bits;
 }
 
-TStopBits TTavGPSReceiverX::StopBits() const {
-  switch (LineStopBits_) {
+TStopBits TLineSettings::StopBits() const {
+  switch (StopBits_) {
     case 1: return sb1_5Bits;
     case 2: return sb2Bits;
     default: return sb1Bit;
   }
 }
 
-void TTavGPSReceiverX::SetStopBits(TStopBits value) {
-  if (value == sb1_5Bits && LineDataBits_ != 5) RefuseCombination();
-  if (value == sb2Bits && LineDataBits_ == 5) RefuseCombination();
-  if (value <= sb2Bits) LineStopBits_ = value;
-  ReconfigureOpenPort();
+void TLineSettings::SetStopBits(TStopBits value) {
+  if (value == sb1_5Bits && DataBits_ != 5) RefuseCombination();
+  if (value == sb2Bits && DataBits_ == 5) RefuseCombination();
+  if (value <= sb2Bits) StopBits_ = value;
 }
 
-TParityBits TTavGPSReceiverX::Parity() const {
-  return LineParity_ >= 1 && LineParity_ <= 4 ? static_cast<TParityBits>(LineParity_) : pbNone;
+TParityBits TLineSettings::Parity() const {
+  return Parity_ >= 1 && Parity_ <= 4 ? static_cast<TParityBits>(Parity_) : pbNone;
 }
 
-void TTavGPSReceiverX::SetParity(TParityBits value) {
-  if (value <= pbSpace) LineParity_ = value;
-  ReconfigureOpenPort();
+void TLineSettings::SetParity(TParityBits value) {
+  if (value <= pbSpace) Parity_ = value;
 }
 
-void TTavGPSReceiverX::SetEnableDTROnOpen(bool value) {
-  if (value == EnableDTROnOpen_) return;
-  EnableDTROnOpen_ = value;
-  ReconfigureOpenPort();
-}
-
-void TTavGPSReceiverX::SetEnableRTSOnOpen(bool value) {
-  if (value == EnableRTSOnOpen_) return;
-  EnableRTSOnOpen_ = value;
-  ReconfigureOpenPort();
-}
-
-void TTavGPSReceiverX::ReconfigureOpenPort() {
-  ConfigureLine(TComThread::DeviceInUse(*this));
-}
-
-bool TTavGPSReceiverX::ConfigureLine(ISerialDevice* device) {
-  if (device == nullptr) return false;
+bool TLineSettings::ApplyTo(ISerialDevice& device) const {
   TDCB dcb;
-  device->GetCommState(dcb);
+  device.GetCommState(dcb);
   dcb.DCBlength = 28;
-  dcb.BaudRate = static_cast<std::uint32_t>(LineSpeed_);
-  dcb.ByteSize = LineDataBits_;
-  dcb.Parity = LineParity_;
-  dcb.StopBits = LineStopBits_;
+  dcb.BaudRate = static_cast<std::uint32_t>(Speed_);
+  dcb.ByteSize = DataBits_;
+  dcb.Parity = Parity_;
+  dcb.StopBits = StopBits_;
   // No flow control, no parity check of input, nulls passed through: only binary mode and the
   // two modem lines.
   dcb.Flags = dcbflags::fBinary;
-  if (EnableDTROnOpen_) dcb.Flags |= 1u << dcbflags::DtrControlShift;
-  if (EnableRTSOnOpen_) dcb.Flags |= 1u << dcbflags::RtsControlShift;
-  if (!device->SetCommState(dcb)) throw EReceiverError("Cannot connect to " + PortName_ + ".");
-  return true;
+  if (EnableDTR_) dcb.Flags |= 1u << dcbflags::DtrControlShift;
+  if (EnableRTS_) dcb.Flags |= 1u << dcbflags::RtsControlShift;
+  return device.SetCommState(dcb);
 }
 
 }  // namespace tavgps

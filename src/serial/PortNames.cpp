@@ -1,12 +1,12 @@
-#include <charconv>
+#include "serial/PortNames.h"
 
-#include "receiver/TavGPSReceiverX.h"
+#include <charconv>
 
 namespace tavgps {
 
 // Equal to comparing with "COM1"..."COM254" byte for byte: no case folding, blanks or leading
 // zeros.
-TCommPort TTavGPSReceiverX::StringToCommPort(std::string_view name) {
+TCommPort CommPortFromName(std::string_view name) {
   if (name.size() < 4 || name.size() > 6 || name.substr(0, 3) != "COM") return spNone;
   std::string_view digits = name.substr(3);
   if (digits.front() == '0') return spNone;
@@ -17,16 +17,9 @@ TCommPort TTavGPSReceiverX::StringToCommPort(std::string_view name) {
   return spCOM(number);
 }
 
-std::string TTavGPSReceiverX::CommPortToString(TCommPort port) {
+std::string CommPortName(TCommPort port) {
   if (port < 1 || port > 254) return {};
   return "COM" + std::to_string(static_cast<unsigned>(port));
-}
-
-TCommPort TTavGPSReceiverX::Port() const { return StringToCommPort(PortName_); }
-
-// A new port takes effect at the next Open; the connection in use is left alone.
-void TTavGPSReceiverX::SetPort(TCommPort value) {
-  if (value != Port()) PortName_ = CommPortToString(value);
 }
 
 }  // namespace tavgps

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "receiver/Types.h"
+#include "base/Types.h"
 
 namespace tavgps {
 

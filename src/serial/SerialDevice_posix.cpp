@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "base/PosixHandles.h"
 #include "serial/SerialDevice.h"
-#include "serial/UniqueFd.h"
 
 namespace tavgps {
 namespace {

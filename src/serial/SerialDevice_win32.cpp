@@ -3,41 +3,16 @@
 #include <cctype>
 #include <utility>
 
+#include "base/Win32Handles.h"
 #include "serial/SerialDevice.h"
 #include "serial/Win32Dcb.h"
 
 namespace tavgps {
 namespace {
 
-class TUniqueHandle {
- public:
-  TUniqueHandle() = default;
-  explicit TUniqueHandle(HANDLE h) : h_(h) {}
-  ~TUniqueHandle() { Reset(); }
-  TUniqueHandle(TUniqueHandle&& o) noexcept : h_(std::exchange(o.h_, INVALID_HANDLE_VALUE)) {}
-  TUniqueHandle& operator=(TUniqueHandle&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      h_ = std::exchange(o.h_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-  TUniqueHandle(const TUniqueHandle&) = delete;
-  TUniqueHandle& operator=(const TUniqueHandle&) = delete;
-  HANDLE Get() const { return h_; }
-  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  void Reset() {
-    if (*this) ::CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE h_ = INVALID_HANDLE_VALUE;
-};
-
 class TWin32SerialDevice : public ISerialDevice {
  public:
-  TWin32SerialDevice(TUniqueHandle h, TUniqueHandle claim)
+  TWin32SerialDevice(TUniqueFileHandle h, TUniqueHandle claim)
       : Handle_(std::move(h)), Claim_(std::move(claim)) {}
   // The claim goes only after the handle.
   ~TWin32SerialDevice() override { Close(); }
@@ -89,7 +64,7 @@ class TWin32SerialDevice : public ISerialDevice {
   }
 
  private:
-  TUniqueHandle Handle_;
+  TUniqueFileHandle Handle_;
   TUniqueHandle Claim_;
 };
 
@@ -189,8 +164,8 @@ std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string&
   if (path.empty()) return nullptr;
   TClaim claim = ClaimDevice(path);
   if (claim.Refused) return nullptr;
-  TUniqueHandle h(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                OPEN_EXISTING, 0, nullptr));
+  TUniqueFileHandle h(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
   if (!h) return nullptr;
   return std::make_unique<TWin32SerialDevice>(std::move(h), std::move(claim.Handle));
 }

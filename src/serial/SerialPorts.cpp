@@ -1,10 +1,10 @@
-#include "receiver/TavGPSReceiverX.h"
+#include "serial/PortNames.h"
 #include "serial/SerialDevice.h"
 
 namespace tavgps {
 
 std::unique_ptr<ISerialDevice> TSystemSerialPorts::Open(const std::string& portName) {
-  const TCommPort port = TTavGPSReceiverX::StringToCommPort(portName);
+  const TCommPort port = CommPortFromName(portName);
   if (port == spNone) return nullptr;
   return OpenDevice(DevicePath(port));
 }

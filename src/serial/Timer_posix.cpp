@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
+#include "base/PosixHandles.h"
 #include "serial/EventLoop.h"
-#include "serial/UniqueFd.h"
 
 namespace tavgps {
 namespace {

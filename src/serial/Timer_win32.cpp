@@ -4,6 +4,7 @@
 #include <atomic>
 #include <utility>
 
+#include "base/Win32Handles.h"
 #include "serial/Timer.h"
 
 namespace tavgps {
@@ -20,21 +21,6 @@ HINSTANCE ThisModule() {
   return module;
 }
 
-class TUniqueWindow {
- public:
-  TUniqueWindow() = default;
-  explicit TUniqueWindow(HWND h) : h_(h) {}
-  ~TUniqueWindow() {
-    if (h_) ::DestroyWindow(h_);
-  }
-  TUniqueWindow(const TUniqueWindow&) = delete;
-  TUniqueWindow& operator=(const TUniqueWindow&) = delete;
-  HWND Get() const { return h_; }
-
- private:
-  HWND h_ = nullptr;
-};
-
 class TWin32Timer : public ITimer {
  public:
   TWin32Timer() {
@@ -46,17 +32,17 @@ class TWin32Timer : public ITimer {
     wc.hInstance = ThisModule();
     wc.lpszClassName = WindowClassName;
     ::RegisterClassExA(&wc);
-    Window_ = std::make_unique<TUniqueWindow>(::CreateWindowExA(
-        0, WindowClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr));
-    if (Window_->Get())
-      ::SetWindowLongPtrA(Window_->Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Window_.Reset(::CreateWindowExA(0, WindowClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    wc.hInstance, nullptr));
+    if (Window_.Get())
+      ::SetWindowLongPtrA(Window_.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   }
   ~TWin32Timer() override {
-    if (HWND h = Window_->Get()) {
+    if (HWND h = Window_.Get()) {
       ::KillTimer(h, TimerId);
       ::SetWindowLongPtrA(h, GWLP_USERDATA, 0);
     }
-    Window_.reset();
+    Window_.Reset();
     // Fails while other timers still use the class; the last one takes it away.
     ::UnregisterClassA(WindowClassName, ThisModule());
   }
@@ -69,14 +55,14 @@ class TWin32Timer : public ITimer {
   bool SetEnabled(bool enabled) override {
     Enabled_ = enabled;
     if (enabled) return Arm();
-    if (Window_->Get()) ::KillTimer(Window_->Get(), TimerId);
+    if (Window_.Get()) ::KillTimer(Window_.Get(), TimerId);
     return true;
   }
 
  private:
   // As the platform's timer component: no timer at all for interval 0.
   bool Arm() {
-    HWND h = Window_->Get();
+    HWND h = Window_.Get();
     if (!h) return false;
     ::KillTimer(h, TimerId);
     if (Interval_ == 0) return true;
@@ -104,7 +90,7 @@ class TWin32Timer : public ITimer {
     return ::DefWindowProcA(h, message, wp, lp);
   }
 
-  std::unique_ptr<TUniqueWindow> Window_;
+  TUniqueWindow Window_;
   std::uint32_t Interval_ = 0;
   bool Enabled_ = false;
   std::function<void()> Handler_;

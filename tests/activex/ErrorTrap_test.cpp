@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "AutomationHarness.h"
-#include "receiver/ReceiverError.h"
+#include "base/ReceiverError.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "AutomationHarness.h"
-#include "activex/PersistFormat.h"
+#include "settings/PersistFormat.h"
 
 namespace {
 

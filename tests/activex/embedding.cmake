@@ -24,8 +24,7 @@ tavgps_add_embedding_test(EmbeddingContainer_test
   ${CMAKE_CURRENT_SOURCE_DIR}/EmbeddingSite.cpp)
 
 tavgps_add_embedding_test(PersistRoundTrip_test
-  ${CMAKE_CURRENT_SOURCE_DIR}/PersistRoundTrip_test.cpp
-  ${PROJECT_SOURCE_DIR}/src/activex/PersistFormat.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/PersistRoundTrip_test.cpp)
 
 tavgps_add_embedding_test(AboutBox_test
   ${CMAKE_CURRENT_SOURCE_DIR}/AboutBox_test.cpp

@@ -12,7 +12,7 @@
 #include "receiver/Environment.h"
 #include "receiver/TavGPSReceiverX.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 // Sets an environment variable for one test and puts the old value back.
@@ -115,4 +115,4 @@ TEST(PosixEnvironmentTest, ExecutableDirectoryHoldsThisTest) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -10,7 +10,7 @@
 #include "receiver/Environment.h"
 #include "receiver/TavGPSReceiverX.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 TEST(Win32EnvironmentTest, ZoneMatchesTheSystemLocalTime) {
@@ -88,4 +88,4 @@ TEST(Win32EnvironmentTest, ExecutableDirectoryHoldsThisTest) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "serial/ManualClock.h"
+#include "support/ManualClock.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,4 +104,4 @@ TEST(SystemTimers, RunsUntilStoppedFromAHandler) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

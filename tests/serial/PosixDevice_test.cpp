@@ -3,36 +3,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "serial/ErrorText.h"
+#include "base/PosixHandles.h"
 #include "receiver/TavGPSReceiverX.h"
-#include "serial/LineProbe.h"
-#include "serial/ManualClock.h"
-#include "serial/UniqueFd.h"
+#include "support/ErrorText.h"
+#include "support/Line8N1.h"
+#include "support/LineProbe.h"
+#include "support/ManualClock.h"
+#include "support/PtyPair.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct TPty {
-  TUniqueFd Master, Slave;
-  std::string Path;
-  TPty() {
-    int m = -1, s = -1;
-    char name[128] = {};
-    if (::openpty(&m, &s, name, nullptr, nullptr) != 0) return;
-    Master = TUniqueFd(m);
-    Slave = TUniqueFd(s);
-    Path = name;
-  }
-  void Send(const std::string& bytes) const {
-    ASSERT_EQ(::write(Master.Get(), bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
-  }
+struct TPty : TPtyPair {
   // The line discipline hands bytes to the slave side asynchronously: wait (bounded) until
   // `count` bytes are readable there.
   bool WaitReadable(int count) const {
@@ -261,7 +248,7 @@ TEST(PosixDevice, StatusReadAndPurge) {
   TPty pty;
   auto device = TSystemSerialPorts::OpenDevice(pty.Path);
   ASSERT_NE(device, nullptr);
-  ASSERT_TRUE(device->SetCommState(TDCB{28, 4800, 0x1011}));
+  ASSERT_TRUE(SetLine8N1(*device));
   std::uint8_t buffer[64];
   EXPECT_EQ(device->BytesWaiting(), 0u);
   EXPECT_EQ(device->Read(buffer, sizeof buffer), 0u);  // never waits
@@ -282,7 +269,7 @@ TEST(PosixDevice, AWriteNobodyReadsEndsAtTheTimeOut) {
   TPty pty;
   auto device = TSystemSerialPorts::OpenDevice(pty.Path);
   ASSERT_NE(device, nullptr);
-  ASSERT_TRUE(device->SetCommState(TDCB{28, 4800, 0x1011}));
+  ASSERT_TRUE(SetLine8N1(*device));
   device->SetCommTimeouts({0, 0, 0, 0, 20});
   const std::string big(1 << 20, 'x');
   const std::uint32_t written =
@@ -351,4 +338,4 @@ TEST(PosixEndToEnd, SystemTimersPollThePort) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

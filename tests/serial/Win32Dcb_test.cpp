@@ -7,7 +7,7 @@
 
 #include "serial/Win32Dcb.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 std::uint32_t FlagsWordOf(const DCB& dcb) {
@@ -94,4 +94,4 @@ TEST(Win32Dcb, CarriesEveryOtherMember) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

@@ -8,10 +8,11 @@
 
 #include <cstdlib>
 
-#include "serial/ErrorText.h"
 #include "receiver/TavGPSReceiverX.h"
+#include "support/ErrorText.h"
+#include "support/Line8N1.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -39,14 +40,7 @@ class Win32PtyTest : public ::testing::Test {
     Port = TTavGPSReceiverX::StringToCommPort(Pair.Component);
     Other = TSystemSerialPorts::OpenDevice("\\\\.\\" + Pair.Receiver);
     ASSERT_NE(Other, nullptr) << Pair.Receiver;
-    TDCB line;  // Windows refuses equal XON and XOFF characters: keep the device's own
-    Other->GetCommState(line);
-    line.BaudRate = 4800;
-    line.ByteSize = 8;
-    line.Parity = 0;
-    line.StopBits = 0;
-    line.Flags = 0x1011;
-    ASSERT_TRUE(Other->SetCommState(line));
+    ASSERT_TRUE(SetLine8N1(*Other));
     Other->SetCommTimeouts({5000, 5000, 5000, 5000, 5000});
     auto timers = std::make_unique<TSystemTimers>();
     Timers = timers.get();
@@ -166,4 +160,4 @@ TEST_F(Win32PtyTest, CloseReleasesThePort) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

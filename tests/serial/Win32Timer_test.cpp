@@ -4,7 +4,7 @@
 
 #include "serial/Timer.h"
 
-namespace tavgps {
+namespace tavgps::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,4 +79,4 @@ TEST(Win32Timers, StopFromAnotherThreadWakesTheLoop) {
 }
 
 }  // namespace
-}  // namespace tavgps
+}  // namespace tavgps::test

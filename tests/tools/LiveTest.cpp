@@ -19,7 +19,7 @@
 #include <streambuf>
 #include <string>
 
-#include "serial/UniqueFd.h"
+#include "base/PosixHandles.h"
 #include "tavgps/LiveCommands.h"
 
 namespace tavgps::tool {

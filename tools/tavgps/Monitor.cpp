@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/OutboundSentences.h"
-#include "receiver/ReceiverError.h"
+#include "nmea/OutboundSentences.h"
+#include "base/ReceiverError.h"
 #include "receiver/TavGPSReceiverX.h"
 #include "serial/SerialDevice.h"
 #include "serial/Timer.h"

@@ -1,0 +1,80 @@
+#pragma once
+// The fix records: plain data written only by the sentence decoders.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Types.h"
+
+namespace tavgps {
+
+struct TSatellite {
+  std::int32_t PseudoRandomCode = 0;
+  std::int32_t Azimuth = 0;
+  std::int32_t Elevation = 0;
+  std::int32_t SignalToNoiseRatio = 0;
+};
+
+struct TGPSPosition {
+  std::int32_t LatitudeDegree = 0;
+  std::int32_t LatitudeMinute = 0;
+  double LatitudeSecond = 0.0;
+  TCardinalPoint LatitudeDirection = cpNorth;
+  std::int32_t LongitudeDegree = 0;
+  std::int32_t LongitudeMinute = 0;
+  double LongitudeSecond = 0.0;
+  TCardinalPoint LongitudeDirection = cpEast;
+  double Altitude = 0.0;
+  double Heading = 0.0;
+  double SpeedKnots = 0.0;
+  double SpeedKmh = 0.0;
+  double MagneticVariation = 0.0;
+  TCardinalPoint MagneticVariationDirection = cpWest;
+  double MagneticHeading = 0.0;
+  std::int32_t Day = 1;
+  std::int32_t Month = 1;
+  std::int32_t Year = 1900;
+  std::int32_t Hour = 0;
+  std::int32_t Minute = 0;
+  std::int32_t Second = 0;
+  std::int32_t Millisecond = 0;
+  std::int32_t SatelliteCount = 0;
+  double PDOP = 0.0;
+  double HDOP = 0.0;
+  double VDOP = 0.0;
+  double GeoHeight = 0.0;
+  std::int32_t Fix = 0;
+  std::int32_t Mode1 = 1;
+  std::int32_t Mode2 = 1;
+  // Satellites in view from the last GSV cycle. Each object keeps its address until the list is
+  // next emptied, so a reference handed to an event handler stays valid.
+  std::vector<std::unique_ptr<TSatellite>> Satellites;
+};
+
+struct TReceiverStatus {
+  double BeaconSignalStrength = 0.0;
+  double BeaconSignalToNoise = 0.0;
+  double BeaconFrequency = 0.0;
+  double BeaconBitRate = 0.0;
+};
+
+struct TNavigationInfo {
+  std::string OriginWaypoint;
+  std::string DestinationWaypoint;
+  double DestinationRange = -1.0;  // -1.0 until a range is received
+  double DestinationBearing = 0.0;
+  double DestinationBearingMagnetic = 0.0;
+  double ClosingVelocity = 0.0;
+  double CrossTrackError = 0.0;
+  std::uint8_t SteerDirection = 0;  // 0 none, 1 left, 2 right
+};
+
+// The three records a decoder may write.
+struct TFixRecords {
+  TGPSPosition Position;
+  TReceiverStatus Status;
+  TNavigationInfo Navigation;
+};
+
+}  // namespace tavgps

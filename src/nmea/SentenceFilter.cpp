@@ -1,0 +1,14 @@
+#include "nmea/SentenceFilter.h"
+
+#include "nmea/Checksum.h"
+#include "nmea/SentenceTable.h"
+
+namespace tavgps {
+
+bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands commands) {
+  if (forceChecksum && !IsChecksumValid(sentence)) return false;
+  const TSentenceType* type = FindSentenceType(sentence);
+  return type != nullptr && commands.Contains(type->Command);
+}
+
+}  // namespace tavgps

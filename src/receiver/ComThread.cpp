@@ -1,0 +1,119 @@
+#include "receiver/ComThread.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/ReceiverError.h"
+#include "serial/PortNames.h"
+
+namespace tavgps {
+namespace {
+constexpr std::uint32_t QueueSize = 4096;
+constexpr std::uint32_t TimeoutMs = 5000;
+}  // namespace
+
+TComThread::TComThread(IComThreadOwner& owner) : Owner_(owner) {}
+
+TComThread::~TComThread() { Release(); }
+
+void TComThread::Create() {
+  TPortClaim& claim = Owner_.PortClaim();
+  Timer_ = Owner_.PollServices().Timers->CreateTimer();
+  claim.ConnectedPort = spNone;
+  claim.Owner = this;
+  const std::string& portName = Owner_.PollPortName();
+  try {
+    ComHandle_ = Owner_.PollServices().Serial->Open(portName);
+  } catch (...) {
+    ComHandle_.reset();
+  }
+  if (!ComHandle_) return;
+  try {
+    Owner_.ConfigurePolledLine(*ComHandle_);
+  } catch (...) {
+    Release();
+    throw;
+  }
+  ComHandle_->SetupComm(QueueSize, QueueSize);
+  ComHandle_->SetCommTimeouts({TimeoutMs, TimeoutMs, TimeoutMs, TimeoutMs, TimeoutMs});
+  claim.ConnectedPort = CommPortFromName(portName);
+  // A negative Delay polls as little as 0 does: never.
+  const std::int32_t delay = Owner_.PollDelay();
+  bool armed = false;
+  if (Timer_) {
+    Timer_->SetInterval(delay > 0 ? static_cast<std::uint32_t>(delay) : 0u);
+    Timer_->SetHandler([this] { OnTimer(); });
+    armed = Timer_->SetEnabled(true);
+  }
+  if (!armed) {
+    Release();
+    throw EReceiverError("Not enough timers available.");
+  }
+  Connected_ = true;
+  try {
+    Owner_.RaiseConnect(claim.ConnectedPort);
+  } catch (...) {
+    Release();
+    throw;
+  }
+}
+
+void TComThread::Release() {
+  if (Released_) return;
+  Released_ = true;
+  TPortClaim& claim = Owner_.PortClaim();
+  if (Timer_) Timer_->SetEnabled(false);
+  // A connection that a handler opened meanwhile owns the port state; it is not ours to clear.
+  if (claim.Owner == this && claim.ConnectedPort != spNone) {
+    Disconnecting_ = true;
+    try {
+      Owner_.RaiseDisconnect(claim.ConnectedPort);
+    } catch (...) {
+      // The release completes whatever the host's handler did.
+    }
+    Disconnecting_ = false;
+  }
+  if (ComHandle_) {
+    ComHandle_->Purge();
+    ComHandle_->Close();
+    ComHandle_.reset();
+  }
+  if (claim.Owner == this) {
+    claim.ConnectedPort = spNone;
+    claim.Owner = nullptr;
+  }
+}
+
+void TComThread::PollPort() {
+  Timer_->SetEnabled(false);
+  Polling_ = true;
+  try {
+    // A failed status query gives no count to size a read with.
+    const std::optional<std::uint32_t> waiting = ComHandle_ ? ComHandle_->BytesWaiting()
+                                                            : std::nullopt;
+    if (waiting && *waiting > 0) {
+      // A local chunk: a nested poll of another connection may replace RawData meanwhile.
+      std::string chunk(*waiting, '\0');
+      const std::uint32_t read =
+          ComHandle_->Read(reinterpret_cast<std::uint8_t*>(chunk.data()), *waiting);
+      if (read > 0) {
+        chunk.resize(std::min(read, *waiting));
+        Owner_.ChunkReceived(chunk);
+        if (!Released_) Owner_.RaiseReceive();
+      }
+    }
+  } catch (...) {
+    // An error of the host's OnReceive handler ends this poll only; polling goes on.
+  }
+  Polling_ = false;
+  if (!Released_) Timer_->SetEnabled(true);
+}
+
+void TComThread::OnTimer() {
+  PollPort();
+  // A Close from inside the poll deferred freeing this object until now; nothing of it is
+  // touched after this call.
+  if (Released_) Owner_.PollReturnedReleased(this);
+}
+
+}  // namespace tavgps

@@ -1,0 +1,83 @@
+#pragma once
+// TComThread: the poll timer that owns the open device while a connection exists. Despite the
+// name it is no thread: a timer on the thread that called Open.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/Types.h"
+#include "receiver/Services.h"
+#include "serial/SerialDevice.h"
+#include "serial/Timer.h"
+
+namespace tavgps {
+
+class TComThread;
+
+// Which poll timer the connected port belongs to. A timer clears only a claim it holds, so one
+// that a handler opened meanwhile keeps its port.
+struct TPortClaim {
+  TCommPort ConnectedPort = spNone;
+  const TComThread* Owner = nullptr;
+};
+
+// What a poll timer needs of the component that owns it.
+class IComThreadOwner {
+ public:
+  virtual TReceiverServices& PollServices() = 0;
+  virtual const std::string& PollPortName() const = 0;
+  virtual std::int32_t PollDelay() const = 0;
+  // Applies the line settings; raises what ConfigureLine raises.
+  virtual void ConfigurePolledLine(ISerialDevice& device) = 0;
+  virtual TPortClaim& PortClaim() = 0;
+  // Each raises the component's event; a handler's error passes on.
+  virtual void RaiseConnect(TCommPort port) = 0;
+  virtual void RaiseDisconnect(TCommPort port) = 0;
+  virtual void RaiseReceive() = 0;
+  // A chunk read from the device: kept as the raw data and decoded.
+  virtual void ChunkReceived(const std::string& chunk) = 0;
+  // The timer's own poll has returned after it was released: the owner may free it now.
+  virtual void PollReturnedReleased(TComThread* timer) = 0;
+
+ protected:
+  ~IComThreadOwner() = default;
+};
+
+class TComThread {
+ public:
+  explicit TComThread(IComThreadOwner& owner);
+  // Releases first if that has not happened yet.
+  ~TComThread();
+  TComThread(const TComThread&) = delete;
+  TComThread& operator=(const TComThread&) = delete;
+
+  // Opens and configures the device, arms the timer and raises OnConnect. A device that cannot
+  // be opened leaves it unconnected; an error of the configuration, the timer or OnConnect
+  // releases it and passes on.
+  void Create();
+  // Disables the timer, raises OnDisconnect, purges and closes the device and clears the
+  // component's port, all once; never raises. The object itself may outlive this.
+  void Release();
+  // One poll: the bytes waiting are read, decoded and announced with OnReceive.
+  void PollPort();
+
+  ISerialDevice* ComHandle() const { return ComHandle_.get(); }
+  bool Connected() const { return Connected_ && !Released_; }
+  bool Released() const { return Released_; }
+  bool Polling() const { return Polling_; }
+  // True while OnDisconnect runs: the device is still open and purged only afterwards.
+  bool Disconnecting() const { return Disconnecting_; }
+
+ private:
+  void OnTimer();
+
+  IComThreadOwner& Owner_;
+  std::unique_ptr<ITimer> Timer_;
+  std::unique_ptr<ISerialDevice> ComHandle_;
+  bool Connected_ = false;
+  bool Released_ = false;
+  bool Polling_ = false;
+  bool Disconnecting_ = false;
+};
+
+}  // namespace tavgps

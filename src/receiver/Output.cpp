@@ -1,0 +1,43 @@
+// The component's output to the receiver: raw text and bytes, waypoint and route uploads.
+#include "base/ReceiverError.h"
+#include "nmea/OutboundSentences.h"
+#include "receiver/TavGPSReceiverX.h"
+
+namespace tavgps {
+namespace {
+
+std::int32_t SendBuffer(ISerialDevice* device, const std::string& portName,
+                        const std::uint8_t* buffer, std::uint32_t count) {
+  if (device == nullptr || count == 0) throw EReceiverError(portName + " is not open.");
+  return static_cast<std::int32_t>(device->Write(buffer, count));
+}
+
+}  // namespace
+
+// A text goes out up to its first NUL, in one write; what the platform reports is returned,
+// complete or not.
+std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
+  ISerialDevice* device = DeviceInUse();
+  if (device == nullptr) return 0;
+  const std::size_t end = str.find('\0');
+  if (end != std::string_view::npos) str = str.substr(0, end);
+  if (str.empty()) return 0;
+  return static_cast<std::int32_t>(device->Write(
+      reinterpret_cast<const std::uint8_t*>(str.data()), static_cast<std::uint32_t>(str.size())));
+}
+
+std::int32_t TTavGPSReceiverX::SendByte(std::uint8_t number) {
+  const std::uint8_t buffer[1] = {number};
+  return SendBuffer(DeviceInUse(), PortName_, buffer, 1);
+}
+
+void TTavGPSReceiverX::UploadWaypoint(std::string_view strName, double dLatitude,
+                                      double dLongitude) {
+  SendString(WaypointSentence(strName, dLatitude, dLongitude));
+}
+
+void TTavGPSReceiverX::UploadRoute(std::string_view strRoute) {
+  SendString(RouteSentence(strRoute));
+}
+
+}  // namespace tavgps

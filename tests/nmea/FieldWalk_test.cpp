@@ -1,0 +1,65 @@
+#include "nmea/FieldWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavgps::test {
+namespace {
+
+// Next on every field but the last, which is read with NextLast, as the decoders do.
+struct TWalkCase {
+  std::string Sentence;
+  int Fields;  // how many fields the decoder reads
+  std::vector<std::string> Expected;
+};
+
+class FieldWalkTest : public ::testing::TestWithParam<TWalkCase> {};
+
+TEST_P(FieldWalkTest, ReadsFieldsInOrder) {
+  const TWalkCase& c = GetParam();
+  TFieldWalk walk(c.Sentence);
+  std::vector<std::string> read;
+  for (int i = 0; i < c.Fields; ++i) {
+    read.emplace_back(i + 1 == c.Fields ? walk.NextLast() : walk.Next());
+  }
+  EXPECT_EQ(read, c.Expected) << c.Sentence;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, FieldWalkTest,
+    ::testing::Values(
+        TWalkCase{"$GPXXX,a,b,c*00", 3, {"a", "b", "c"}},
+        TWalkCase{"$GPXXX,,b,*00", 3, {"", "b", ""}},
+        // Without "*" the last field reads empty: the checksum delimits it.
+        TWalkCase{"$GPXXX,a,b", 2, {"a", ""}},
+        // Past the last "," nothing moves: a field that ends at "*" is read again by NextLast,
+        // and Next gives nothing.
+        TWalkCase{"$GPXXX,a*00", 3, {"", "", "a"}},
+        // A middle field never stops at "*": only the last read looks for it.
+        TWalkCase{"$GPXXX,a*b,c*00", 2, {"a*b", "c"}}));
+
+TEST(FieldWalkSkipTest, SkipsCountedFieldsAndStopsAtTheLastComma) {
+  TFieldWalk walk("$GPXXX,1,2,3,4*00");
+  walk.Skip(3);
+  EXPECT_EQ(walk.Peek(), "3");
+  walk.Skip(10);
+  EXPECT_EQ(walk.Cursor(), "4*00");
+  EXPECT_FALSE(walk.HasComma());
+  EXPECT_EQ(walk.Peek(), "");
+  EXPECT_EQ(walk.PeekLast(), "4");
+}
+
+TEST(FieldWalkSkipTest, PeekDoesNotMove) {
+  TFieldWalk walk("$GPXXX,first,second*00");
+  walk.Skip();
+  EXPECT_EQ(walk.Peek(), "first");
+  EXPECT_EQ(walk.Peek(), "first");
+  EXPECT_TRUE(walk.HasComma());
+  EXPECT_EQ(walk.Next(), "");
+  EXPECT_EQ(walk.PeekLast(), "second");
+}
+
+}  // namespace
+}  // namespace tavgps::test

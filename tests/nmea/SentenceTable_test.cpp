@@ -1,0 +1,58 @@
+// The one table of sentence types and the input filter built on it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nmea/SentenceFilter.h"
+#include "nmea/SentenceTable.h"
+#include "support/SentenceLines.h"
+
+namespace tavgps::test {
+namespace {
+
+TEST(SentenceTableTest, EachCommandHasOneRowFoundByItsAddress) {
+  const char* const addresses[NMEACommandCount] = {"$GPAAM", "$GPBWC", "$GPGGA", "$GPGLL",
+                                                   "$GPMSS", "$GPRMB", "$GPRMC", "$GPGSA",
+                                                   "$GPGSV", "$GPVTG", "$GPZDA"};
+  for (int c = 0; c < NMEACommandCount; ++c) {
+    const TSentenceType* type = FindSentenceType(std::string(addresses[c]) + ",1,2*00");
+    ASSERT_NE(type, nullptr) << addresses[c];
+    EXPECT_EQ(type->Command, static_cast<TNMEACommand>(c)) << addresses[c];
+  }
+  EXPECT_EQ(FindSentenceType("$GPGG"), nullptr);
+  EXPECT_EQ(FindSentenceType("$gpgga,1"), nullptr) << "addresses compare case-sensitively";
+  EXPECT_EQ(FindSentenceType("$GNGGA,1"), nullptr);
+}
+
+struct TFilterCase {
+  std::string Sentence;
+  bool ForceChecksum;
+  TNMEACommands Commands;
+  bool Expected;
+};
+
+void PrintTo(const TFilterCase& c, std::ostream* os) {
+  *os << c.Sentence << " force=" << c.ForceChecksum << " commands=" << c.Commands.Bits();
+}
+
+class SentenceFilterTest : public ::testing::TestWithParam<TFilterCase> {};
+
+TEST_P(SentenceFilterTest, Accepts) {
+  const TFilterCase& c = GetParam();
+  EXPECT_EQ(PassesFilter(c.Sentence, c.ForceChecksum, c.Commands), c.Expected);
+}
+
+const std::string GoodGGA = WithChecksum("$GPGGA,123519,4807.038,N");
+const std::string BadGGA = "$GPGGA,123519,4807.038,N*00";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SentenceFilterTest,
+    ::testing::Values(TFilterCase{GoodGGA, true, TNMEACommands::All(), true},
+                      TFilterCase{BadGGA, true, TNMEACommands::All(), false},
+                      TFilterCase{BadGGA, false, TNMEACommands::All(), true},
+                      TFilterCase{GoodGGA, true, TNMEACommands::All().Without(GPGGA), false},
+                      TFilterCase{GoodGGA, true, TNMEACommands().With(GPGGA), true},
+                      TFilterCase{WithChecksum("$GPXXX,1"), false, TNMEACommands::All(), false}));
+
+}  // namespace
+}  // namespace tavgps::test

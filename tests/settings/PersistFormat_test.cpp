@@ -1,0 +1,218 @@
+#include "settings/PersistFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavgps::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The defaults as version 1.0 writes them, byte for byte (docs/persistence-format.md).
+const Bytes DefaultsEncoded = {
+    0x54, 0x47, 0x50, 0x53, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00,  // header
+    0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
+    0x02, 0x00, 0x01, 0x00, 0x05,                                            // BaudRate br004800
+    0x03, 0x00, 0x01, 0x00, 0x03,                                            // DataWidth dw8Bits
+    0x04, 0x00, 0x01, 0x00, 0x00,                                            // StopBits sb1Bit
+    0x05, 0x00, 0x01, 0x00, 0x00,                                            // Parity pbNone
+    0x06, 0x00, 0x01, 0x00, 0x01,                                            // EnableDTROnOpen
+    0x07, 0x00, 0x01, 0x00, 0x01,                                            // EnableRTSOnOpen
+    0x08, 0x00, 0x01, 0x00, 0x01,                                            // ForceCheckSum
+    0x09, 0x00, 0x01, 0x00, 0x00,                                            // NMEALog
+    0x0A, 0x00, 0x02, 0x00, 0xFF, 0x07,                                      // Commands: all
+    0x0B, 0x00, 0x04, 0x00, 0xE8, 0x03, 0x00, 0x00,                          // Delay 1000
+    0x14, 0xAA, 0x63, 0xE2,                                                  // CRC-32
+};
+
+Bytes Record(std::uint16_t tag, Bytes value) {
+  Bytes r = {static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(tag >> 8),
+             static_cast<std::uint8_t>(value.size()), static_cast<std::uint8_t>(value.size() >> 8)};
+  for (std::uint8_t b : value) r.push_back(b);
+  return r;
+}
+
+// A stream as some writer of the given version would make it, with a correct checksum.
+Bytes Stream(std::uint8_t major, std::uint8_t minor, const std::vector<Bytes>& records) {
+  Bytes s = {'T', 'G', 'P', 'S', major, minor, 0, 0, 0, 0, 0, 0};
+  for (const Bytes& r : records) s.insert(s.end(), r.begin(), r.end());
+  const auto body = static_cast<std::uint32_t>(s.size() - SettingsHeaderSize + 4);
+  for (int i = 0; i < 4; ++i) s[8 + i] = static_cast<std::uint8_t>(body >> (8 * i));
+  const std::uint32_t crc = Crc32(s.data(), s.size());
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  return s;
+}
+
+TDecodedSettings Decode(const Bytes& b) { return DecodeSettings(b.data(), b.size()); }
+
+TEST(PersistFormat, Crc32MatchesTheStandardCheckValue) {
+  const std::string check = "123456789";
+  EXPECT_EQ(0xCBF43926u, Crc32(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()));
+}
+
+TEST(PersistFormat, DefaultsEncodeToTheDocumentedBytes) {
+  EXPECT_EQ(DefaultsEncoded, EncodeSettings(TPersistedSettings{}));
+  const TDecodedSettings d = Decode(DefaultsEncoded);
+  EXPECT_EQ(TSettingsError::None, d.Error);
+  EXPECT_TRUE(d.Settings == TPersistedSettings{});
+}
+
+TEST(PersistFormat, EverySettingRoundTripsExactly) {
+  struct Row {
+    const char* name;
+    TPersistedSettings s;
+  };
+  std::vector<Row> rows;
+  auto add = [&](const char* name, auto change) {
+    TPersistedSettings s;
+    change(s);
+    rows.push_back({name, s});
+  };
+  add("COM254, 921600, 5 bits, 1.5 stop, space", [](TPersistedSettings& s) {
+    s.Port = spCOM254; s.BaudRate = br921600; s.DataWidth = dw5Bits; s.StopBits = sb1_5Bits;
+    s.Parity = pbSpace;
+  });
+  add("COM1, 110, 7 bits, 2 stop, odd", [](TPersistedSettings& s) {
+    s.Port = spCOM1; s.BaudRate = br000110; s.DataWidth = dw7Bits; s.StopBits = sb2Bits;
+    s.Parity = pbOdd;
+  });
+  add("flags inverted", [](TPersistedSettings& s) {
+    s.EnableDTROnOpen = false; s.EnableRTSOnOpen = false; s.ForceCheckSum = false;
+    s.NMEALog = true;
+  });
+  add("no commands, negative delay", [](TPersistedSettings& s) {
+    s.Commands = TNMEACommands(0); s.Delay = -2147483647 - 1;
+  });
+  add("GGA and ZDA only, largest delay", [](TPersistedSettings& s) {
+    s.Commands = TNMEACommands().With(GPGGA).With(GPZDA); s.Delay = 2147483647;
+  });
+  for (const Row& row : rows) {
+    const Bytes b = EncodeSettings(row.s);
+    const TDecodedSettings d = Decode(b);
+    EXPECT_EQ(TSettingsError::None, d.Error) << row.name;
+    EXPECT_TRUE(d.Settings == row.s) << row.name;
+  }
+}
+
+TEST(PersistFormat, EveryTruncationIsRefused) {
+  for (std::size_t len = 0; len < DefaultsEncoded.size(); ++len) {
+    const TDecodedSettings d = DecodeSettings(DefaultsEncoded.data(), len);
+    EXPECT_EQ(TSettingsError::Truncated, d.Error) << "length " << len;
+  }
+}
+
+TEST(PersistFormat, EverySingleBitFlipIsRefused) {
+  for (std::size_t at = 0; at < DefaultsEncoded.size(); ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      Bytes b = DefaultsEncoded;
+      b[at] = static_cast<std::uint8_t>(b[at] ^ (1u << bit));
+      const TDecodedSettings d = Decode(b);
+      EXPECT_NE(TSettingsError::None, d.Error) << "byte " << at << " bit " << bit;
+      EXPECT_TRUE(d.Settings == TPersistedSettings{}) << "byte " << at << " bit " << bit;
+    }
+  }
+}
+
+TEST(PersistFormat, HeaderErrors) {
+  struct Row {
+    const char* name;
+    Bytes bytes;
+    TSettingsError expected;
+  };
+  Bytes magic = DefaultsEncoded;
+  magic[0] = 'X';
+  Bytes huge = Stream(1, 0, {});
+  huge[10] = 0x01;  // body of 64 KiB + 4 bytes
+  Bytes tiny = {'T', 'G', 'P', 'S', 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0};
+  const Row rows[] = {
+      {"foreign magic", magic, TSettingsError::NotSettings},
+      {"major version 2", Stream(2, 0, {Record(11, {0x10, 0, 0, 0})}),
+       TSettingsError::UnsupportedVersion},
+      {"major version 0", Stream(0, 0, {}), TSettingsError::UnsupportedVersion},
+      {"oversized body", huge, TSettingsError::BadRecord},
+      {"body shorter than its checksum", tiny, TSettingsError::BadRecord},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.expected, Decode(row.bytes).Error) << row.name;
+}
+
+TEST(PersistFormat, MalformedRecordsAndValuesAreRefused) {
+  struct Row {
+    const char* name;
+    std::vector<Bytes> records;
+    TSettingsError expected;
+  };
+  const Row rows[] = {
+      {"tag repeated", {Record(11, {1, 0, 0, 0}), Record(11, {2, 0, 0, 0})},
+       TSettingsError::BadRecord},
+      {"Delay of two bytes", {Record(11, {1, 0})}, TSettingsError::BadRecord},
+      {"Port of two bytes", {Record(1, {1, 0})}, TSettingsError::BadRecord},
+      {"Commands of one byte", {Record(10, {1})}, TSettingsError::BadRecord},
+      {"record header cut by the checksum", {Record(1, {1}), Bytes{0x02, 0x00}},
+       TSettingsError::BadRecord},
+      {"record value overruns the body", {Record(1, {1}), Bytes{0x02, 0x00, 0x09, 0x00, 0x05}},
+       TSettingsError::BadRecord},
+      {"Port 255", {Record(1, {255})}, TSettingsError::BadValue},
+      {"BaudRate 17", {Record(2, {17})}, TSettingsError::BadValue},
+      {"DataWidth 4", {Record(3, {4})}, TSettingsError::BadValue},
+      {"StopBits 3", {Record(4, {3})}, TSettingsError::BadValue},
+      {"Parity 5", {Record(5, {5})}, TSettingsError::BadValue},
+      {"EnableDTROnOpen 2", {Record(6, {2})}, TSettingsError::BadValue},
+      {"NMEALog 255", {Record(9, {255})}, TSettingsError::BadValue},
+      {"8 bits with 1.5 stop bits", {Record(4, {1})}, TSettingsError::BadValue},
+      {"5 bits with 2 stop bits", {Record(3, {0}), Record(4, {2})}, TSettingsError::BadValue},
+  };
+  for (const Row& row : rows) {
+    const TDecodedSettings d = Decode(Stream(1, 0, row.records));
+    EXPECT_EQ(row.expected, d.Error) << row.name;
+    EXPECT_TRUE(d.Settings == TPersistedSettings{}) << row.name;
+  }
+}
+
+TEST(PersistFormat, NewerMinorVersionLoadsWhatItKnows) {
+  // A 1.7 writer with a property this reader has never heard of, a sentence type beyond the
+  // eleven, and its records in another order.
+  const Bytes b = Stream(1, 7,
+                         {Record(11, {0xF4, 0x01, 0, 0}), Record(300, {1, 2, 3, 4, 5}),
+                          Record(2, {12}), Record(10, {0x04, 0x18}), Record(40, {}),
+                          Record(1, {7})});
+  const TDecodedSettings d = Decode(b);
+  ASSERT_EQ(TSettingsError::None, d.Error);
+  EXPECT_EQ(500, d.Settings.Delay);
+  EXPECT_EQ(br115200, d.Settings.BaudRate);
+  EXPECT_EQ(0x0004, d.Settings.Commands.Bits()) << "bit 12 is not a known type";
+  EXPECT_EQ(spCOM(7), d.Settings.Port);
+  EXPECT_EQ(dw8Bits, d.Settings.DataWidth) << "absent: default";
+  EXPECT_TRUE(d.Settings.ForceCheckSum) << "absent: default";
+}
+
+TEST(PersistFormat, TrailingBytesAfterTheEncodingAreNotRead) {
+  // Containers write the next object's data right after the control's.
+  Bytes b = DefaultsEncoded;
+  b.insert(b.end(), {0xDE, 0xAD, 0xBE, 0xEF});
+  EXPECT_EQ(TSettingsError::None, Decode(b).Error);
+  const THeaderInfo h = ReadSettingsHeader(b.data(), b.size());
+  EXPECT_EQ(63u, h.BodySize);
+}
+
+TEST(PersistFormat, LineFramingRule) {
+  struct Row {
+    TDataWidth width;
+    TStopBits stop;
+    bool valid;
+  };
+  const Row rows[] = {
+      {dw5Bits, sb1Bit, true},  {dw5Bits, sb1_5Bits, true}, {dw5Bits, sb2Bits, false},
+      {dw6Bits, sb1Bit, true},  {dw6Bits, sb1_5Bits, false}, {dw6Bits, sb2Bits, true},
+      {dw7Bits, sb1Bit, true},  {dw7Bits, sb1_5Bits, false}, {dw7Bits, sb2Bits, true},
+      {dw8Bits, sb1Bit, true},  {dw8Bits, sb1_5Bits, false}, {dw8Bits, sb2Bits, true},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.valid, IsLineFramingValid(r.width, r.stop))
+        << "width " << int(r.width) << " stop " << int(r.stop);
+  }
+}
+
+}  // namespace
+}  // namespace tavgps::test

@@ -1,0 +1,3 @@
+#pragma once
+// Includes of its own layer pass.
+#include "base/Types.h"
