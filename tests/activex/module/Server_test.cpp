@@ -1,0 +1,257 @@
+// The module as an in-process server: its exports, the class factory, aggregation, the counts
+// behind DllCanUnloadNow, the interfaces a host finds on a control, and the connection point's
+// refusals. No reference may leak: every final Release returns 0.
+#include <gtest/gtest.h>
+#include <olectl.h>
+
+#include <vector>
+
+#include "activex/support/AutomationHarness.h"
+#include "activex/support/EventsRecorder.h"
+#include "activex/com/Bstr.h"
+
+namespace {
+
+class ServerTest : public ::testing::Test {
+ protected:
+  TComApartment apartment_;
+  TAxModule module_;
+};
+
+// An outer object for aggregation: counts its own references and answers only IUnknown itself.
+class TOuter final : public IUnknown {
+ public:
+  LONG References = 1;
+  TComPtr<IUnknown> Inner;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    if (riid == IID_IUnknown) {
+      *ppv = this;
+      AddRef();
+      return S_OK;
+    }
+    return Inner ? Inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++References); }
+  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--References); }
+};
+
+TEST_F(ServerTest, ClassObjectOnlyForTheControl) {
+  const GUID other = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+  void* p = reinterpret_cast<void*>(1);
+  EXPECT_EQ(module_.GetClassObject(other, IID_IClassFactory, &p), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_EQ(p, nullptr);
+  p = reinterpret_cast<void*>(1);
+  EXPECT_EQ(module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IDispatch, &p), E_NOINTERFACE);
+  EXPECT_EQ(p, nullptr);
+  TComPtr<IUnknown> factory;
+  EXPECT_EQ(module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IUnknown, factory.ReceiveVoid()),
+            S_OK);
+  EXPECT_TRUE(factory);
+}
+
+TEST_F(ServerTest, VersionBlockMarksASelfRegisteringModule) {
+  const std::wstring path = ModulePath();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+  EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS__WINDOWS32));
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+  const std::pair<const wchar_t*, const wchar_t*> strings[] = {
+      {L"FileVersion", L"1.0.0.0"}, {L"ProductVersion", L"1.0.0.0"}, {L"OleSelfRegister", L"1"}};
+  for (const auto& [name, want] : strings) {
+    wchar_t* text = nullptr;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904E4\\") + name;
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length))
+        << std::string(name, name + wcslen(name));
+    EXPECT_STREQ(text, want);
+  }
+}
+
+TEST_F(ServerTest, CanUnloadOnlyWhenNothingIsAlive) {
+  EXPECT_EQ(module_.CanUnloadNow(), S_OK);
+  TComPtr<IClassFactory> factory;
+  ASSERT_EQ(
+      module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory, factory.ReceiveVoid()),
+      S_OK);
+  EXPECT_EQ(module_.CanUnloadNow(), S_FALSE) << "a factory reference is held";
+  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+  ITavGPSReceiverAX* control = nullptr;
+  ASSERT_EQ(
+      factory->CreateInstance(nullptr, IID_ITavGPSReceiverAX, reinterpret_cast<void**>(&control)),
+      S_OK);
+  factory.Reset();
+  EXPECT_EQ(module_.CanUnloadNow(), S_FALSE) << "locked";
+  EXPECT_EQ(module_.LiveObjects(), 1);
+  // Unlock through a fresh factory reference, then drop it.
+  ASSERT_EQ(
+      module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory, factory.ReceiveVoid()),
+      S_OK);
+  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+  factory.Reset();
+  EXPECT_EQ(module_.CanUnloadNow(), S_FALSE) << "a control lives";
+  EXPECT_EQ(control->Release(), 0u);
+  EXPECT_EQ(module_.LiveObjects(), 0);
+  EXPECT_EQ(module_.CanUnloadNow(), S_OK);
+}
+
+TEST_F(ServerTest, AggregationOnlyForIUnknown) {
+  TComPtr<IClassFactory> factory;
+  ASSERT_EQ(
+      module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory, factory.ReceiveVoid()),
+      S_OK);
+  TOuter outer;
+  void* p = reinterpret_cast<void*>(1);
+  EXPECT_EQ(factory->CreateInstance(&outer, IID_ITavGPSReceiverAX, &p), CLASS_E_NOAGGREGATION);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(module_.LiveObjects(), 0);
+
+  ASSERT_EQ(factory->CreateInstance(&outer, IID_IUnknown, outer.Inner.ReceiveVoid()), S_OK);
+  EXPECT_EQ(outer.References, 1) << "the inner unknown does not count on the outer";
+  ITavGPSReceiverAX* control = nullptr;
+  ASSERT_EQ(outer.QueryInterface(IID_ITavGPSReceiverAX, reinterpret_cast<void**>(&control)), S_OK);
+  EXPECT_EQ(outer.References, 2) << "interfaces of the inner count on the outer";
+  IUnknown* identity = nullptr;
+  ASSERT_EQ(control->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+  EXPECT_EQ(identity, static_cast<IUnknown*>(&outer));
+  identity->Release();
+  double version = 0;
+  EXPECT_EQ(control->get_Version(&version), S_OK);
+  EXPECT_EQ(version, 3.12);
+  control->Release();
+  EXPECT_EQ(outer.References, 1);
+  EXPECT_EQ(outer.Inner.Detach()->Release(), 0u);
+  EXPECT_EQ(module_.LiveObjects(), 0);
+}
+
+TEST_F(ServerTest, InterfacesOfAControl) {
+  TComPtr<ITavGPSReceiverAX> control = module_.CreateControl();
+  ASSERT_TRUE(control);
+  TComPtr<IUnknown> identity;
+  ASSERT_EQ(control->QueryInterface(IID_IUnknown, identity.ReceiveVoid()), S_OK);
+  const std::pair<const char*, IID> present[] = {
+      {"IDispatch", IID_IDispatch},
+      {"ITavGPSReceiverAX", IID_ITavGPSReceiverAX},
+      {"ISupportErrorInfo", IID_ISupportErrorInfo},
+      {"IConnectionPointContainer", IID_IConnectionPointContainer},
+      {"IProvideClassInfo", IID_IProvideClassInfo},
+      {"IProvideClassInfo2", IID_IProvideClassInfo2}};
+  for (const auto& [name, iid] : present) {
+    TComPtr<IUnknown> p, back;
+    EXPECT_EQ(control->QueryInterface(iid, p.ReceiveVoid()), S_OK) << name;
+    if (!p) continue;
+    EXPECT_EQ(p->QueryInterface(IID_IUnknown, back.ReceiveVoid()), S_OK) << name;
+    EXPECT_EQ(back.Get(), identity.Get()) << name << " leads back to the same object";
+  }
+  // VBScript asks for these; answering them would change how it calls.
+  const IID dispatchEx = {
+      0xA6EF9860, 0xC720, 0x11D0, {0x93, 0x37, 0x00, 0xA0, 0xC9, 0x0D, 0xCA, 0xA9}};
+  const std::pair<const char*, IID> absent[] = {{"IObjectWithSite", IID_IObjectWithSite},
+                                                {"IDispatchEx", dispatchEx},
+                                                {"IPersistFile", IID_IPersistFile}};
+  for (const auto& [name, iid] : absent) {
+    void* p = reinterpret_cast<void*>(1);
+    EXPECT_EQ(control->QueryInterface(iid, &p), E_NOINTERFACE) << name;
+    EXPECT_EQ(p, nullptr) << name;
+  }
+
+  TComPtr<IProvideClassInfo2> classInfo;
+  ASSERT_EQ(control->QueryInterface(IID_IProvideClassInfo2, classInfo.ReceiveVoid()), S_OK);
+  GUID source{};
+  EXPECT_EQ(classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source), S_OK);
+  EXPECT_TRUE(IsEqualGUID(source, DIID_ITavGPSReceiverAXEvents));
+  EXPECT_EQ(classInfo->GetGUID(2, &source), E_INVALIDARG);
+  TComPtr<ITypeInfo> coclass;
+  ASSERT_EQ(classInfo->GetClassInfo(coclass.Receive()), S_OK);
+  TBstr name;
+  coclass->GetDocumentation(MEMBERID_NIL, name.Receive(), nullptr, nullptr, nullptr);
+  EXPECT_STREQ(name.Get(), L"TavGPSReceiverAX");
+  coclass.Reset();
+  classInfo.Reset();
+  identity.Reset();
+  EXPECT_EQ(control.Detach()->Release(), 0u);
+  EXPECT_EQ(module_.LiveObjects(), 0);
+}
+
+TEST_F(ServerTest, ConnectionPointRefusals) {
+  TComPtr<ITavGPSReceiverAX> control = module_.CreateControl();
+  ASSERT_TRUE(control);
+  TComPtr<IConnectionPointContainer> container;
+  ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()), S_OK);
+  TComPtr<IConnectionPoint> point;
+  EXPECT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, point.Receive()),
+            CONNECT_E_NOCONNECTION);
+  ASSERT_EQ(container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()), S_OK);
+  IID iid{};
+  EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
+  EXPECT_TRUE(IsEqualGUID(iid, DIID_ITavGPSReceiverAXEvents));
+  TComPtr<IConnectionPointContainer> back;
+  EXPECT_EQ(point->GetConnectionPointContainer(back.Receive()), S_OK);
+  EXPECT_EQ(back.Get(), container.Get());
+  back.Reset();
+
+  TComPtr<IEnumConnectionPoints> points;
+  ASSERT_EQ(container->EnumConnectionPoints(points.Receive()), S_OK);
+  IConnectionPoint* listed[2] = {};
+  ULONG fetched = 0;
+  EXPECT_EQ(points->Next(2, listed, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  EXPECT_EQ(listed[0], point.Get());
+  listed[0]->Release();
+  points.Reset();
+
+  // A sink that offers plain IDispatch only is refused with the status of the query.
+  TEventsRecorder plain;
+  plain.QueryStatus = E_NOINTERFACE;
+  DWORD cookie = 77;
+  EXPECT_EQ(point->Advise(&plain, &cookie), E_NOINTERFACE);
+  EXPECT_EQ(cookie, 0u);
+  TEventsRecorder odd;
+  odd.QueryStatus = E_ACCESSDENIED;
+  EXPECT_EQ(point->Advise(&odd, &cookie), E_ACCESSDENIED);
+  EXPECT_EQ(plain.References + odd.References, 0);
+
+  TEventsRecorder first, second;
+  EXPECT_EQ(point->Advise(&first, &cookie), S_OK);
+  EXPECT_EQ(cookie, 1u);
+  DWORD secondCookie = 77;
+  EXPECT_EQ(point->Advise(&second, &secondCookie), CONNECT_E_ADVISELIMIT);
+  EXPECT_EQ(second.References, 0);
+
+  TComPtr<IEnumConnections> connections;
+  ASSERT_EQ(point->EnumConnections(connections.Receive()), S_OK);
+  CONNECTDATA data[2] = {};
+  fetched = 0;
+  EXPECT_EQ(connections->Next(2, data, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  EXPECT_EQ(data[0].dwCookie, 1u);
+  EXPECT_EQ(data[0].pUnk, static_cast<IUnknown*>(&first));
+  data[0].pUnk->Release();
+  connections.Reset();
+
+  EXPECT_EQ(point->Unadvise(2), CONNECT_E_NOCONNECTION);
+  EXPECT_EQ(point->Unadvise(0), CONNECT_E_NOCONNECTION);
+  EXPECT_EQ(point->Unadvise(1), S_OK);
+  EXPECT_EQ(first.References, 0) << "the control holds nothing of a disconnected sink";
+  EXPECT_EQ(point->Unadvise(1), CONNECT_E_NOCONNECTION);
+  EXPECT_EQ(point->Advise(&second, &secondCookie), S_OK);
+  EXPECT_EQ(secondCookie, 1u);
+
+  // Releasing a control with a sink connected frees the control and lets the sink go.
+  point.Reset();
+  container.Reset();
+  EXPECT_EQ(control.Detach()->Release(), 0u);
+  EXPECT_EQ(second.References, 0);
+  EXPECT_EQ(module_.LiveObjects(), 0);
+  EXPECT_EQ(module_.CanUnloadNow(), S_OK);
+}
+
+}  // namespace
