@@ -1,5 +1,7 @@
 // The About box under a virtual display: its pixel layout, the four ways it closes, the poll
 // timer that keeps delivering while it is open, and one screenshot kept in the build tree.
+#include "activex/about/AboutBox.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,7 @@
 
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/EmbeddingSite.h"
-#include "activex/about/AboutBox.h"
+#include "activex/support/HResultAssertions.h"
 
 namespace {
 
@@ -193,7 +195,7 @@ TEST_F(AboutBox, LayoutAndEveryWayOfClosingIt) {
     TBoxDriver driver;
     driver.Close = way.close;
     const HRESULT hr = ShowWhileDriving(control.Get(), driver);
-    EXPECT_EQ(S_OK, hr) << way.name << ": " << Hex(hr);
+    EXPECT_HR(S_OK, hr) << way.name << ": " << Hex(hr);
     EXPECT_LT(driver.Ticks, 400) << way.name << " did not close the box";
     ExpectLayout(driver.Seen, way.name);
     EXPECT_FALSE(FindWindowW(L"#32770", L"About")) << way.name << ": the box is gone";
@@ -207,15 +209,15 @@ TEST_F(AboutBox, PollTimerKeepsDeliveringWhileItIsOpen) {
   TComPtr<IConnectionPointContainer> points;
   control->QueryInterface(IID_IConnectionPointContainer, points.ReceiveVoid());
   TComPtr<IConnectionPoint> point;
-  ASSERT_EQ(S_OK, points->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
+  ASSERT_HR(S_OK, points->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
   DWORD cookie = 0;
-  ASSERT_EQ(S_OK, point->Advise(&events, &cookie));
+  ASSERT_HR(S_OK, point->Advise(&events, &cookie));
 
   // COM8 is the control's end of a pseudo-terminal pair, COM9 the test's (EmbeddingUnderWine.sh).
-  ASSERT_EQ(S_OK, control->put_Port(static_cast<TxCommPort>(8)));
-  ASSERT_EQ(S_OK, control->put_Delay(50));
+  ASSERT_HR(S_OK, control->put_Port(static_cast<TxCommPort>(8)));
+  ASSERT_HR(S_OK, control->put_Delay(50));
   HRESULT hr = control->Open();
-  ASSERT_EQ(S_OK, hr) << "COM8: " << Hex(hr);
+  ASSERT_HR(S_OK, hr) << "COM8: " << Hex(hr);
   EXPECT_EQ(1, events.Count(209)) << "OnConnect";
   HANDLE receiver = CreateFileW(L"\\\\.\\COM9", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
@@ -238,7 +240,7 @@ TEST_F(AboutBox, PollTimerKeepsDeliveringWhileItIsOpen) {
     PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
   };
   hr = ShowWhileDriving(control.Get(), driver);
-  EXPECT_EQ(S_OK, hr) << Hex(hr);
+  EXPECT_HR(S_OK, hr);
   EXPECT_GT(events.Count(201), receivedBeforeOpen) << "OnReceive while the box was open";
   EXPECT_GE(events.Count(204), 1) << "OnAltitudeChange from the sentence";
   double altitude = 0;
@@ -247,7 +249,7 @@ TEST_F(AboutBox, PollTimerKeepsDeliveringWhileItIsOpen) {
   ExpectLayout(driver.Seen, "with a live port");
 
   CloseHandle(receiver);
-  EXPECT_EQ(S_OK, control->Close());
+  EXPECT_HR(S_OK, control->Close());
   EXPECT_EQ(1, events.Count(210)) << "OnDisconnect";
   point->Unadvise(cookie);
 }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "activex/support/AutomationHarness.h"
+#include "activex/support/HResultAssertions.h"
 #include "receiver/ReceiverError.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST(ErrorTrapTest, StatusAndErrorInformationByKindOfError) {
   for (const TRow& r : rows) {
     SetErrorInfo(0, nullptr);
     const HRESULT hr = Guarded(r.Body);
-    EXPECT_EQ(hr, r.Want) << r.What << ": " << Hex(hr);
+    EXPECT_HR(r.Want, hr) << r.What << ": " << Hex(hr);
     const TErrorInfoSeen e = TakeErrorInfo();
     ASSERT_TRUE(e.Present) << r.What;
     EXPECT_EQ(e.Source, kProgId) << r.What;
@@ -60,7 +61,7 @@ TEST(ErrorTrapTest, StatusAndErrorInformationByKindOfError) {
       EXPECT_FALSE(e.Description.empty()) << r.What;
   }
   SetErrorInfo(0, nullptr);
-  EXPECT_EQ(Guarded(Success), S_OK);
+  EXPECT_HR(S_OK, Guarded(Success));
   EXPECT_FALSE(TakeErrorInfo().Present) << "success leaves no error information";
 }
 
@@ -68,11 +69,11 @@ TEST(ErrorTrapTest, MissingResultLocationFailsAfterTheWork) {
   TComApartment apartment;
   int ran = 0;
   LONG result = 7;
-  EXPECT_EQ(Guarded([&] { return StoreResult(&result, ++ran * 5); }), S_OK);
+  EXPECT_HR(S_OK, Guarded([&] { return StoreResult(&result, ++ran * 5); }));
   EXPECT_EQ(result, 5);
   SetErrorInfo(0, nullptr);
   const HRESULT hr = Guarded([&] { return StoreResult(static_cast<LONG*>(nullptr), ++ran); });
-  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  EXPECT_HR(E_UNEXPECTED, hr);
   EXPECT_EQ(ran, 2) << "the work runs before the location is judged";
   EXPECT_TRUE(TakeErrorInfo().Present);
 }

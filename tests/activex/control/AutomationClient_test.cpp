@@ -7,8 +7,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "activex/support/AutomationHarness.h"
 #include "activex/com/Bstr.h"
+#include "activex/support/AutomationHarness.h"
+#include "activex/support/HResultAssertions.h"
 
 namespace {
 
@@ -36,15 +37,15 @@ class AutomationClientTest : public ::testing::Test {
 
 TEST_F(AutomationClientTest, FreshControlAnswersTheDefaults) {
   double version = 0;
-  EXPECT_EQ(control_->get_Version(&version), S_OK);
+  EXPECT_HR(S_OK, control_->get_Version(&version));
   EXPECT_EQ(version, 3.12);
   TBstr latitude, raw;
-  EXPECT_EQ(control_->GetLatitudeAsStr(latitude.Receive()), S_OK);
+  EXPECT_HR(S_OK, control_->GetLatitudeAsStr(latitude.Receive()));
   EXPECT_STREQ(latitude.Get(), L"0");
-  EXPECT_EQ(control_->GetRawData(raw.Receive()), S_OK);
+  EXPECT_HR(S_OK, control_->GetRawData(raw.Receive()));
   EXPECT_EQ(raw.Get(), nullptr) << "the empty text is a null BSTR";
   TxCommPort connected = spCOM9;
-  EXPECT_EQ(control_->IsConnected(&connected), S_OK);
+  EXPECT_HR(S_OK, control_->IsConnected(&connected));
   EXPECT_EQ(connected, spNone);
 
   struct TRow {
@@ -60,25 +61,25 @@ TEST_F(AutomationClientTest, FreshControlAnswersTheDefaults) {
   VARIANT_BOOL dtr = 0, rts = 0, check = 0, log = -1, enabled = 0, visible = 0, buffered = -1,
                align = -1, rtl = -1, rtlReading = -1, rtlScroll = -1;
   LONG delay = 0, docked = -1, bidi = -1;
-  EXPECT_EQ(control_->get_Port(&port), S_OK);
-  EXPECT_EQ(control_->get_BaudRate(&baud), S_OK);
-  EXPECT_EQ(control_->get_DataWidth(&width), S_OK);
-  EXPECT_EQ(control_->get_StopBits(&stop), S_OK);
-  EXPECT_EQ(control_->get_Parity(&parity), S_OK);
-  EXPECT_EQ(control_->get_EnableDTROnOpen(&dtr), S_OK);
-  EXPECT_EQ(control_->get_EnableRTSOnOpen(&rts), S_OK);
-  EXPECT_EQ(control_->get_ForceCheckSum(&check), S_OK);
-  EXPECT_EQ(control_->get_NMEALog(&log), S_OK);
-  EXPECT_EQ(control_->get_Delay(&delay), S_OK);
-  EXPECT_EQ(control_->get_Enabled(&enabled), S_OK);
-  EXPECT_EQ(control_->get_Visible(&visible), S_OK);
-  EXPECT_EQ(control_->get_DoubleBuffered(&buffered), S_OK);
-  EXPECT_EQ(control_->get_AlignDisabled(&align), S_OK);
-  EXPECT_EQ(control_->get_VisibleDockClientCount(&docked), S_OK);
-  EXPECT_EQ(control_->DrawTextBiDiModeFlagsReadingOnly(&bidi), S_OK);
-  EXPECT_EQ(control_->IsRightToLeft(&rtl), S_OK);
-  EXPECT_EQ(control_->UseRightToLeftReading(&rtlReading), S_OK);
-  EXPECT_EQ(control_->UseRightToLeftScrollBar(&rtlScroll), S_OK);
+  EXPECT_HR(S_OK, control_->get_Port(&port));
+  EXPECT_HR(S_OK, control_->get_BaudRate(&baud));
+  EXPECT_HR(S_OK, control_->get_DataWidth(&width));
+  EXPECT_HR(S_OK, control_->get_StopBits(&stop));
+  EXPECT_HR(S_OK, control_->get_Parity(&parity));
+  EXPECT_HR(S_OK, control_->get_EnableDTROnOpen(&dtr));
+  EXPECT_HR(S_OK, control_->get_EnableRTSOnOpen(&rts));
+  EXPECT_HR(S_OK, control_->get_ForceCheckSum(&check));
+  EXPECT_HR(S_OK, control_->get_NMEALog(&log));
+  EXPECT_HR(S_OK, control_->get_Delay(&delay));
+  EXPECT_HR(S_OK, control_->get_Enabled(&enabled));
+  EXPECT_HR(S_OK, control_->get_Visible(&visible));
+  EXPECT_HR(S_OK, control_->get_DoubleBuffered(&buffered));
+  EXPECT_HR(S_OK, control_->get_AlignDisabled(&align));
+  EXPECT_HR(S_OK, control_->get_VisibleDockClientCount(&docked));
+  EXPECT_HR(S_OK, control_->DrawTextBiDiModeFlagsReadingOnly(&bidi));
+  EXPECT_HR(S_OK, control_->IsRightToLeft(&rtl));
+  EXPECT_HR(S_OK, control_->UseRightToLeftReading(&rtlReading));
+  EXPECT_HR(S_OK, control_->UseRightToLeftScrollBar(&rtlScroll));
   const TRow rows[] = {
       {"Port", port, 0},
       {"BaudRate", baud, 5},
@@ -127,15 +128,15 @@ TEST_F(AutomationClientTest, FlagsInAndOut) {
                                                           {0x100, -1}, {0, 0},  {-1, -1}};
   for (const TFlag& f : flags) {
     for (const auto& [in, out] : values) {
-      EXPECT_EQ((control_.Get()->*f.Put)(in), S_OK) << f.What << " put " << in;
+      EXPECT_HR(S_OK, (control_.Get()->*f.Put)(in)) << f.What << " put " << in;
       VARIANT_BOOL got = 7;
-      EXPECT_EQ((control_.Get()->*f.Get)(&got), S_OK) << f.What;
+      EXPECT_HR(S_OK, (control_.Get()->*f.Get)(&got)) << f.What;
       EXPECT_EQ(got, out) << f.What << " put " << in;
     }
   }
-  EXPECT_EQ(control_->SetSubComponent(1), S_OK);
-  EXPECT_EQ(control_->SetSubComponent(0), S_OK);
-  EXPECT_EQ(control_->InitiateAction(), S_OK);
+  EXPECT_HR(S_OK, control_->SetSubComponent(1));
+  EXPECT_HR(S_OK, control_->SetSubComponent(0));
+  EXPECT_HR(S_OK, control_->InitiateAction());
 }
 
 // Only the low 8 bits of an enumeration reach the component: 259 is 3, 261 is 5.
@@ -146,23 +147,23 @@ TEST_F(AutomationClientTest, OrdinalsInAndOut) {
   };
   const TRow baud[] = {{5, 5}, {6, 6}, {261, 5}, {16, 16}, {17, 16}, {0, 0}, {256 + 12, 12}};
   for (const TRow& r : baud) {
-    EXPECT_EQ(control_->put_BaudRate(static_cast<TxBaudRate>(r.In)), S_OK) << r.In;
+    EXPECT_HR(S_OK, control_->put_BaudRate(static_cast<TxBaudRate>(r.In))) << r.In;
     TxBaudRate got = br000110;
-    EXPECT_EQ(control_->get_BaudRate(&got), S_OK);
+    EXPECT_HR(S_OK, control_->get_BaudRate(&got));
     EXPECT_EQ(got, r.Want) << "BaudRate put " << r.In;
   }
   const TRow port[] = {{254, 254}, {259, 3}, {255, 0}, {7, 7}, {0, 0}};
   for (const TRow& r : port) {
-    EXPECT_EQ(control_->put_Port(static_cast<TxCommPort>(r.In)), S_OK) << r.In;
+    EXPECT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(r.In))) << r.In;
     TxCommPort got = spCOM1;
-    EXPECT_EQ(control_->get_Port(&got), S_OK);
+    EXPECT_HR(S_OK, control_->get_Port(&got));
     EXPECT_EQ(got, r.Want) << "Port put " << r.In;
   }
   const TRow parity[] = {{2, 2}, {259, 3}, {5, 3}, {256, 0}};
   for (const TRow& r : parity) {
-    EXPECT_EQ(control_->put_Parity(static_cast<TxParityBits>(r.In)), S_OK) << r.In;
+    EXPECT_HR(S_OK, control_->put_Parity(static_cast<TxParityBits>(r.In))) << r.In;
     TxParityBits got = pbOdd;
-    EXPECT_EQ(control_->get_Parity(&got), S_OK);
+    EXPECT_HR(S_OK, control_->get_Parity(&got));
     EXPECT_EQ(got, r.Want) << "Parity put " << r.In;
   }
   // A direction other than cpSouth (1) or cpWest (3) is positive; 257 is 1, 259 is 3.
@@ -170,13 +171,12 @@ TEST_F(AutomationClientTest, OrdinalsInAndOut) {
                                                 {259, -48.1173}, {261, 48.1173}, {2, 48.1173}};
   for (const auto& [direction, want] : directions) {
     double got = 0;
-    EXPECT_EQ(
-        control_->DMSToDecimalDegrees(48, 7, 2.28, static_cast<TxCardinalPoint>(direction), &got),
-        S_OK);
+    EXPECT_HR(S_OK, control_->DMSToDecimalDegrees(48, 7, 2.28,
+                                                  static_cast<TxCardinalPoint>(direction), &got));
     EXPECT_NEAR(got, want, 1e-12) << "Direction " << direction;
   }
   TBstr name;
-  EXPECT_EQ(control_->CommPortToString(static_cast<TxCommPort>(263), name.Receive()), S_OK);
+  EXPECT_HR(S_OK, control_->CommPortToString(static_cast<TxCommPort>(263), name.Receive()));
   EXPECT_STREQ(name.Get(), L"COM7");
 }
 
@@ -190,16 +190,16 @@ TEST_F(AutomationClientTest, TextInAndOut) {
   for (const TRow& r : rows) {
     TBstr in = r.In ? TBstr::Attach(SysAllocString(r.In)) : TBstr();
     TxCommPort got = spCOM9;
-    EXPECT_EQ(control_->StringToCommPort(in.Get(), &got), S_OK);
+    EXPECT_HR(S_OK, control_->StringToCommPort(in.Get(), &got));
     EXPECT_EQ(got, r.Want) << (r.In ? "text" : "null BSTR");
   }
   TBstr text;
-  EXPECT_EQ(control_->CommPortToString(spCOM9, text.Receive()), S_OK);
+  EXPECT_HR(S_OK, control_->CommPortToString(spCOM9, text.Receive()));
   EXPECT_STREQ(text.Get(), L"COM9");
   // The result location holds null first, then the new string; the old one is the caller's.
   BSTR mine = SysAllocString(L"held by the caller");
   BSTR slot = mine;
-  EXPECT_EQ(control_->CommPortToString(spNone, &slot), S_OK);
+  EXPECT_HR(S_OK, control_->CommPortToString(spNone, &slot));
   EXPECT_EQ(slot, nullptr);
   EXPECT_STREQ(mine, L"held by the caller");
   SysFreeString(mine);
@@ -227,37 +227,33 @@ TEST_F(AutomationClientTest, ConversionsAndDistances) {
   };
   for (const TRow& r : rows) {
     double got = 0;
-    EXPECT_EQ((control_.Get()->*r.Call)(r.In, &got), S_OK) << r.What;
+    EXPECT_HR(S_OK, (control_.Get()->*r.Call)(r.In, &got)) << r.What;
     EXPECT_NEAR(got, r.Want, 1e-12) << r.What << "(" << r.In << ")";
   }
   double v = 0;
-  EXPECT_EQ(control_->DMSToRadians(48, 7, 2.28, cpSouth, &v), S_OK);
+  EXPECT_HR(S_OK, control_->DMSToRadians(48, 7, 2.28, cpSouth, &v));
   EXPECT_NEAR(v, -0.8398053122, 1e-9);
   // From 0 N 0 E: one degree east, then north-east; the fix of a fresh control is 0 N 0 E.
-  EXPECT_EQ(control_->Distance_KM(0, 0, 0, cpNorth, 0, 0, 0, cpEast, 0, 0, 0, cpNorth, 1, 0, 0,
-                                  cpEast, &v),
-            S_OK);
+  EXPECT_HR(S_OK, control_->Distance_KM(0, 0, 0, cpNorth, 0, 0, 0, cpEast, 0, 0, 0, cpNorth, 1, 0,
+                                        0, cpEast, &v));
   EXPECT_NEAR(v, 111.3195, 1e-4);
-  EXPECT_EQ(control_->Distance_Miles(0, 0, 0, cpNorth, 0, 0, 0, cpEast, 0, 0, 0, cpNorth, 1, 0, 0,
-                                     cpEast, &v),
-            S_OK);
+  EXPECT_HR(S_OK, control_->Distance_Miles(0, 0, 0, cpNorth, 0, 0, 0, cpEast, 0, 0, 0, cpNorth, 1,
+                                           0, 0, cpEast, &v));
   EXPECT_NEAR(v, 69.1707, 1e-4);
-  EXPECT_EQ(
-      control_->Bearing(0, 0, 0, cpNorth, 0, 0, 0, cpEast, 1, 0, 0, cpNorth, 1, 0, 0, cpEast, &v),
-      S_OK);
+  EXPECT_HR(S_OK, control_->Bearing(0, 0, 0, cpNorth, 0, 0, 0, cpEast, 1, 0, 0, cpNorth, 1, 0, 0,
+                                    cpEast, &v));
   EXPECT_NEAR(v, 44.9956, 1e-4) << "bearings run clockwise from north";
-  EXPECT_EQ(control_->DistanceTo_KM(1, 0, 0, cpNorth, 1, 0, 0, cpEast, &v), S_OK);
+  EXPECT_HR(S_OK, control_->DistanceTo_KM(1, 0, 0, cpNorth, 1, 0, 0, cpEast, &v));
   EXPECT_NEAR(v, 157.4256, 1e-4);
   // 259 arrives as cpWest, 261 as a positive direction.
-  EXPECT_EQ(control_->BearingTo(0, 0, 0, cpNorth, 1, 0, 0, static_cast<TxCardinalPoint>(259), &v),
-            S_OK);
+  EXPECT_HR(S_OK,
+            control_->BearingTo(0, 0, 0, cpNorth, 1, 0, 0, static_cast<TxCardinalPoint>(259), &v));
   EXPECT_NEAR(v, 270, 1e-9);
-  EXPECT_EQ(control_->BearingTo(0, 0, 0, cpNorth, 1, 0, 0, static_cast<TxCardinalPoint>(261), &v),
-            S_OK);
+  EXPECT_HR(S_OK,
+            control_->BearingTo(0, 0, 0, cpNorth, 1, 0, 0, static_cast<TxCardinalPoint>(261), &v));
   EXPECT_NEAR(v, 90, 1e-9);
-  EXPECT_EQ(
-      control_->DistanceTo_Miles(0, 0, 0, static_cast<TxCardinalPoint>(257), 1, 0, 0, cpEast, &v),
-      S_OK);
+  EXPECT_HR(S_OK, control_->DistanceTo_Miles(0, 0, 0, static_cast<TxCardinalPoint>(257), 1, 0, 0,
+                                             cpEast, &v));
   EXPECT_NEAR(v, 69.1707, 1e-4);
 }
 
@@ -295,7 +291,7 @@ TEST_F(AutomationClientTest, DmsMembersSplitTheirAngle) {
     LONG degree = 99, minute = 99;
     double second = 99;
     TxCardinalPoint direction = static_cast<TxCardinalPoint>(77);
-    EXPECT_EQ((control_.Get()->*r.Call)(r.In, &degree, &minute, &second, &direction), S_OK);
+    EXPECT_HR(S_OK, (control_.Get()->*r.Call)(r.In, &degree, &minute, &second, &direction));
     EXPECT_EQ(degree, r.Degree) << r.What << "(" << r.In << ")";
     EXPECT_EQ(minute, r.Minute) << r.What << "(" << r.In << ")";
     EXPECT_NEAR(second, r.Second, 1e-5) << r.What << "(" << r.In << ")";
@@ -305,7 +301,7 @@ TEST_F(AutomationClientTest, DmsMembersSplitTheirAngle) {
   LONG degree = 99, minute = 99;
   double second = 99;
   TxCardinalPoint direction = cpWest;
-  EXPECT_EQ(control_->GetLatitudeParams(&degree, &minute, &second, &direction), S_OK);
+  EXPECT_HR(S_OK, control_->GetLatitudeParams(&degree, &minute, &second, &direction));
   EXPECT_EQ(degree, 0);
   EXPECT_EQ(minute, 0);
   EXPECT_EQ(second, 0);
@@ -313,7 +309,7 @@ TEST_F(AutomationClientTest, DmsMembersSplitTheirAngle) {
   degree = minute = 99;
   second = 99;
   direction = cpWest;
-  EXPECT_EQ(control_->GetLongitudeParams(&degree, &minute, &second, &direction), S_OK);
+  EXPECT_HR(S_OK, control_->GetLongitudeParams(&degree, &minute, &second, &direction));
   EXPECT_EQ(degree, 0);
   EXPECT_EQ(minute, 0);
   EXPECT_EQ(second, 0);
@@ -322,40 +318,40 @@ TEST_F(AutomationClientTest, DmsMembersSplitTheirAngle) {
 
 TEST_F(AutomationClientTest, ErrorsBecomeStatusAndErrorInformation) {
   TComPtr<ISupportErrorInfo> support;
-  ASSERT_EQ(control_->QueryInterface(IID_ISupportErrorInfo, support.ReceiveVoid()), S_OK);
-  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_ITavGPSReceiverAX), S_OK);
-  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IDispatch), S_FALSE);
+  ASSERT_HR(S_OK, control_->QueryInterface(IID_ISupportErrorInfo, support.ReceiveVoid()));
+  EXPECT_HR(S_OK, support->InterfaceSupportsErrorInfo(IID_ITavGPSReceiverAX));
+  EXPECT_HR(S_FALSE, support->InterfaceSupportsErrorInfo(IID_IDispatch));
 
   // 1.5 stop bits with 8 data bits is refused, and nothing changes.
   HRESULT hr = control_->put_StopBits(sb1_5Bits);
-  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  EXPECT_HR(E_UNEXPECTED, hr);
   ExpectErrorInfo(L"Invalid data-width and stop-bits combination.");
   TxStopBits stop = sb2Bits;
-  EXPECT_EQ(control_->get_StopBits(&stop), S_OK);
+  EXPECT_HR(S_OK, control_->get_StopBits(&stop));
   EXPECT_EQ(stop, sb1Bit);
-  EXPECT_EQ(control_->put_DataWidth(dw5Bits), S_OK);
-  EXPECT_EQ(control_->put_StopBits(sb2Bits), E_UNEXPECTED);
+  EXPECT_HR(S_OK, control_->put_DataWidth(dw5Bits));
+  EXPECT_HR(E_UNEXPECTED, control_->put_StopBits(sb2Bits));
   ExpectErrorInfo(L"Invalid data-width and stop-bits combination.");
 
   // A port that does not exist.
-  EXPECT_EQ(control_->put_Port(static_cast<TxCommPort>(200)), S_OK);
+  EXPECT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(200)));
   hr = control_->Open();
-  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  EXPECT_HR(E_UNEXPECTED, hr);
   ExpectErrorInfo(L"Cannot connect to COM200.");
   TxCommPort connected = spCOM1;
-  EXPECT_EQ(control_->IsConnected(&connected), S_OK);
+  EXPECT_HR(S_OK, control_->IsConnected(&connected));
   EXPECT_EQ(connected, spNone);
 
   // On a closed port a byte is refused; text is not sent and reports 0 bytes.
   LONG sent = 42;
-  EXPECT_EQ(control_->SendByte(0x24, &sent), E_UNEXPECTED);
+  EXPECT_HR(E_UNEXPECTED, control_->SendByte(0x24, &sent));
   ExpectErrorInfo(L"COM200 is not open.");
   EXPECT_EQ(sent, 42) << "a failed entry leaves its result location alone";
-  EXPECT_EQ(control_->SendString(TBstr::FromWide(L"x").Get(), &sent), S_OK);
+  EXPECT_HR(S_OK, control_->SendString(TBstr::FromWide(L"x").Get(), &sent));
   EXPECT_EQ(sent, 0);
-  EXPECT_EQ(control_->UploadWaypoint(TBstr::FromWide(L"HOME").Get(), 48.1, 11.5), S_OK);
-  EXPECT_EQ(control_->UploadRoute(TBstr::FromWide(L"HOME,WORK").Get()), S_OK);
-  EXPECT_EQ(control_->Close(), S_OK) << "closing a closed control is fine";
+  EXPECT_HR(S_OK, control_->UploadWaypoint(TBstr::FromWide(L"HOME").Get(), 48.1, 11.5));
+  EXPECT_HR(S_OK, control_->UploadRoute(TBstr::FromWide(L"HOME,WORK").Get()));
+  EXPECT_HR(S_OK, control_->Close()) << "closing a closed control is fine";
 }
 
 TEST_F(AutomationClientTest, MissingResultLocationFails) {
@@ -373,13 +369,13 @@ TEST_F(AutomationClientTest, MissingResultLocationFails) {
       {"GetLatitudeParams", control_->GetLatitudeParams(nullptr, nullptr, nullptr, nullptr)},
   };
   for (const TRow& r : rows) {
-    EXPECT_EQ(r.hr, E_UNEXPECTED) << r.What << " " << Hex(r.hr);
+    EXPECT_HR(E_UNEXPECTED, r.hr) << r.What << " " << Hex(r.hr);
   }
   EXPECT_TRUE(TakeErrorInfo().Present);
   // The operation runs before the location is judged: on a closed port the byte's own error shows.
-  ASSERT_EQ(control_->put_Port(static_cast<TxCommPort>(200)), S_OK);
+  ASSERT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(200)));
   const HRESULT hr = control_->SendByte(0x24, nullptr);
-  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  EXPECT_HR(E_UNEXPECTED, hr);
   ExpectErrorInfo(L"COM200 is not open.");
 }
 
@@ -391,7 +387,7 @@ class LateBoundTest : public AutomationClientTest {
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     DISPID id = 12345;
     const HRESULT hr = control_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    EXPECT_EQ(hr, S_OK) << Hex(hr);
+    EXPECT_HR(S_OK, hr);
     return id;
   }
   // Invokes with the arguments given first to last; the result is the call's own.
@@ -426,16 +422,16 @@ class LateBoundTest : public AutomationClientTest {
 
 TEST_F(LateBoundTest, TypeInformationAndNames) {
   UINT count = 0;
-  EXPECT_EQ(control_->GetTypeInfoCount(&count), S_OK);
+  EXPECT_HR(S_OK, control_->GetTypeInfoCount(&count));
   EXPECT_EQ(count, 1u);
   TComPtr<ITypeInfo> info;
-  EXPECT_EQ(control_->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Receive()), S_OK);
+  EXPECT_HR(S_OK, control_->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Receive()));
   ASSERT_TRUE(info);
   TBstr name;
   info->GetDocumentation(MEMBERID_NIL, name.Receive(), nullptr, nullptr, nullptr);
   EXPECT_STREQ(name.Get(), L"ITavGPSReceiverAX");
   TComPtr<ITypeInfo> none;
-  EXPECT_EQ(control_->GetTypeInfo(1, LOCALE_USER_DEFAULT, none.Receive()), DISP_E_BADINDEX);
+  EXPECT_HR(DISP_E_BADINDEX, control_->GetTypeInfo(1, LOCALE_USER_DEFAULT, none.Receive()));
 
   const std::pair<const wchar_t*, DISPID> names[] = {
       {L"getspeed_kmh", 220}, {L"GETSPEED_KMH", 220}, {L"GetSpeed_KMH", 220},   {L"Version", 201},
@@ -443,58 +439,56 @@ TEST_F(LateBoundTest, TypeInformationAndNames) {
   for (const auto& [n, want] : names) EXPECT_EQ(IdOf(n), want) << std::string(n, n + wcslen(n));
   LPOLESTR unknown[] = {const_cast<LPOLESTR>(L"NoSuchMember")};
   DISPID id = 0;
-  EXPECT_EQ(control_->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id),
-            DISP_E_UNKNOWNNAME);
-  EXPECT_EQ(control_->GetIDsOfNames(IID_IDispatch, unknown, 1, LOCALE_USER_DEFAULT, &id),
-            DISP_E_UNKNOWNINTERFACE);
+  EXPECT_HR(DISP_E_UNKNOWNNAME,
+            control_->GetIDsOfNames(IID_NULL, unknown, 1, LOCALE_USER_DEFAULT, &id));
+  EXPECT_HR(DISP_E_UNKNOWNINTERFACE,
+            control_->GetIDsOfNames(IID_IDispatch, unknown, 1, LOCALE_USER_DEFAULT, &id));
 }
 
 TEST_F(LateBoundTest, CallsByDispidAndKind) {
   VARIANT r;
-  EXPECT_EQ(Call(201, DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_HR(S_OK, Call(201, DISPATCH_PROPERTYGET, {}, &r));
   EXPECT_EQ(V_VT(&r), VT_R8);
   EXPECT_EQ(V_R8(&r), 3.12);
   // VBScript reads properties with both flags.
-  EXPECT_EQ(Call(275, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_HR(S_OK, Call(275, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {}, &r));
   EXPECT_EQ(V_I4(&r), 1000);
 
-  EXPECT_EQ(Call(267, DISPATCH_PROPERTYPUT, {I4(261)}, nullptr), S_OK);
-  EXPECT_EQ(Call(267, DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_HR(S_OK, Call(267, DISPATCH_PROPERTYPUT, {I4(261)}, nullptr));
+  EXPECT_HR(S_OK, Call(267, DISPATCH_PROPERTYGET, {}, &r));
   EXPECT_EQ(V_VT(&r), VT_I4);
   EXPECT_EQ(V_I4(&r), 5);
   // A put by reference is taken as a put.
-  EXPECT_EQ(Call(267, DISPATCH_PROPERTYPUTREF, {I4(8)}, nullptr), S_OK);
-  EXPECT_EQ(Call(267, DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_HR(S_OK, Call(267, DISPATCH_PROPERTYPUTREF, {I4(8)}, nullptr));
+  EXPECT_HR(S_OK, Call(267, DISPATCH_PROPERTYGET, {}, &r));
   EXPECT_EQ(V_I4(&r), 8);
 
-  EXPECT_EQ(Call(248, DISPATCH_METHOD, {I4(48), I4(7), R8(2.28), I4(257)}, &r), S_OK);
+  EXPECT_HR(S_OK, Call(248, DISPATCH_METHOD, {I4(48), I4(7), R8(2.28), I4(257)}, &r));
   EXPECT_EQ(V_VT(&r), VT_R8);
   EXPECT_NEAR(V_R8(&r), -48.1173, 1e-12);
-  EXPECT_EQ(Call(IdOf(L"bearingto"), DISPATCH_METHOD,
-                 {I4(0), I4(0), R8(0), I4(0), I4(1), I4(0), R8(0), I4(259)}, &r),
-            S_OK);
+  EXPECT_HR(S_OK, Call(IdOf(L"bearingto"), DISPATCH_METHOD,
+                       {I4(0), I4(0), R8(0), I4(0), I4(1), I4(0), R8(0), I4(259)}, &r));
   EXPECT_NEAR(V_R8(&r), 270, 1e-9);
 
-  EXPECT_EQ(Call(238, DISPATCH_METHOD, {[] {
-                   VARIANT v;
-                   VariantInit(&v);
-                   V_VT(&v) = VT_BSTR;
-                   V_BSTR(&v) = nullptr;
-                   return v;
-                 }()},
-                 &r),
-            S_OK);
+  EXPECT_HR(S_OK, Call(238, DISPATCH_METHOD, {[] {
+                         VARIANT v;
+                         VariantInit(&v);
+                         V_VT(&v) = VT_BSTR;
+                         V_BSTR(&v) = nullptr;
+                         return v;
+                       }()},
+                       &r));
   EXPECT_EQ(V_I4(&r), 0) << "a null BSTR is the empty text";
-  EXPECT_EQ(Call(239, DISPATCH_METHOD, {I4(259)}, &r), S_OK);
+  EXPECT_HR(S_OK, Call(239, DISPATCH_METHOD, {I4(259)}, &r));
   ASSERT_EQ(V_VT(&r), VT_BSTR);
   EXPECT_STREQ(V_BSTR(&r), L"COM3");
   VariantClear(&r);
 
-  EXPECT_EQ(Call(999, DISPATCH_METHOD, {}, &r), DISP_E_MEMBERNOTFOUND);
+  EXPECT_HR(DISP_E_MEMBERNOTFOUND, Call(999, DISPATCH_METHOD, {}, &r));
   DISPPARAMS none{nullptr, nullptr, 0, 0};
-  EXPECT_EQ(control_->Invoke(201, IID_IDispatch, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
-                             &r, nullptr, nullptr),
-            DISP_E_UNKNOWNINTERFACE);
+  EXPECT_HR(DISP_E_UNKNOWNINTERFACE,
+            control_->Invoke(201, IID_IDispatch, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                             &r, nullptr, nullptr));
 }
 
 // A late-bound client hands the in-out arguments over by reference and sees them filled.
@@ -517,14 +511,14 @@ TEST_F(LateBoundTest, InOutArgumentsByReference) {
   HRESULT hr =
       Call(IdOf(L"LatitudeDecimalDegreesToDMS"), DISPATCH_METHOD,
            {R8(-48.1173), byRef(&degree), byRef(&minute), byRef(&second), byRef(&direction)}, &r);
-  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_HR(S_OK, hr);
   EXPECT_EQ(degree, 48);
   EXPECT_EQ(minute, 7);
   EXPECT_NEAR(second, 2.28, 1e-6);
   EXPECT_EQ(direction, 1) << "cpSouth";
   hr = Call(IdOf(L"GetLongitudeParams"), DISPATCH_METHOD,
             {byRef(&degree), byRef(&minute), byRef(&second), byRef(&direction)}, &r);
-  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_HR(S_OK, hr);
   EXPECT_EQ(degree, 0);
   EXPECT_EQ(minute, 0);
   EXPECT_EQ(second, 0);
@@ -534,15 +528,15 @@ TEST_F(LateBoundTest, InOutArgumentsByReference) {
 TEST_F(LateBoundTest, FailureReachesExcepinfo) {
   EXCEPINFO e{};
   const HRESULT hr = Call(269, DISPATCH_PROPERTYPUT, {I4(1)}, nullptr, &e);
-  EXPECT_EQ(hr, DISP_E_EXCEPTION) << Hex(hr);
-  EXPECT_EQ(e.scode, E_UNEXPECTED) << Hex(e.scode);
+  EXPECT_HR(DISP_E_EXCEPTION, hr);
+  EXPECT_HR(E_UNEXPECTED, e.scode);
   EXPECT_STREQ(e.bstrSource, kProgId);
   EXPECT_STREQ(e.bstrDescription, L"Invalid data-width and stop-bits combination.");
   SysFreeString(e.bstrSource);
   SysFreeString(e.bstrDescription);
   SysFreeString(e.bstrHelpFile);
   VARIANT r;
-  EXPECT_EQ(Call(269, DISPATCH_PROPERTYGET, {}, &r), S_OK);
+  EXPECT_HR(S_OK, Call(269, DISPATCH_PROPERTYGET, {}, &r));
   EXPECT_EQ(V_I4(&r), 0);
 }
 

@@ -1,7 +1,6 @@
 // The control inside containers: a recording site that checks what the control asks of its
 // container and what each call returns, and Wine's own ATL host creating it by its ProgID.
 #include <gtest/gtest.h>
-
 #include <olectl.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/EmbeddingSite.h"
+#include "activex/support/HResultAssertions.h"
 
 namespace {
 
@@ -57,35 +57,35 @@ TEST_F(EmbeddingContainer, InPlaceActivationFollowsTheSiteProtocol) {
     ASSERT_TRUE(ole && persist && inPlace);
 
     DWORD misc = 0;
-    EXPECT_EQ(S_OK, ole->GetMiscStatus(DVASPECT_CONTENT, &misc));
+    EXPECT_HR(S_OK, ole->GetMiscStatus(DVASPECT_CONTENT, &misc));
     EXPECT_EQ(131473u, misc);
-    EXPECT_EQ(S_OK, ole->SetClientSite(&site));
+    EXPECT_HR(S_OK, ole->SetClientSite(&site));
     TComPtr<IOleClientSite> back;
-    EXPECT_EQ(S_OK, ole->GetClientSite(back.Receive()));
+    EXPECT_HR(S_OK, ole->GetClientSite(back.Receive()));
     EXPECT_EQ(static_cast<IOleClientSite*>(&site), back.Get());
     back.Reset();
-    EXPECT_EQ(S_OK, ole->SetHostNames(L"test", L"form"));
-    EXPECT_EQ(S_OK, persist->InitNew());
+    EXPECT_HR(S_OK, ole->SetHostNames(L"test", L"form"));
+    EXPECT_HR(S_OK, persist->InitNew());
     SIZEL extent = {5080, 2540};
-    EXPECT_EQ(S_OK, ole->SetExtent(DVASPECT_CONTENT, &extent));
+    EXPECT_HR(S_OK, ole->SetExtent(DVASPECT_CONTENT, &extent));
     SIZEL read = {};
-    EXPECT_EQ(S_OK, ole->GetExtent(DVASPECT_CONTENT, &read));
+    EXPECT_HR(S_OK, ole->GetExtent(DVASPECT_CONTENT, &read));
     EXPECT_EQ(5080, read.cx);
     EXPECT_EQ(2540, read.cy);
-    EXPECT_EQ(DV_E_DVASPECT, ole->SetExtent(DVASPECT_ICON, &extent));
+    EXPECT_HR(DV_E_DVASPECT, ole->SetExtent(DVASPECT_ICON, &extent));
     DWORD cookie = 0;
-    EXPECT_EQ(S_OK, ole->Advise(&site, &cookie));
+    EXPECT_HR(S_OK, ole->Advise(&site, &cookie));
     EXPECT_NE(0u, cookie);
     EXPECT_EQ(Calls{}, site.Take()) << "nothing asked of the site before activation";
 
     HRESULT hr = ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, site.Window(),
                              &site.PosRect);
-    EXPECT_EQ(S_OK, hr) << Hex(hr);
+    EXPECT_HR(S_OK, hr);
     EXPECT_EQ((Calls{"CanInPlaceActivate", "OnInPlaceActivate", "GetWindow", "GetWindowContext",
                      "ShowObject"}),
               site.Take());
     HWND window = nullptr;
-    ASSERT_EQ(S_OK, inPlace->GetWindow(&window));
+    ASSERT_HR(S_OK, inPlace->GetWindow(&window));
     ASSERT_TRUE(IsWindow(window));
     EXPECT_EQ(site.Window(), GetParent(window));
     EXPECT_EQ(GetCurrentThreadId(), GetWindowThreadProcessId(window, nullptr));
@@ -94,46 +94,46 @@ TEST_F(EmbeddingContainer, InPlaceActivationFollowsTheSiteProtocol) {
 
     const RECT moved = {30, 40, 230, 140};
     const RECT clip = {0, 0, 400, 300};
-    EXPECT_EQ(S_OK, inPlace->SetObjectRects(&moved, &clip));
+    EXPECT_HR(S_OK, inPlace->SetObjectRects(&moved, &clip));
     EXPECT_EQ("30,40,230,140", Text(ChildRect(window)));
-    EXPECT_EQ(E_POINTER, inPlace->SetObjectRects(nullptr, &clip));
+    EXPECT_HR(E_POINTER, inPlace->SetObjectRects(nullptr, &clip));
 
     hr = ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &site, 0, site.Window(), &moved);
-    EXPECT_EQ(S_OK, hr) << Hex(hr);
+    EXPECT_HR(S_OK, hr);
     EXPECT_EQ((Calls{"OnUIActivate", "SetActiveObject(object)", "SetBorderSpace(null)",
                      "ShowObject"}),
               site.Take());
     auto active = Query<IOleInPlaceActiveObject>(control.Get(), IID_IOleInPlaceActiveObject);
     EXPECT_EQ(active.Get(), site.ActiveObject);
     MSG key = {window, WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
-    EXPECT_EQ(S_FALSE, active->TranslateAccelerator(&key)) << "no accelerators of its own";
+    EXPECT_HR(S_FALSE, active->TranslateAccelerator(&key)) << "no accelerators of its own";
     active.Reset();
-    EXPECT_EQ(S_OK, inPlace->UIDeactivate());
+    EXPECT_HR(S_OK, inPlace->UIDeactivate());
     EXPECT_EQ((Calls{"SetActiveObject(null)", "OnUIDeactivate"}), site.Take());
 
     // The control's own Visible and Enabled reach its window.
-    EXPECT_EQ(S_OK, control->put_Visible(VARIANT_FALSE));
+    EXPECT_HR(S_OK, control->put_Visible(VARIANT_FALSE));
     EXPECT_FALSE(ShownByStyle(window));
-    EXPECT_EQ(S_OK, control->put_Visible(VARIANT_TRUE));
+    EXPECT_HR(S_OK, control->put_Visible(VARIANT_TRUE));
     EXPECT_TRUE(ShownByStyle(window));
-    EXPECT_EQ(S_OK, control->put_Enabled(VARIANT_FALSE));
+    EXPECT_HR(S_OK, control->put_Enabled(VARIANT_FALSE));
     EXPECT_FALSE(IsWindowEnabled(window));
-    EXPECT_EQ(S_OK, control->put_Enabled(VARIANT_TRUE));
+    EXPECT_HR(S_OK, control->put_Enabled(VARIANT_TRUE));
     EXPECT_TRUE(IsWindowEnabled(window));
 
-    EXPECT_EQ(S_OK, ole->DoVerb(OLEIVERB_HIDE, nullptr, &site, 0, site.Window(), &moved));
+    EXPECT_HR(S_OK, ole->DoVerb(OLEIVERB_HIDE, nullptr, &site, 0, site.Window(), &moved));
     EXPECT_FALSE(ShownByStyle(window));
-    EXPECT_EQ(S_OK, ole->DoVerb(OLEIVERB_SHOW, nullptr, &site, 0, site.Window(), &moved));
+    EXPECT_HR(S_OK, ole->DoVerb(OLEIVERB_SHOW, nullptr, &site, 0, site.Window(), &moved));
     EXPECT_TRUE(ShownByStyle(window));
     site.Take();
 
-    EXPECT_EQ(S_OK, ole->Close(OLECLOSE_NOSAVE));
+    EXPECT_HR(S_OK, ole->Close(OLECLOSE_NOSAVE));
     EXPECT_EQ((Calls{"OnInPlaceDeactivate", "OnClose"}), site.Take());
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(E_FAIL, inPlace->GetWindow(&window));
-    EXPECT_EQ(S_OK, ole->Unadvise(cookie));
-    EXPECT_EQ(OLE_E_NOCONNECTION, ole->Unadvise(cookie));
-    EXPECT_EQ(S_OK, ole->SetClientSite(nullptr));
+    EXPECT_HR(E_FAIL, inPlace->GetWindow(&window));
+    EXPECT_HR(S_OK, ole->Unadvise(cookie));
+    EXPECT_HR(OLE_E_NOCONNECTION, ole->Unadvise(cookie));
+    EXPECT_HR(S_OK, ole->SetClientSite(nullptr));
   }
   EXPECT_EQ(0, site.Refs()) << "the control keeps no reference to its site";
   EXPECT_EQ(0, module_.LiveObjects());
@@ -151,9 +151,9 @@ TEST_F(EmbeddingContainer, TeardownWithoutTheProtocolLeavesNoWindowAndNoSite) {
       auto inPlace = Query<IOleInPlaceObject>(control.Get(), IID_IOleInPlaceObject);
       ASSERT_TRUE(ole && inPlace);
       ole->SetClientSite(&site);
-      ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &site, 0, site.Window(),
-                                  &site.PosRect));
-      ASSERT_EQ(S_OK, inPlace->GetWindow(&window));
+      ASSERT_HR(S_OK,
+                ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &site, 0, site.Window(), &site.PosRect));
+      ASSERT_HR(S_OK, inPlace->GetWindow(&window));
       site.Take();
       // Released while active in place, with no Close and no SetClientSite(NULL).
     }
@@ -169,18 +169,18 @@ TEST_F(EmbeddingContainer, TeardownWithoutTheProtocolLeavesNoWindowAndNoSite) {
   {
     TLogSite site;
     ole->SetClientSite(&site);
-    ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, site.Window(),
+    ASSERT_HR(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, site.Window(),
                                 &site.PosRect));
-    ASSERT_EQ(S_OK, inPlace->GetWindow(&window));
+    ASSERT_HR(S_OK, inPlace->GetWindow(&window));
     DestroyWindow(site.Window());  // and with it the control's child window
     EXPECT_FALSE(IsWindow(window));
     HWND after = window;
-    EXPECT_EQ(E_FAIL, inPlace->GetWindow(&after)) << "no dead handle handed out";
+    EXPECT_HR(E_FAIL, inPlace->GetWindow(&after)) << "no dead handle handed out";
     EXPECT_EQ(nullptr, after);
-    EXPECT_EQ(S_OK, control->put_Visible(VARIANT_FALSE));
-    EXPECT_EQ(S_OK, control->put_Visible(VARIANT_TRUE));
+    EXPECT_HR(S_OK, control->put_Visible(VARIANT_FALSE));
+    EXPECT_HR(S_OK, control->put_Visible(VARIANT_TRUE));
     site.Take();
-    EXPECT_EQ(S_OK, ole->Close(OLECLOSE_NOSAVE));
+    EXPECT_HR(S_OK, ole->Close(OLECLOSE_NOSAVE));
     EXPECT_EQ(Calls{"OnInPlaceDeactivate"}, site.Take());
     ole->SetClientSite(nullptr);
     EXPECT_EQ(0, site.Refs());
@@ -188,9 +188,9 @@ TEST_F(EmbeddingContainer, TeardownWithoutTheProtocolLeavesNoWindowAndNoSite) {
   // The window class is still usable: a new container gets a new window.
   TLogSite next;
   ole->SetClientSite(&next);
-  ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &next, 0, next.Window(),
-                              &next.PosRect));
-  ASSERT_EQ(S_OK, inPlace->GetWindow(&window));
+  ASSERT_HR(S_OK,
+            ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &next, 0, next.Window(), &next.PosRect));
+  ASSERT_HR(S_OK, inPlace->GetWindow(&window));
   EXPECT_EQ(next.Window(), GetParent(window));
   ole->Close(OLECLOSE_NOSAVE);
   ole->SetClientSite(nullptr);
@@ -205,12 +205,12 @@ TEST_F(EmbeddingContainer, CloseSavesADirtyControlThroughItsSite) {
     ASSERT_TRUE(ole && persist);
     ole->SetClientSite(&site);
     persist->InitNew();
-    EXPECT_EQ(S_OK, ole->Close(OLECLOSE_SAVEIFDIRTY));
+    EXPECT_HR(S_OK, ole->Close(OLECLOSE_SAVEIFDIRTY));
     EXPECT_EQ(Calls{}, site.Take()) << "clean: nothing to save";
     control->put_Delay(250);
-    EXPECT_EQ(S_OK, ole->Close(OLECLOSE_SAVEIFDIRTY));
+    EXPECT_HR(S_OK, ole->Close(OLECLOSE_SAVEIFDIRTY));
     EXPECT_EQ(Calls{"SaveObject"}, site.Take());
-    EXPECT_EQ(S_OK, ole->Close(OLECLOSE_NOSAVE));
+    EXPECT_HR(S_OK, ole->Close(OLECLOSE_NOSAVE));
     EXPECT_EQ(Calls{}, site.Take());
     ole->SetClientSite(nullptr);
   }
@@ -227,14 +227,14 @@ TEST_F(EmbeddingContainer, SiteThatRefusesInPlaceGetsNoWindow) {
     ASSERT_TRUE(ole && inPlace);
     const HRESULT noSite = ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, nullptr, 0, nullptr,
                                        nullptr);
-    EXPECT_EQ(E_UNEXPECTED, noSite) << Hex(noSite);
+    EXPECT_HR(E_UNEXPECTED, noSite);
     ole->SetClientSite(&site);
     const HRESULT hr = ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, site.Window(),
                                    &site.PosRect);
-    EXPECT_EQ(OLEOBJ_S_CANNOT_DOVERB_NOW, hr) << Hex(hr);
+    EXPECT_HR(OLEOBJ_S_CANNOT_DOVERB_NOW, hr);
     EXPECT_EQ(Calls{"CanInPlaceActivate"}, site.Take());
     HWND window = nullptr;
-    EXPECT_EQ(E_FAIL, inPlace->GetWindow(&window));
+    EXPECT_HR(E_FAIL, inPlace->GetWindow(&window));
     EXPECT_EQ(nullptr, window);
     ole->Close(OLECLOSE_NOSAVE);
     ole->SetClientSite(nullptr);
@@ -267,30 +267,30 @@ TEST_F(EmbeddingContainer, VerbsAndTheirStatuses) {
     };
     for (const Row& row : rows) {
       const HRESULT hr = ole->DoVerb(row.verb, nullptr, &site, 0, site.Window(), &site.PosRect);
-      EXPECT_EQ(row.expected, hr) << "verb " << row.verb << ": " << Hex(hr);
+      EXPECT_HR(row.expected, hr) << "verb " << row.verb << ": " << Hex(hr);
     }
 
     TComPtr<IEnumOLEVERB> verbs;
-    ASSERT_EQ(S_OK, ole->EnumVerbs(verbs.Receive()));
+    ASSERT_HR(S_OK, ole->EnumVerbs(verbs.Receive()));
     OLEVERB verb = {};
     ULONG fetched = 0;
-    ASSERT_EQ(S_OK, verbs->Next(1, &verb, &fetched));
+    ASSERT_HR(S_OK, verbs->Next(1, &verb, &fetched));
     EXPECT_EQ(1u, fetched);
     EXPECT_EQ(0, verb.lVerb);
     EXPECT_EQ(std::wstring(L"Properties"), verb.lpszVerbName);
     EXPECT_EQ(0u, verb.fuFlags);
     EXPECT_EQ(2u, verb.grfAttribs);
     CoTaskMemFree(verb.lpszVerbName);
-    EXPECT_EQ(S_FALSE, verbs->Next(1, &verb, &fetched));
+    EXPECT_HR(S_FALSE, verbs->Next(1, &verb, &fetched));
     EXPECT_EQ(0u, fetched);
     verbs.Reset();
 
     LPOLESTR type = nullptr;
-    ASSERT_EQ(S_OK, ole->GetUserType(USERCLASSTYPE_FULL, &type));
+    ASSERT_HR(S_OK, ole->GetUserType(USERCLASSTYPE_FULL, &type));
     EXPECT_EQ(std::wstring(L"TavGPSReceiverAX Control"), type);
     CoTaskMemFree(type);
     CLSID clsid = {};
-    EXPECT_EQ(S_OK, ole->GetUserClassID(&clsid));
+    EXPECT_HR(S_OK, ole->GetUserClassID(&clsid));
     EXPECT_TRUE(IsEqualCLSID(CLSID_TavGPSReceiverAX, clsid));
     ole->Close(OLECLOSE_NOSAVE);
     ole->SetClientSite(nullptr);
@@ -312,25 +312,25 @@ TEST_F(EmbeddingContainer, ViewObjectDrawsTheBackgroundOnly) {
     RECT all = {0, 0, 40, 30};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     const RECTL bounds = {5, 5, 35, 25};
-    EXPECT_EQ(S_OK, view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds,
+    EXPECT_HR(S_OK, view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds,
                                nullptr, nullptr, 0));
     const COLORREF face = GetNearestColor(dc, GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(face, GetPixel(dc, 5, 5));
     EXPECT_EQ(face, GetPixel(dc, 34, 24));
     EXPECT_EQ(RGB(0, 0, 0), GetPixel(dc, 4, 4)) << "nothing outside the bounds";
     EXPECT_EQ(RGB(0, 0, 0), GetPixel(dc, 35, 25));
-    EXPECT_EQ(DV_E_DVASPECT, view->Draw(DVASPECT_ICON, -1, nullptr, nullptr, nullptr, dc,
-                                        &bounds, nullptr, nullptr, 0));
-    EXPECT_EQ(E_INVALIDARG, view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc,
-                                       nullptr, nullptr, nullptr, 0));
+    EXPECT_HR(DV_E_DVASPECT, view->Draw(DVASPECT_ICON, -1, nullptr, nullptr, nullptr, dc, &bounds,
+                                        nullptr, nullptr, 0));
+    EXPECT_HR(E_INVALIDARG, view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, nullptr,
+                                       nullptr, nullptr, 0));
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
 
     SIZEL extent = {};
-    EXPECT_EQ(S_OK, view->GetExtent(DVASPECT_CONTENT, -1, nullptr, &extent));
+    EXPECT_HR(S_OK, view->GetExtent(DVASPECT_CONTENT, -1, nullptr, &extent));
     EXPECT_EQ(847, extent.cx) << "32 pixels before a container sets an extent";
-    EXPECT_EQ(S_OK, view->SetAdvise(DVASPECT_CONTENT, ADVF_PRIMEFIRST, &site));
+    EXPECT_HR(S_OK, view->SetAdvise(DVASPECT_CONTENT, ADVF_PRIMEFIRST, &site));
     EXPECT_EQ(Calls{"OnViewChange(1,-1)"}, site.Take());
     auto ole = Query<IOleObject>(control.Get(), IID_IOleObject);
     SIZEL bigger = {2000, 1000};
@@ -338,7 +338,7 @@ TEST_F(EmbeddingContainer, ViewObjectDrawsTheBackgroundOnly) {
     EXPECT_EQ(Calls{"OnViewChange(1,-1)"}, site.Take()) << "a new extent is a new picture";
     ole->SetExtent(DVASPECT_CONTENT, &bigger);
     EXPECT_EQ(Calls{}, site.Take());
-    EXPECT_EQ(S_OK, view->SetAdvise(DVASPECT_CONTENT, 0, nullptr));
+    EXPECT_HR(S_OK, view->SetAdvise(DVASPECT_CONTENT, 0, nullptr));
   }
   EXPECT_EQ(0, site.Refs());
 }
@@ -355,15 +355,15 @@ TEST_F(EmbeddingContainer, ControlInfoPropertyPagesAndQuickActivation) {
 
     CONTROLINFO info = {};
     info.cb = sizeof info;
-    EXPECT_EQ(S_OK, oleControl->GetControlInfo(&info));
+    EXPECT_HR(S_OK, oleControl->GetControlInfo(&info));
     EXPECT_EQ(0, info.cAccel);
     EXPECT_EQ(nullptr, info.hAccel);
-    EXPECT_EQ(S_OK, oleControl->OnAmbientPropertyChange(DISPID_UNKNOWN));
-    EXPECT_EQ(S_OK, oleControl->FreezeEvents(TRUE));
-    EXPECT_EQ(S_OK, oleControl->FreezeEvents(FALSE));
+    EXPECT_HR(S_OK, oleControl->OnAmbientPropertyChange(DISPID_UNKNOWN));
+    EXPECT_HR(S_OK, oleControl->FreezeEvents(TRUE));
+    EXPECT_HR(S_OK, oleControl->FreezeEvents(FALSE));
 
     CAUUID ids = {5, reinterpret_cast<GUID*>(&info)};
-    EXPECT_EQ(S_OK, pages->GetPages(&ids));
+    EXPECT_HR(S_OK, pages->GetPages(&ids));
     EXPECT_EQ(0u, ids.cElems);
     EXPECT_EQ(nullptr, ids.pElems);
 
@@ -375,7 +375,7 @@ TEST_F(EmbeddingContainer, ControlInfoPropertyPagesAndQuickActivation) {
     QACONTROL answer = {};
     answer.cbSize = sizeof answer;
     const HRESULT hr = quick->QuickActivate(&container, &answer);
-    EXPECT_EQ(S_OK, hr) << Hex(hr);
+    EXPECT_HR(S_OK, hr);
     EXPECT_EQ(131473u, answer.dwMiscStatus);
     EXPECT_EQ(1u, answer.dwEventCookie) << "the control's one connection";
     EXPECT_EQ(0u, answer.dwPropNotifyCookie);
@@ -388,15 +388,15 @@ TEST_F(EmbeddingContainer, ControlInfoPropertyPagesAndQuickActivation) {
     EXPECT_GT(events.Refs(), 0) << "the event sink is connected";
 
     SIZEL extent = {1234, 567};
-    EXPECT_EQ(S_OK, quick->SetContentExtent(&extent));
+    EXPECT_HR(S_OK, quick->SetContentExtent(&extent));
     SIZEL read = {};
-    EXPECT_EQ(S_OK, quick->GetContentExtent(&read));
+    EXPECT_HR(S_OK, quick->GetContentExtent(&read));
     EXPECT_EQ(1234, read.cx);
 
     auto points = Query<IConnectionPointContainer>(control.Get(), IID_IConnectionPointContainer);
     TComPtr<IConnectionPoint> point;
-    ASSERT_EQ(S_OK, points->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
-    EXPECT_EQ(S_OK, point->Unadvise(answer.dwEventCookie));
+    ASSERT_HR(S_OK, points->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
+    EXPECT_HR(S_OK, point->Unadvise(answer.dwEventCookie));
     ole->SetClientSite(nullptr);
     auto view = Query<IViewObject2>(control.Get(), IID_IViewObject2);
     view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
@@ -413,17 +413,17 @@ TEST_F(EmbeddingContainer, PollTimerKeepsReadingWhileTheControlIsInPlace) {
     auto ole = Query<IOleObject>(control.Get(), IID_IOleObject);
     auto points = Query<IConnectionPointContainer>(control.Get(), IID_IConnectionPointContainer);
     TComPtr<IConnectionPoint> point;
-    ASSERT_EQ(S_OK, points->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
+    ASSERT_HR(S_OK, points->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
     DWORD cookie = 0;
-    ASSERT_EQ(S_OK, point->Advise(&events, &cookie));
+    ASSERT_HR(S_OK, point->Advise(&events, &cookie));
     ole->SetClientSite(&site);
-    ASSERT_EQ(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, site.Window(),
+    ASSERT_HR(S_OK, ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &site, 0, site.Window(),
                                 &site.PosRect));
     // COM8 is the control's end of a pseudo-terminal pair, COM9 the test's (EmbeddingUnderWine.sh).
     control->put_Port(static_cast<TxCommPort>(8));
     control->put_Delay(20);
     const HRESULT hr = control->Open();
-    ASSERT_EQ(S_OK, hr) << Hex(hr);
+    ASSERT_HR(S_OK, hr);
     HANDLE receiver = CreateFileW(L"\\\\.\\COM9", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, receiver) << "COM9, error " << GetLastError();
@@ -546,20 +546,20 @@ TEST_F(EmbeddingContainer, WineAtlHostCreatesTheControlByItsProgID) {
     auto control = Query<ITavGPSReceiverAX>(unknown.Get(), IID_ITavGPSReceiverAX);
     ASSERT_TRUE(control);
     double version = 0;
-    EXPECT_EQ(S_OK, control->get_Version(&version));
+    EXPECT_HR(S_OK, control->get_Version(&version));
     EXPECT_DOUBLE_EQ(3.12, version);
-    EXPECT_EQ(S_OK, control->put_Port(static_cast<TxCommPort>(8)));
+    EXPECT_HR(S_OK, control->put_Port(static_cast<TxCommPort>(8)));
     TxCommPort port = static_cast<TxCommPort>(0);
-    EXPECT_EQ(S_OK, control->get_Port(&port));
+    EXPECT_HR(S_OK, control->get_Port(&port));
     EXPECT_EQ(8, port);
 
     auto ole = Query<IOleObject>(unknown.Get(), IID_IOleObject);
     TComPtr<IOleClientSite> site;
-    EXPECT_EQ(S_OK, ole->GetClientSite(site.Receive()));
+    EXPECT_HR(S_OK, ole->GetClientSite(site.Receive()));
     EXPECT_TRUE(site) << "ATL sited the control";
     auto inPlace = Query<IOleInPlaceObject>(unknown.Get(), IID_IOleInPlaceObject);
     HWND window = nullptr;
-    ASSERT_EQ(S_OK, inPlace->GetWindow(&window)) << "ATL activated the control in place";
+    ASSERT_HR(S_OK, inPlace->GetWindow(&window)) << "ATL activated the control in place";
     EXPECT_EQ(host, GetParent(window));
     RECT client;
     GetClientRect(window, &client);
@@ -589,7 +589,7 @@ TEST_F(EmbeddingContainer, WineAtlHostAttachesAControlAndActivatesIt) {
   {
     TComPtr<IUnknown> container;
     const HRESULT hr = atl.Attach(&spy, host, container);
-    EXPECT_EQ(S_OK, hr) << Hex(hr);
+    EXPECT_HR(S_OK, hr);
     PumpMessages();
     std::string asked;
     for (const std::string& a : spy.Asked()) asked += a + "; ";
@@ -600,7 +600,7 @@ TEST_F(EmbeddingContainer, WineAtlHostAttachesAControlAndActivatesIt) {
     }
     auto inPlace = Query<IOleInPlaceObject>(control.Get(), IID_IOleInPlaceObject);
     HWND window = nullptr;
-    EXPECT_EQ(S_OK, inPlace->GetWindow(&window));
+    EXPECT_HR(S_OK, inPlace->GetWindow(&window));
     EXPECT_EQ(host, GetParent(window));
   }
   DestroyWindow(host);

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "activex/com/Bstr.h"
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/EventsRecorder.h"
-#include "activex/com/Bstr.h"
+#include "activex/support/HResultAssertions.h"
 
 namespace {
 
@@ -123,12 +124,12 @@ class EventsTest : public ::testing::Test {
     SetThreadLocale(kEnglish);
     control_ = module_.CreateControl();
     ASSERT_TRUE(control_);
-    ASSERT_EQ(control_->put_Delay(20), S_OK);
-    ASSERT_EQ(control_->put_Port(static_cast<TxCommPort>(std::stoi(component_.substr(3)))), S_OK);
+    ASSERT_HR(S_OK, control_->put_Delay(20));
+    ASSERT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(std::stoi(component_.substr(3)))));
     TComPtr<IConnectionPointContainer> container;
-    ASSERT_EQ(control_->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()),
-              S_OK);
-    ASSERT_EQ(container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point_.Receive()), S_OK);
+    ASSERT_HR(S_OK,
+              control_->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()));
+    ASSERT_HR(S_OK, container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point_.Receive()));
   }
   void TearDown() override {
     if (control_) control_->Close();
@@ -140,12 +141,12 @@ class EventsTest : public ::testing::Test {
 
   void Connect(TEventsRecorder& sink) {
     DWORD cookie = 0;
-    ASSERT_EQ(point_->Advise(&sink, &cookie), S_OK);
+    ASSERT_HR(S_OK, point_->Advise(&sink, &cookie));
     ASSERT_EQ(cookie, 1u);
   }
   void OpenAndSendStream() {
     const HRESULT hr = control_->Open();
-    ASSERT_EQ(hr, S_OK) << Hex(hr);
+    ASSERT_HR(S_OK, hr);
     ASSERT_TRUE(line_->Write(ReadStream()));
   }
   // Waits until the component has decoded the last sentence of the stream.
@@ -169,7 +170,7 @@ TEST_F(EventsTest, RecordedStreamReachesTheSinkInOrder) {
   Connect(sink);
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
-  ASSERT_EQ(control_->Close(), S_OK);
+  ASSERT_HR(S_OK, control_->Close());
   const std::string port = "I4 " + component_.substr(3);
   std::vector<std::string> want = {"OnConnect(" + port + ")"};
   want.insert(want.end(), kStreamEvents.begin(), kStreamEvents.end());
@@ -196,11 +197,11 @@ TEST_F(EventsTest, EventTextUsesTheThreadsAnsiCodePage) {
 }
 
 TEST_F(EventsTest, TextToTheReceiverUsesTheThreadsAnsiCodePage) {
-  ASSERT_EQ(control_->Open(), S_OK);
+  ASSERT_HR(S_OK, control_->Open());
   LONG sent = 0;
-  ASSERT_EQ(control_->SendString(TBstr::FromWide(L"caf\u00E9 \u4E2D").Get(), &sent), S_OK);
+  ASSERT_HR(S_OK, control_->SendString(TBstr::FromWide(L"caf\u00E9 \u4E2D").Get(), &sent));
   EXPECT_EQ(sent, 6);
-  ASSERT_EQ(control_->SendByte(0x24, &sent), S_OK);
+  ASSERT_HR(S_OK, control_->SendByte(0x24, &sent));
   EXPECT_EQ(sent, 1);
   std::string got;
   ASSERT_TRUE(PumpUntil([&] {
@@ -212,11 +213,11 @@ TEST_F(EventsTest, TextToTheReceiverUsesTheThreadsAnsiCodePage) {
 
 // Without a result location the entry fails, but only after the bytes have gone out.
 TEST_F(EventsTest, SendingWithoutResultLocationStillSends) {
-  ASSERT_EQ(control_->Open(), S_OK);
+  ASSERT_HR(S_OK, control_->Open());
   HRESULT hr = control_->SendString(TBstr::FromWide(L"AB").Get(), nullptr);
-  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  EXPECT_HR(E_UNEXPECTED, hr);
   hr = control_->SendByte(0x43, nullptr);
-  EXPECT_EQ(hr, E_UNEXPECTED) << Hex(hr);
+  EXPECT_HR(E_UNEXPECTED, hr);
   std::string got;
   ASSERT_TRUE(PumpUntil([&] {
     got += line_->ReadAvailable();
@@ -230,7 +231,7 @@ TEST_F(EventsTest, WithoutSinkNothingIsDeliveredAndALateSinkHearsOnlyLaterEvents
   ASSERT_TRUE(StreamDecoded());
   TEventsRecorder sink;
   Connect(sink);
-  ASSERT_EQ(control_->Close(), S_OK);
+  ASSERT_HR(S_OK, control_->Close());
   EXPECT_EQ(sink.Calls, std::vector<std::string>{"OnDisconnect(I4 " + component_.substr(3) + ")"});
 }
 
@@ -245,11 +246,11 @@ TEST_F(EventsTest, SinkThatFailsEveryInvokeLeavesTheControlWorking) {
   Connect(sink);
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
-  ASSERT_EQ(control_->Close(), S_OK);
+  ASSERT_HR(S_OK, control_->Close());
   EXPECT_EQ(sink.CallsWithoutReceive().size(), kStreamEvents.size() + 2);
-  for (HRESULT hr : inside) EXPECT_EQ(hr, S_OK) << Hex(hr);
+  for (HRESULT hr : inside) EXPECT_HR(S_OK, hr);
   double version = 0;
-  EXPECT_EQ(control_->get_Version(&version), S_OK);
+  EXPECT_HR(S_OK, control_->get_Version(&version));
 }
 
 TEST_F(EventsTest, HandlersMayCallMembersAndDisconnect) {
@@ -258,15 +259,15 @@ TEST_F(EventsTest, HandlersMayCallMembersAndDisconnect) {
   sink.OnInvoke = [&](DISPID id) {
     if (id == 202) {  // OnLatitudeChange: the whole sentence is already stored
       TBstr text;
-      EXPECT_EQ(control_->GetLatitudeAsStr(text.Receive()), S_OK);
+      EXPECT_HR(S_OK, control_->GetLatitudeAsStr(text.Receive()));
       latitudes.push_back(text.Get() ? text.Get() : L"");
     }
-    if (id == 212) EXPECT_EQ(point_->Unadvise(1), S_OK);  // the first OnArrival
+    if (id == 212) EXPECT_HR(S_OK, point_->Unadvise(1));  // the first OnArrival
   };
   Connect(sink);
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
-  ASSERT_EQ(control_->Close(), S_OK);
+  ASSERT_HR(S_OK, control_->Close());
   EXPECT_EQ(latitudes, std::vector<std::wstring>{L"-4807.038"});
   ASSERT_FALSE(sink.Calls.empty());
   EXPECT_EQ(sink.Calls.back(), "OnArrival(BSTR \"CAF\\u00C9\", R8 0.1)");
@@ -307,13 +308,13 @@ TEST_P(ReleaseInEventTest, ControlGoesAfterThePollThatRaisedTheEvent) {
   Connect(sink);
   // Written before Open, so that one poll normally reads the whole stream.
   ASSERT_TRUE(line_->Write(ReadStream()));
-  ASSERT_EQ(control_->Open(), S_OK);
+  ASSERT_HR(S_OK, control_->Open());
   ASSERT_TRUE(PumpUntil([&] { return module_.LiveObjects() == 0; }))
       << module_.LiveObjects() << " objects live; released after call " << releasedAfter;
 
   ASSERT_NE(releasedAfter, 0u) << EventName(c.releaseIn) << " never came";
   EXPECT_EQ(liveAfter, liveBefore) << "nothing is destroyed while the poll runs";
-  EXPECT_EQ(unloadAfter, S_FALSE) << "the module's code is still on the stack";
+  EXPECT_HR(S_FALSE, unloadAfter) << "the module's code is still on the stack";
   const std::vector<std::string> after(
       sink.Calls.begin() + static_cast<std::ptrdiff_t>(releasedAfter), sink.Calls.end());
   std::string heard;
@@ -329,15 +330,15 @@ TEST_P(ReleaseInEventTest, ControlGoesAfterThePollThatRaisedTheEvent) {
     EXPECT_TRUE(after.empty()) << heard;
   }
   EXPECT_EQ(sink.References, 0);
-  EXPECT_EQ(module_.CanUnloadNow(), S_OK);
+  EXPECT_HR(S_OK, module_.CanUnloadNow());
 
   // The port was released: another control opens it.
   TComPtr<ITavGPSReceiverAX> second = module_.CreateControl();
   ASSERT_TRUE(second);
-  ASSERT_EQ(second->put_Port(static_cast<TxCommPort>(std::stoi(component_.substr(3)))), S_OK);
+  ASSERT_HR(S_OK, second->put_Port(static_cast<TxCommPort>(std::stoi(component_.substr(3)))));
   const HRESULT hr = second->Open();
-  EXPECT_EQ(hr, S_OK) << Hex(hr);
-  EXPECT_EQ(second->Close(), S_OK);
+  EXPECT_HR(S_OK, hr);
+  EXPECT_HR(S_OK, second->Close());
   EXPECT_EQ(second.Detach()->Release(), 0u);
 }
 

@@ -6,9 +6,10 @@
 
 #include <vector>
 
+#include "activex/com/Bstr.h"
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/EventsRecorder.h"
-#include "activex/com/Bstr.h"
+#include "activex/support/HResultAssertions.h"
 
 namespace {
 
@@ -38,14 +39,14 @@ class TOuter final : public IUnknown {
 TEST_F(ServerTest, ClassObjectOnlyForTheControl) {
   const GUID other = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
   void* p = reinterpret_cast<void*>(1);
-  EXPECT_EQ(module_.GetClassObject(other, IID_IClassFactory, &p), CLASS_E_CLASSNOTAVAILABLE);
+  EXPECT_HR(CLASS_E_CLASSNOTAVAILABLE, module_.GetClassObject(other, IID_IClassFactory, &p));
   EXPECT_EQ(p, nullptr);
   p = reinterpret_cast<void*>(1);
-  EXPECT_EQ(module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IDispatch, &p), E_NOINTERFACE);
+  EXPECT_HR(E_NOINTERFACE, module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IDispatch, &p));
   EXPECT_EQ(p, nullptr);
   TComPtr<IUnknown> factory;
-  EXPECT_EQ(module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IUnknown, factory.ReceiveVoid()),
-            S_OK);
+  EXPECT_HR(S_OK,
+            module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IUnknown, factory.ReceiveVoid()));
   EXPECT_TRUE(factory);
 }
 
@@ -77,54 +78,50 @@ TEST_F(ServerTest, VersionBlockMarksASelfRegisteringModule) {
 }
 
 TEST_F(ServerTest, CanUnloadOnlyWhenNothingIsAlive) {
-  EXPECT_EQ(module_.CanUnloadNow(), S_OK);
+  EXPECT_HR(S_OK, module_.CanUnloadNow());
   TComPtr<IClassFactory> factory;
-  ASSERT_EQ(
-      module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory, factory.ReceiveVoid()),
-      S_OK);
-  EXPECT_EQ(module_.CanUnloadNow(), S_FALSE) << "a factory reference is held";
-  EXPECT_EQ(factory->LockServer(TRUE), S_OK);
+  ASSERT_HR(S_OK, module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory,
+                                         factory.ReceiveVoid()));
+  EXPECT_HR(S_FALSE, module_.CanUnloadNow()) << "a factory reference is held";
+  EXPECT_HR(S_OK, factory->LockServer(TRUE));
   ITavGPSReceiverAX* control = nullptr;
-  ASSERT_EQ(
-      factory->CreateInstance(nullptr, IID_ITavGPSReceiverAX, reinterpret_cast<void**>(&control)),
-      S_OK);
+  ASSERT_HR(S_OK, factory->CreateInstance(nullptr, IID_ITavGPSReceiverAX,
+                                          reinterpret_cast<void**>(&control)));
   factory.Reset();
-  EXPECT_EQ(module_.CanUnloadNow(), S_FALSE) << "locked";
+  EXPECT_HR(S_FALSE, module_.CanUnloadNow()) << "locked";
   EXPECT_EQ(module_.LiveObjects(), 1);
   // Unlock through a fresh factory reference, then drop it.
-  ASSERT_EQ(
-      module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory, factory.ReceiveVoid()),
-      S_OK);
-  EXPECT_EQ(factory->LockServer(FALSE), S_OK);
+  ASSERT_HR(S_OK, module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory,
+                                         factory.ReceiveVoid()));
+  EXPECT_HR(S_OK, factory->LockServer(FALSE));
   factory.Reset();
-  EXPECT_EQ(module_.CanUnloadNow(), S_FALSE) << "a control lives";
+  EXPECT_HR(S_FALSE, module_.CanUnloadNow()) << "a control lives";
   EXPECT_EQ(control->Release(), 0u);
   EXPECT_EQ(module_.LiveObjects(), 0);
-  EXPECT_EQ(module_.CanUnloadNow(), S_OK);
+  EXPECT_HR(S_OK, module_.CanUnloadNow());
 }
 
 TEST_F(ServerTest, AggregationOnlyForIUnknown) {
   TComPtr<IClassFactory> factory;
-  ASSERT_EQ(
-      module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory, factory.ReceiveVoid()),
-      S_OK);
+  ASSERT_HR(S_OK, module_.GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory,
+                                         factory.ReceiveVoid()));
   TOuter outer;
   void* p = reinterpret_cast<void*>(1);
-  EXPECT_EQ(factory->CreateInstance(&outer, IID_ITavGPSReceiverAX, &p), CLASS_E_NOAGGREGATION);
+  EXPECT_HR(CLASS_E_NOAGGREGATION, factory->CreateInstance(&outer, IID_ITavGPSReceiverAX, &p));
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(module_.LiveObjects(), 0);
 
-  ASSERT_EQ(factory->CreateInstance(&outer, IID_IUnknown, outer.Inner.ReceiveVoid()), S_OK);
+  ASSERT_HR(S_OK, factory->CreateInstance(&outer, IID_IUnknown, outer.Inner.ReceiveVoid()));
   EXPECT_EQ(outer.References, 1) << "the inner unknown does not count on the outer";
   ITavGPSReceiverAX* control = nullptr;
-  ASSERT_EQ(outer.QueryInterface(IID_ITavGPSReceiverAX, reinterpret_cast<void**>(&control)), S_OK);
+  ASSERT_HR(S_OK, outer.QueryInterface(IID_ITavGPSReceiverAX, reinterpret_cast<void**>(&control)));
   EXPECT_EQ(outer.References, 2) << "interfaces of the inner count on the outer";
   IUnknown* identity = nullptr;
-  ASSERT_EQ(control->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)), S_OK);
+  ASSERT_HR(S_OK, control->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
   EXPECT_EQ(identity, static_cast<IUnknown*>(&outer));
   identity->Release();
   double version = 0;
-  EXPECT_EQ(control->get_Version(&version), S_OK);
+  EXPECT_HR(S_OK, control->get_Version(&version));
   EXPECT_EQ(version, 3.12);
   control->Release();
   EXPECT_EQ(outer.References, 1);
@@ -136,7 +133,7 @@ TEST_F(ServerTest, InterfacesOfAControl) {
   TComPtr<ITavGPSReceiverAX> control = module_.CreateControl();
   ASSERT_TRUE(control);
   TComPtr<IUnknown> identity;
-  ASSERT_EQ(control->QueryInterface(IID_IUnknown, identity.ReceiveVoid()), S_OK);
+  ASSERT_HR(S_OK, control->QueryInterface(IID_IUnknown, identity.ReceiveVoid()));
   const std::pair<const char*, IID> present[] = {
       {"IDispatch", IID_IDispatch},
       {"ITavGPSReceiverAX", IID_ITavGPSReceiverAX},
@@ -146,9 +143,9 @@ TEST_F(ServerTest, InterfacesOfAControl) {
       {"IProvideClassInfo2", IID_IProvideClassInfo2}};
   for (const auto& [name, iid] : present) {
     TComPtr<IUnknown> p, back;
-    EXPECT_EQ(control->QueryInterface(iid, p.ReceiveVoid()), S_OK) << name;
+    EXPECT_HR(S_OK, control->QueryInterface(iid, p.ReceiveVoid())) << name;
     if (!p) continue;
-    EXPECT_EQ(p->QueryInterface(IID_IUnknown, back.ReceiveVoid()), S_OK) << name;
+    EXPECT_HR(S_OK, p->QueryInterface(IID_IUnknown, back.ReceiveVoid())) << name;
     EXPECT_EQ(back.Get(), identity.Get()) << name << " leads back to the same object";
   }
   // VBScript asks for these; answering them would change how it calls.
@@ -159,18 +156,18 @@ TEST_F(ServerTest, InterfacesOfAControl) {
                                                 {"IPersistFile", IID_IPersistFile}};
   for (const auto& [name, iid] : absent) {
     void* p = reinterpret_cast<void*>(1);
-    EXPECT_EQ(control->QueryInterface(iid, &p), E_NOINTERFACE) << name;
+    EXPECT_HR(E_NOINTERFACE, control->QueryInterface(iid, &p)) << name;
     EXPECT_EQ(p, nullptr) << name;
   }
 
   TComPtr<IProvideClassInfo2> classInfo;
-  ASSERT_EQ(control->QueryInterface(IID_IProvideClassInfo2, classInfo.ReceiveVoid()), S_OK);
+  ASSERT_HR(S_OK, control->QueryInterface(IID_IProvideClassInfo2, classInfo.ReceiveVoid()));
   GUID source{};
-  EXPECT_EQ(classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source), S_OK);
+  EXPECT_HR(S_OK, classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source));
   EXPECT_TRUE(IsEqualGUID(source, DIID_ITavGPSReceiverAXEvents));
-  EXPECT_EQ(classInfo->GetGUID(2, &source), E_INVALIDARG);
+  EXPECT_HR(E_INVALIDARG, classInfo->GetGUID(2, &source));
   TComPtr<ITypeInfo> coclass;
-  ASSERT_EQ(classInfo->GetClassInfo(coclass.Receive()), S_OK);
+  ASSERT_HR(S_OK, classInfo->GetClassInfo(coclass.Receive()));
   TBstr name;
   coclass->GetDocumentation(MEMBERID_NIL, name.Receive(), nullptr, nullptr, nullptr);
   EXPECT_STREQ(name.Get(), L"TavGPSReceiverAX");
@@ -185,24 +182,24 @@ TEST_F(ServerTest, ConnectionPointRefusals) {
   TComPtr<ITavGPSReceiverAX> control = module_.CreateControl();
   ASSERT_TRUE(control);
   TComPtr<IConnectionPointContainer> container;
-  ASSERT_EQ(control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()), S_OK);
+  ASSERT_HR(S_OK, control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()));
   TComPtr<IConnectionPoint> point;
-  EXPECT_EQ(container->FindConnectionPoint(IID_IPropertyNotifySink, point.Receive()),
-            CONNECT_E_NOCONNECTION);
-  ASSERT_EQ(container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()), S_OK);
+  EXPECT_HR(CONNECT_E_NOCONNECTION,
+            container->FindConnectionPoint(IID_IPropertyNotifySink, point.Receive()));
+  ASSERT_HR(S_OK, container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
   IID iid{};
-  EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
+  EXPECT_HR(S_OK, point->GetConnectionInterface(&iid));
   EXPECT_TRUE(IsEqualGUID(iid, DIID_ITavGPSReceiverAXEvents));
   TComPtr<IConnectionPointContainer> back;
-  EXPECT_EQ(point->GetConnectionPointContainer(back.Receive()), S_OK);
+  EXPECT_HR(S_OK, point->GetConnectionPointContainer(back.Receive()));
   EXPECT_EQ(back.Get(), container.Get());
   back.Reset();
 
   TComPtr<IEnumConnectionPoints> points;
-  ASSERT_EQ(container->EnumConnectionPoints(points.Receive()), S_OK);
+  ASSERT_HR(S_OK, container->EnumConnectionPoints(points.Receive()));
   IConnectionPoint* listed[2] = {};
   ULONG fetched = 0;
-  EXPECT_EQ(points->Next(2, listed, &fetched), S_FALSE);
+  EXPECT_HR(S_FALSE, points->Next(2, listed, &fetched));
   ASSERT_EQ(fetched, 1u);
   EXPECT_EQ(listed[0], point.Get());
   listed[0]->Release();
@@ -212,37 +209,37 @@ TEST_F(ServerTest, ConnectionPointRefusals) {
   TEventsRecorder plain;
   plain.QueryStatus = E_NOINTERFACE;
   DWORD cookie = 77;
-  EXPECT_EQ(point->Advise(&plain, &cookie), E_NOINTERFACE);
+  EXPECT_HR(E_NOINTERFACE, point->Advise(&plain, &cookie));
   EXPECT_EQ(cookie, 0u);
   TEventsRecorder odd;
   odd.QueryStatus = E_ACCESSDENIED;
-  EXPECT_EQ(point->Advise(&odd, &cookie), E_ACCESSDENIED);
+  EXPECT_HR(E_ACCESSDENIED, point->Advise(&odd, &cookie));
   EXPECT_EQ(plain.References + odd.References, 0);
 
   TEventsRecorder first, second;
-  EXPECT_EQ(point->Advise(&first, &cookie), S_OK);
+  EXPECT_HR(S_OK, point->Advise(&first, &cookie));
   EXPECT_EQ(cookie, 1u);
   DWORD secondCookie = 77;
-  EXPECT_EQ(point->Advise(&second, &secondCookie), CONNECT_E_ADVISELIMIT);
+  EXPECT_HR(CONNECT_E_ADVISELIMIT, point->Advise(&second, &secondCookie));
   EXPECT_EQ(second.References, 0);
 
   TComPtr<IEnumConnections> connections;
-  ASSERT_EQ(point->EnumConnections(connections.Receive()), S_OK);
+  ASSERT_HR(S_OK, point->EnumConnections(connections.Receive()));
   CONNECTDATA data[2] = {};
   fetched = 0;
-  EXPECT_EQ(connections->Next(2, data, &fetched), S_FALSE);
+  EXPECT_HR(S_FALSE, connections->Next(2, data, &fetched));
   ASSERT_EQ(fetched, 1u);
   EXPECT_EQ(data[0].dwCookie, 1u);
   EXPECT_EQ(data[0].pUnk, static_cast<IUnknown*>(&first));
   data[0].pUnk->Release();
   connections.Reset();
 
-  EXPECT_EQ(point->Unadvise(2), CONNECT_E_NOCONNECTION);
-  EXPECT_EQ(point->Unadvise(0), CONNECT_E_NOCONNECTION);
-  EXPECT_EQ(point->Unadvise(1), S_OK);
+  EXPECT_HR(CONNECT_E_NOCONNECTION, point->Unadvise(2));
+  EXPECT_HR(CONNECT_E_NOCONNECTION, point->Unadvise(0));
+  EXPECT_HR(S_OK, point->Unadvise(1));
   EXPECT_EQ(first.References, 0) << "the control holds nothing of a disconnected sink";
-  EXPECT_EQ(point->Unadvise(1), CONNECT_E_NOCONNECTION);
-  EXPECT_EQ(point->Advise(&second, &secondCookie), S_OK);
+  EXPECT_HR(CONNECT_E_NOCONNECTION, point->Unadvise(1));
+  EXPECT_HR(S_OK, point->Advise(&second, &secondCookie));
   EXPECT_EQ(secondCookie, 1u);
 
   // Releasing a control with a sink connected frees the control and lets the sink go.
@@ -251,7 +248,7 @@ TEST_F(ServerTest, ConnectionPointRefusals) {
   EXPECT_EQ(control.Detach()->Release(), 0u);
   EXPECT_EQ(second.References, 0);
   EXPECT_EQ(module_.LiveObjects(), 0);
-  EXPECT_EQ(module_.CanUnloadNow(), S_OK);
+  EXPECT_HR(S_OK, module_.CanUnloadNow());
 }
 
 }  // namespace

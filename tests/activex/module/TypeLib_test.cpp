@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "activex/support/AutomationHarness.h"
 #include "activex/com/Bstr.h"
+#include "activex/support/AutomationHarness.h"
+#include "activex/support/HResultAssertions.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ class TypeLibTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, library_.Receive());
-    ASSERT_EQ(hr, S_OK) << Hex(hr);
+    ASSERT_HR(S_OK, hr);
   }
 
   TComPtr<ITypeInfo> InfoOf(const wchar_t* guid) {
@@ -353,7 +354,7 @@ class TypeLibTest : public ::testing::Test {
     CLSIDFromString(const_cast<LPOLESTR>(guid), &g);
     TComPtr<ITypeInfo> info;
     const HRESULT hr = library_->GetTypeInfoOfGuid(g, info.Receive());
-    EXPECT_EQ(hr, S_OK) << Narrow(guid) << " " << Hex(hr);
+    EXPECT_HR(S_OK, hr) << Narrow(guid) << " " << Hex(hr);
     return info;
   }
 
@@ -363,7 +364,7 @@ class TypeLibTest : public ::testing::Test {
                       DISPID id, bool hidden, std::vector<TParam> params, bool vtableView) {
     SCOPED_TRACE(Narrow(what) + (vtableView ? " (vtable view)" : " (dispatch view)"));
     FUNCDESC* f = nullptr;
-    ASSERT_EQ(info->GetFuncDesc(index, &f), S_OK);
+    ASSERT_HR(S_OK, info->GetFuncDesc(index, &f));
     EXPECT_EQ(f->memid, id);
     EXPECT_EQ(f->invkind, kind);
     EXPECT_EQ((f->wFuncFlags & FUNCFLAG_FHIDDEN) != 0, hidden);
@@ -376,7 +377,7 @@ class TypeLibTest : public ::testing::Test {
 
     BSTR names[40] = {};
     UINT count = 0;
-    EXPECT_EQ(info->GetNames(f->memid, names, 40, &count), S_OK);
+    EXPECT_HR(S_OK, info->GetNames(f->memid, names, 40, &count));
     std::vector<std::wstring> got;
     for (UINT i = 0; i < count; ++i) {
       got.push_back(names[i] ? names[i] : L"");
@@ -419,7 +420,7 @@ class TypeLibTest : public ::testing::Test {
 
 TEST_F(TypeLibTest, LibraryAttributes) {
   TLIBATTR* a = nullptr;
-  ASSERT_EQ(library_->GetLibAttr(&a), S_OK);
+  ASSERT_HR(S_OK, library_->GetLibAttr(&a));
   EXPECT_EQ(GuidText(a->guid), L"{8FD82D05-42EC-4494-B570-24C795BBF344}");
   EXPECT_EQ(a->lcid, 0x0409u);
   EXPECT_EQ(a->wMajorVerNum, 3);
@@ -428,7 +429,7 @@ TEST_F(TypeLibTest, LibraryAttributes) {
   EXPECT_TRUE(a->wLibFlags & LIBFLAG_FCONTROL);
   library_->ReleaseTLibAttr(a);
   TBstr name, help;
-  ASSERT_EQ(library_->GetDocumentation(-1, name.Receive(), help.Receive(), nullptr, nullptr), S_OK);
+  ASSERT_HR(S_OK, library_->GetDocumentation(-1, name.Receive(), help.Receive(), nullptr, nullptr));
   EXPECT_STREQ(name.Get(), L"TavGPSReceiverAXControl");
   EXPECT_STREQ(help.Get(), L"TavGPSReceiverAXControl Library");
 }
@@ -467,9 +468,9 @@ TEST_F(TypeLibTest, TypeDescriptions) {
     EXPECT_STREQ(name.Get(), want.Name);
     if (want.Help) EXPECT_STREQ(help.Get(), want.Help);
     TComPtr<ITypeInfo> info;
-    ASSERT_EQ(library_->GetTypeInfo(i, info.Receive()), S_OK);
+    ASSERT_HR(S_OK, library_->GetTypeInfo(i, info.Receive()));
     TYPEATTR* a = nullptr;
-    ASSERT_EQ(info->GetTypeAttr(&a), S_OK);
+    ASSERT_HR(S_OK, info->GetTypeAttr(&a));
     EXPECT_EQ(a->typekind, want.Kind);
     EXPECT_EQ(GuidText(a->guid), want.Guid);
     EXPECT_EQ(a->wMajorVerNum, want.Major);
@@ -482,16 +483,16 @@ TEST_F(TypeLibTest, EveryEntryOfTheInterfaceInOrder) {
   TComPtr<ITypeInfo> dispatchView = InfoOf(L"{EE0028FA-F0CB-4509-8450-DD0E5006F552}");
   ASSERT_TRUE(dispatchView);
   TYPEATTR* a = nullptr;
-  ASSERT_EQ(dispatchView->GetTypeAttr(&a), S_OK);
+  ASSERT_HR(S_OK, dispatchView->GetTypeAttr(&a));
   EXPECT_TRUE(a->wTypeFlags & TYPEFLAG_FDUAL);
   EXPECT_EQ(a->cFuncs, 7 + 100) << "IUnknown and IDispatch, then the 100 entries";
   dispatchView->ReleaseTypeAttr(a);
 
   HREFTYPE ref = 0;
-  ASSERT_EQ(dispatchView->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref), S_OK);
+  ASSERT_HR(S_OK, dispatchView->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref));
   TComPtr<ITypeInfo> vtableView;
-  ASSERT_EQ(dispatchView->GetRefTypeInfo(ref, vtableView.Receive()), S_OK);
-  ASSERT_EQ(vtableView->GetTypeAttr(&a), S_OK);
+  ASSERT_HR(S_OK, dispatchView->GetRefTypeInfo(ref, vtableView.Receive()));
+  ASSERT_HR(S_OK, vtableView->GetTypeAttr(&a));
   EXPECT_EQ(a->typekind, TKIND_INTERFACE);
   EXPECT_EQ(a->wTypeFlags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION),
             TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
@@ -509,7 +510,7 @@ TEST_F(TypeLibTest, EveryEntryOfTheInterfaceInOrder) {
                    e.Params, false);
     // Early-bound clients call entry n through vtable slot 7 + n - 1.
     FUNCDESC* f = nullptr;
-    ASSERT_EQ(vtableView->GetFuncDesc(static_cast<UINT>(i), &f), S_OK);
+    ASSERT_HR(S_OK, vtableView->GetFuncDesc(static_cast<UINT>(i), &f));
     EXPECT_EQ(f->oVft, static_cast<SHORT>((7 + i) * sizeof(void*))) << Narrow(what);
     vtableView->ReleaseFuncDesc(f);
   }
@@ -519,7 +520,7 @@ TEST_F(TypeLibTest, EveryEventInOrder) {
   TComPtr<ITypeInfo> info = InfoOf(L"{89D72E6D-9333-4C64-9D09-B72FA98370FD}");
   ASSERT_TRUE(info);
   TYPEATTR* a = nullptr;
-  ASSERT_EQ(info->GetTypeAttr(&a), S_OK);
+  ASSERT_HR(S_OK, info->GetTypeAttr(&a));
   EXPECT_EQ(a->typekind, TKIND_DISPATCH);
   EXPECT_FALSE(a->wTypeFlags & TYPEFLAG_FDUAL);
   ASSERT_EQ(a->cFuncs, 12);
@@ -536,7 +537,7 @@ TEST_F(TypeLibTest, CoclassIsACreatableControlWithItsDefaultInterfaceAndSource) 
   TComPtr<ITypeInfo> info = InfoOf(L"{AC4BD744-08AF-4AFD-A49B-A4D4AC05FD6D}");
   ASSERT_TRUE(info);
   TYPEATTR* a = nullptr;
-  ASSERT_EQ(info->GetTypeAttr(&a), S_OK);
+  ASSERT_HR(S_OK, info->GetTypeAttr(&a));
   EXPECT_EQ(a->wTypeFlags & (TYPEFLAG_FCONTROL | TYPEFLAG_FCANCREATE),
             TYPEFLAG_FCONTROL | TYPEFLAG_FCANCREATE);
   ASSERT_EQ(a->cImplTypes, 2);
@@ -546,12 +547,12 @@ TEST_F(TypeLibTest, CoclassIsACreatableControlWithItsDefaultInterfaceAndSource) 
       {L"ITavGPSReceiverAXEvents", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}};
   for (UINT i = 0; i < 2; ++i) {
     INT flags = 0;
-    EXPECT_EQ(info->GetImplTypeFlags(i, &flags), S_OK);
+    EXPECT_HR(S_OK, info->GetImplTypeFlags(i, &flags));
     EXPECT_EQ(flags, impls[i].second) << Narrow(impls[i].first);
     HREFTYPE ref = 0;
     TComPtr<ITypeInfo> impl;
-    ASSERT_EQ(info->GetRefTypeOfImplType(i, &ref), S_OK);
-    ASSERT_EQ(info->GetRefTypeInfo(ref, impl.Receive()), S_OK);
+    ASSERT_HR(S_OK, info->GetRefTypeOfImplType(i, &ref));
+    ASSERT_HR(S_OK, info->GetRefTypeInfo(ref, impl.Receive()));
     TBstr name;
     impl->GetDocumentation(MEMBERID_NIL, name.Receive(), nullptr, nullptr, nullptr);
     EXPECT_STREQ(name.Get(), impls[i].first);
@@ -582,12 +583,12 @@ TEST_F(TypeLibTest, EnumerationsKeepTheComponentsNamesAndValues) {
     TComPtr<ITypeInfo> info = InfoOf(want.Guid);
     ASSERT_TRUE(info);
     TYPEATTR* a = nullptr;
-    ASSERT_EQ(info->GetTypeAttr(&a), S_OK);
+    ASSERT_HR(S_OK, info->GetTypeAttr(&a));
     ASSERT_EQ(static_cast<size_t>(a->cVars), want.Names.size());
     info->ReleaseTypeAttr(a);
     for (UINT i = 0; i < want.Names.size(); ++i) {
       VARDESC* v = nullptr;
-      ASSERT_EQ(info->GetVarDesc(i, &v), S_OK);
+      ASSERT_HR(S_OK, info->GetVarDesc(i, &v));
       TBstr name;
       info->GetDocumentation(v->memid, name.Receive(), nullptr, nullptr, nullptr);
       EXPECT_EQ(std::wstring(name.Get() ? name.Get() : L""), want.Names[i]);

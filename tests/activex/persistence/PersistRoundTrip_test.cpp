@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "activex/support/AutomationHarness.h"
 #include "activex/PersistFormat.h"
+#include "activex/support/AutomationHarness.h"
+#include "activex/support/HResultAssertions.h"
 
 namespace {
 
@@ -66,16 +67,16 @@ struct TSnapshot {
 // A control with every stream setting away from its default (5 data bits with 1.5 stop bits,
 // which only one order of the two puts reaches).
 void SetEverything(ITavGPSReceiverAX* c) {
-  ASSERT_EQ(S_OK, c->put_Port(static_cast<TxCommPort>(12)));
-  ASSERT_EQ(S_OK, c->put_BaudRate(br115200));
-  ASSERT_EQ(S_OK, c->put_DataWidth(dw5Bits));
-  ASSERT_EQ(S_OK, c->put_StopBits(sb1_5Bits));
-  ASSERT_EQ(S_OK, c->put_Parity(pbMark));
-  ASSERT_EQ(S_OK, c->put_EnableDTROnOpen(VARIANT_FALSE));
-  ASSERT_EQ(S_OK, c->put_EnableRTSOnOpen(VARIANT_FALSE));
-  ASSERT_EQ(S_OK, c->put_ForceCheckSum(VARIANT_FALSE));
-  ASSERT_EQ(S_OK, c->put_NMEALog(VARIANT_TRUE));
-  ASSERT_EQ(S_OK, c->put_Delay(250));
+  ASSERT_HR(S_OK, c->put_Port(static_cast<TxCommPort>(12)));
+  ASSERT_HR(S_OK, c->put_BaudRate(br115200));
+  ASSERT_HR(S_OK, c->put_DataWidth(dw5Bits));
+  ASSERT_HR(S_OK, c->put_StopBits(sb1_5Bits));
+  ASSERT_HR(S_OK, c->put_Parity(pbMark));
+  ASSERT_HR(S_OK, c->put_EnableDTROnOpen(VARIANT_FALSE));
+  ASSERT_HR(S_OK, c->put_EnableRTSOnOpen(VARIANT_FALSE));
+  ASSERT_HR(S_OK, c->put_ForceCheckSum(VARIANT_FALSE));
+  ASSERT_HR(S_OK, c->put_NMEALog(VARIANT_TRUE));
+  ASSERT_HR(S_OK, c->put_Delay(250));
 }
 
 const char* const Everything =
@@ -109,7 +110,7 @@ Bytes BytesOf(IStream* stream) {
 Bytes Saved(ITavGPSReceiverAX* c) {
   auto persist = Query<IPersistStreamInit>(c, IID_IPersistStreamInit);
   TComPtr<IStream> stream = StreamOf({});
-  EXPECT_EQ(S_OK, persist->Save(stream.Get(), TRUE));
+  EXPECT_HR(S_OK, persist->Save(stream.Get(), TRUE));
   return BytesOf(stream.Get());
 }
 
@@ -123,18 +124,18 @@ TEST_F(PersistRoundTrip, StreamCarriesEveryPublishedProperty) {
   TComPtr<ITavGPSReceiverAX> from = module_.CreateControl();
   auto save = Query<IPersistStreamInit>(from.Get(), IID_IPersistStreamInit);
   ASSERT_TRUE(save);
-  EXPECT_EQ(S_OK, save->InitNew());
-  EXPECT_EQ(S_FALSE, save->IsDirty());
+  EXPECT_HR(S_OK, save->InitNew());
+  EXPECT_HR(S_FALSE, save->IsDirty());
   SetEverything(from.Get());
-  EXPECT_EQ(S_OK, save->IsDirty());
+  EXPECT_HR(S_OK, save->IsDirty());
   ULARGE_INTEGER size = {};
-  EXPECT_EQ(S_OK, save->GetSizeMax(&size));
+  EXPECT_HR(S_OK, save->GetSizeMax(&size));
   EXPECT_EQ(75u, size.QuadPart);
   TComPtr<IStream> stream = StreamOf({});
-  ASSERT_EQ(S_OK, save->Save(stream.Get(), TRUE));
-  EXPECT_EQ(S_FALSE, save->IsDirty()) << "saved with clear-dirty";
+  ASSERT_HR(S_OK, save->Save(stream.Get(), TRUE));
+  EXPECT_HR(S_FALSE, save->IsDirty()) << "saved with clear-dirty";
   CLSID clsid = {};
-  EXPECT_EQ(S_OK, save->GetClassID(&clsid));
+  EXPECT_HR(S_OK, save->GetClassID(&clsid));
   EXPECT_TRUE(IsEqualCLSID(CLSID_TavGPSReceiverAX, clsid));
 
   TComPtr<ITavGPSReceiverAX> to = module_.CreateControl();
@@ -142,12 +143,12 @@ TEST_F(PersistRoundTrip, StreamCarriesEveryPublishedProperty) {
   LARGE_INTEGER zero = {};
   stream->Seek(zero, STREAM_SEEK_SET, nullptr);
   const HRESULT hr = load->Load(stream.Get());
-  ASSERT_EQ(S_OK, hr) << Hex(hr);
+  ASSERT_HR(S_OK, hr);
   EXPECT_EQ(Everything, TSnapshot::Of(to.Get()).Text());
-  EXPECT_EQ(S_FALSE, load->IsDirty()) << "just loaded";
+  EXPECT_HR(S_FALSE, load->IsDirty()) << "just loaded";
   EXPECT_EQ(Saved(from.Get()), Saved(to.Get())) << "the same bytes, Commands included";
 
-  EXPECT_EQ(S_OK, load->InitNew());
+  EXPECT_HR(S_OK, load->InitNew());
   EXPECT_EQ(Defaults, TSnapshot::Of(to.Get()).Text()) << "InitNew gives the defaults";
 }
 
@@ -163,8 +164,8 @@ TEST_F(PersistRoundTrip, TwoControlsInOneStreamEachReadTheirOwn) {
   stream->Seek(zero, STREAM_SEEK_SET, nullptr);
   TComPtr<ITavGPSReceiverAX> a = module_.CreateControl();
   TComPtr<ITavGPSReceiverAX> b = module_.CreateControl();
-  EXPECT_EQ(S_OK, Query<IPersistStreamInit>(a.Get(), IID_IPersistStreamInit)->Load(stream.Get()));
-  EXPECT_EQ(S_OK, Query<IPersistStreamInit>(b.Get(), IID_IPersistStreamInit)->Load(stream.Get()));
+  EXPECT_HR(S_OK, Query<IPersistStreamInit>(a.Get(), IID_IPersistStreamInit)->Load(stream.Get()));
+  EXPECT_HR(S_OK, Query<IPersistStreamInit>(b.Get(), IID_IPersistStreamInit)->Load(stream.Get()));
   EXPECT_EQ(Everything, TSnapshot::Of(a.Get()).Text());
   LONG delay = 0;
   b->get_Delay(&delay);
@@ -185,16 +186,16 @@ TEST_F(PersistRoundTrip, DamagedStreamsFailAndChangeNothing) {
   for (size_t len = 0; len < good.size(); ++len) {
     const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
     const HRESULT hr = load->Load(StreamOf(cut).Get());
-    EXPECT_EQ(E_FAIL, hr) << "truncated to " << len << ": " << Hex(hr);
+    EXPECT_HR(E_FAIL, hr) << "truncated to " << len << ": " << Hex(hr);
   }
   for (size_t at = 0; at < good.size(); ++at) {
     Bytes bad = good;
     bad[at] = static_cast<std::uint8_t>(bad[at] ^ 0x10);
     const HRESULT hr = load->Load(StreamOf(bad).Get());
-    EXPECT_EQ(E_FAIL, hr) << "byte " << at << " changed: " << Hex(hr);
+    EXPECT_HR(E_FAIL, hr) << "byte " << at << " changed: " << Hex(hr);
   }
   EXPECT_EQ(before, TSnapshot::Of(target.Get()).Text());
-  EXPECT_EQ(S_OK, load->Load(StreamOf(good).Get()));
+  EXPECT_HR(S_OK, load->Load(StreamOf(good).Get()));
   EXPECT_EQ(Everything, TSnapshot::Of(target.Get()).Text());
 }
 
@@ -209,8 +210,8 @@ TEST_F(PersistRoundTrip, StreamOfANewerVersionLoadsWhatItKnows) {
   const std::uint32_t crc = tavgps::Crc32(s.data(), s.size());
   for (int i = 0; i < 4; ++i) s.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
   TComPtr<ITavGPSReceiverAX> c = module_.CreateControl();
-  ASSERT_EQ(S_OK, Query<IPersistStreamInit>(c.Get(), IID_IPersistStreamInit)
-                      ->Load(StreamOf(s).Get()));
+  ASSERT_HR(S_OK,
+            Query<IPersistStreamInit>(c.Get(), IID_IPersistStreamInit)->Load(StreamOf(s).Get()));
   LONG delay = 0;
   TxBaudRate baud{};
   c->get_Delay(&delay);
@@ -223,11 +224,11 @@ TEST_F(PersistRoundTrip, StreamOfANewerVersionLoadsWhatItKnows) {
 
 TComPtr<IStorage> NewStorage() {
   TComPtr<ILockBytes> bytes;
-  EXPECT_EQ(S_OK, CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.Receive()));
+  EXPECT_HR(S_OK, CreateILockBytesOnHGlobal(nullptr, TRUE, bytes.Receive()));
   TComPtr<IStorage> storage;
-  EXPECT_EQ(S_OK, StgCreateDocfileOnILockBytes(
-                      bytes.Get(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
-                      storage.Receive()));
+  EXPECT_HR(S_OK, StgCreateDocfileOnILockBytes(bytes.Get(),
+                                               STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                               0, storage.Receive()));
   return storage;
 }
 
@@ -237,27 +238,27 @@ TEST_F(PersistRoundTrip, StorageCarriesTheSettingsAndKeepsItsProtocol) {
   TComPtr<ITavGPSReceiverAX> from = module_.CreateControl();
   auto save = Query<IPersistStorage>(from.Get(), IID_IPersistStorage);
   ASSERT_TRUE(save);
-  EXPECT_EQ(E_UNEXPECTED, save->Save(storage.Get(), TRUE)) << "not initialised";
-  EXPECT_EQ(S_OK, save->InitNew(storage.Get()));
-  EXPECT_EQ(CO_E_ALREADYINITIALIZED, save->InitNew(storage.Get()));
+  EXPECT_HR(E_UNEXPECTED, save->Save(storage.Get(), TRUE)) << "not initialised";
+  EXPECT_HR(S_OK, save->InitNew(storage.Get()));
+  EXPECT_HR(CO_E_ALREADYINITIALIZED, save->InitNew(storage.Get()));
   SetEverything(from.Get());
-  EXPECT_EQ(S_OK, save->IsDirty());
-  EXPECT_EQ(S_OK, save->Save(storage.Get(), TRUE));
-  EXPECT_EQ(E_UNEXPECTED, save->Save(storage.Get(), TRUE)) << "no scribbling before completion";
-  EXPECT_EQ(S_OK, save->SaveCompleted(nullptr));
-  EXPECT_EQ(E_UNEXPECTED, save->SaveCompleted(nullptr)) << "nothing to complete";
-  EXPECT_EQ(S_FALSE, save->IsDirty());
-  EXPECT_EQ(S_OK, save->HandsOffStorage());
-  EXPECT_EQ(E_INVALIDARG, save->SaveCompleted(nullptr)) << "the storage was given up";
-  EXPECT_EQ(S_OK, save->SaveCompleted(storage.Get()));
-  ASSERT_EQ(S_OK, storage->Commit(STGC_DEFAULT));
+  EXPECT_HR(S_OK, save->IsDirty());
+  EXPECT_HR(S_OK, save->Save(storage.Get(), TRUE));
+  EXPECT_HR(E_UNEXPECTED, save->Save(storage.Get(), TRUE)) << "no scribbling before completion";
+  EXPECT_HR(S_OK, save->SaveCompleted(nullptr));
+  EXPECT_HR(E_UNEXPECTED, save->SaveCompleted(nullptr)) << "nothing to complete";
+  EXPECT_HR(S_FALSE, save->IsDirty());
+  EXPECT_HR(S_OK, save->HandsOffStorage());
+  EXPECT_HR(E_INVALIDARG, save->SaveCompleted(nullptr)) << "the storage was given up";
+  EXPECT_HR(S_OK, save->SaveCompleted(storage.Get()));
+  ASSERT_HR(S_OK, storage->Commit(STGC_DEFAULT));
 
   TComPtr<ITavGPSReceiverAX> to = module_.CreateControl();
   auto load = Query<IPersistStorage>(to.Get(), IID_IPersistStorage);
   const HRESULT hr = load->Load(storage.Get());
-  ASSERT_EQ(S_OK, hr) << Hex(hr);
+  ASSERT_HR(S_OK, hr);
   EXPECT_EQ(Everything, TSnapshot::Of(to.Get()).Text());
-  EXPECT_EQ(CO_E_ALREADYINITIALIZED, load->Load(storage.Get()));
+  EXPECT_HR(CO_E_ALREADYINITIALIZED, load->Load(storage.Get()));
   load->HandsOffStorage();
   save->HandsOffStorage();
 }
@@ -267,16 +268,16 @@ TEST_F(PersistRoundTrip, StorageWithoutOrWithADamagedStreamFails) {
   c->put_Delay(77);
   TComPtr<IStorage> empty = NewStorage();
   auto persist = Query<IPersistStorage>(c.Get(), IID_IPersistStorage);
-  EXPECT_EQ(STG_E_FILENOTFOUND, persist->Load(empty.Get()));
+  EXPECT_HR(STG_E_FILENOTFOUND, persist->Load(empty.Get()));
   TComPtr<IStorage> damaged = NewStorage();
   TComPtr<IStream> contents;
-  ASSERT_EQ(S_OK, damaged->CreateStream(L"Contents",
-                                        STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                        contents.Receive()));
+  ASSERT_HR(S_OK,
+            damaged->CreateStream(L"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                  0, contents.Receive()));
   const char junk[] = "TGPS but not really";
   contents->Write(junk, sizeof junk, nullptr);
   contents.Reset();
-  EXPECT_EQ(E_FAIL, persist->Load(damaged.Get()));
+  EXPECT_HR(E_FAIL, persist->Load(damaged.Get()));
   LONG delay = 0;
   c->get_Delay(&delay);
   EXPECT_EQ(77, delay);
@@ -288,9 +289,9 @@ TEST_F(PersistRoundTrip, OleSaveAndOleLoadRecreateTheControlFromItsStorage) {
     TComPtr<ITavGPSReceiverAX> from = module_.CreateControl();
     SetEverything(from.Get());
     auto persist = Query<IPersistStorage>(from.Get(), IID_IPersistStorage);
-    ASSERT_EQ(S_OK, persist->InitNew(storage.Get()));
+    ASSERT_HR(S_OK, persist->InitNew(storage.Get()));
     SetEverything(from.Get());
-    ASSERT_EQ(S_OK, OleSave(persist.Get(), storage.Get(), TRUE));
+    ASSERT_HR(S_OK, OleSave(persist.Get(), storage.Get(), TRUE));
     persist->SaveCompleted(nullptr);
     persist->HandsOffStorage();
     storage->Commit(STGC_DEFAULT);
@@ -298,7 +299,7 @@ TEST_F(PersistRoundTrip, OleSaveAndOleLoadRecreateTheControlFromItsStorage) {
   // The registered class, found through the class identifier the storage carries.
   TComPtr<IOleObject> object;
   const HRESULT hr = OleLoad(storage.Get(), IID_IOleObject, nullptr, object.ReceiveVoid());
-  ASSERT_EQ(S_OK, hr) << Hex(hr);
+  ASSERT_HR(S_OK, hr);
   auto control = Query<ITavGPSReceiverAX>(object.Get(), IID_ITavGPSReceiverAX);
   ASSERT_TRUE(control);
   EXPECT_EQ(Everything, TSnapshot::Of(control.Get()).Text());
@@ -373,13 +374,13 @@ VARIANT I4(LONG v) {
 TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
   TComPtr<ITavGPSReceiverAX> from = module_.CreateControl();
   SetEverything(from.Get());
-  ASSERT_EQ(S_OK, from->put_DoubleBuffered(VARIANT_TRUE));
-  ASSERT_EQ(S_OK, from->put_Enabled(VARIANT_FALSE));
-  ASSERT_EQ(S_OK, from->put_Visible(VARIANT_FALSE));
+  ASSERT_HR(S_OK, from->put_DoubleBuffered(VARIANT_TRUE));
+  ASSERT_HR(S_OK, from->put_Enabled(VARIANT_FALSE));
+  ASSERT_HR(S_OK, from->put_Visible(VARIANT_FALSE));
   TPropertyBag bag;
   auto save = Query<IPersistPropertyBag>(from.Get(), IID_IPersistPropertyBag);
   ASSERT_TRUE(save);
-  ASSERT_EQ(S_OK, save->Save(&bag, TRUE, FALSE));
+  ASSERT_HR(S_OK, save->Save(&bag, TRUE, FALSE));
   struct Row {
     const wchar_t* name;
     VARTYPE type;
@@ -411,7 +412,7 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
   TComPtr<ITavGPSReceiverAX> to = module_.CreateControl();
   auto load = Query<IPersistPropertyBag>(to.Get(), IID_IPersistPropertyBag);
   const HRESULT hr = load->Load(&bag, &bag);
-  EXPECT_EQ(S_OK, hr) << Hex(hr);
+  EXPECT_HR(S_OK, hr);
   EXPECT_TRUE(bag.Errors.empty());
   EXPECT_EQ("Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 "
             "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0",
@@ -423,8 +424,8 @@ TEST_F(PersistRoundTrip, PropertyBagMissingNamesKeepTheirDefaults) {
   bag.Set(L"Delay", I4(120));
   TComPtr<ITavGPSReceiverAX> c = module_.CreateControl();
   auto load = Query<IPersistPropertyBag>(c.Get(), IID_IPersistPropertyBag);
-  EXPECT_EQ(S_OK, load->InitNew());
-  EXPECT_EQ(S_OK, load->Load(&bag, &bag));
+  EXPECT_HR(S_OK, load->InitNew());
+  EXPECT_HR(S_OK, load->Load(&bag, &bag));
   EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 120 DTR -1 RTS -1 "
             "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1",
             TSnapshot::Of(c.Get()).Text());
@@ -474,7 +475,7 @@ TEST_F(PersistRoundTrip, PropertyBagValuesAreJudgedByThePropertysOwnRules) {
     TComPtr<ITavGPSReceiverAX> c = module_.CreateControl();
     const HRESULT hr =
         Query<IPersistPropertyBag>(c.Get(), IID_IPersistPropertyBag)->Load(&bag, &bag);
-    EXPECT_EQ(row.status, hr) << row.what << ": " << Hex(hr);
+    EXPECT_HR(row.status, hr) << row.what << ": " << Hex(hr);
     EXPECT_EQ(row.after, TSnapshot::Of(c.Get()).Text()) << row.what;
     EXPECT_EQ(FAILED(row.status) ? 1u : 0u, bag.Errors.size()) << row.what;
     if (!bag.Errors.empty()) EXPECT_EQ(std::wstring(row.name), bag.Errors[0]) << row.what;
@@ -485,12 +486,12 @@ TEST_F(PersistRoundTrip, PropertyBagValuesAreJudgedByThePropertysOwnRules) {
 TEST_F(PersistRoundTrip, PropertyBagFramingLoadsFromAnyPresentFraming) {
   // From 5 data bits with 1.5 stop bits to 8 with 2 neither order of the puts is accepted.
   TComPtr<ITavGPSReceiverAX> c = module_.CreateControl();
-  ASSERT_EQ(S_OK, c->put_DataWidth(dw5Bits));
-  ASSERT_EQ(S_OK, c->put_StopBits(sb1_5Bits));
+  ASSERT_HR(S_OK, c->put_DataWidth(dw5Bits));
+  ASSERT_HR(S_OK, c->put_StopBits(sb1_5Bits));
   TPropertyBag bag;
   bag.Set(L"DataWidth", I4(dw8Bits));
   bag.Set(L"StopBits", I4(sb2Bits));
-  EXPECT_EQ(S_OK, Query<IPersistPropertyBag>(c.Get(), IID_IPersistPropertyBag)->Load(&bag, &bag));
+  EXPECT_HR(S_OK, Query<IPersistPropertyBag>(c.Get(), IID_IPersistPropertyBag)->Load(&bag, &bag));
   TxDataWidth width{};
   TxStopBits stop{};
   c->get_DataWidth(&width);
@@ -503,7 +504,7 @@ TEST_F(PersistRoundTrip, PropertyBagFramingLoadsFromAnyPresentFraming) {
   invalid.Set(L"StopBits", I4(sb2Bits));
   const HRESULT hr =
       Query<IPersistPropertyBag>(c.Get(), IID_IPersistPropertyBag)->Load(&invalid, &invalid);
-  EXPECT_EQ(E_UNEXPECTED, hr) << Hex(hr);
+  EXPECT_HR(E_UNEXPECTED, hr);
   ASSERT_FALSE(invalid.Errors.empty());
   EXPECT_EQ(L"Invalid data-width and stop-bits combination.", invalid.ErrorTexts.back());
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "activex/support/HResultAssertions.h"
+
 #ifndef TAVGPS_MODULE_PATH
 #error TAVGPS_MODULE_PATH names the built module
 #endif
@@ -59,11 +61,11 @@ LONG TAxModule::LiveObjects() const {
 TComPtr<ITavGPSReceiverAX> TAxModule::CreateControl() const {
   TComPtr<IClassFactory> factory;
   HRESULT hr = GetClassObject(CLSID_TavGPSReceiverAX, IID_IClassFactory, factory.ReceiveVoid());
-  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_HR(S_OK, hr);
   TComPtr<ITavGPSReceiverAX> control;
   if (factory) {
     hr = factory->CreateInstance(nullptr, IID_ITavGPSReceiverAX, control.ReceiveVoid());
-    EXPECT_EQ(hr, S_OK) << Hex(hr);
+    EXPECT_HR(S_OK, hr);
   }
   return control;
 }
