@@ -1,9 +1,7 @@
 #include "activex/about/AboutBox.h"
 
-#include <memory>
-#include <type_traits>
-
 #include "activex/module/ServerModule.h"
+#include "base/Win32Handles.h"
 
 namespace {
 
@@ -20,15 +18,8 @@ constexpr TPlacement Placements[] = {
 };
 constexpr int GlyphSize = 24;
 
-struct TGdiDeleter {
-  void operator()(HGDIOBJ h) const { DeleteObject(h); }
-};
-using TGdiObject = std::unique_ptr<std::remove_pointer_t<HGDIOBJ>, TGdiDeleter>;
-
-struct TDcDeleter {
-  void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using TMemoryDc = std::unique_ptr<std::remove_pointer_t<HDC>, TDcDeleter>;
+using tavgps::TUniqueDC;
+using TGdiObject = tavgps::TUniqueGdiObject;
 
 // What the open box owns; freed when DialogBoxParam returns, however it ended.
 struct TAboutState {
@@ -67,15 +58,15 @@ void Layout(HWND box) {
 void DrawGlyph(const DRAWITEMSTRUCT& item, HBITMAP glyph) {
   FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
   if (!glyph) return;
-  TMemoryDc source(CreateCompatibleDC(item.hDC));
+  TUniqueDC source(CreateCompatibleDC(item.hDC));
   if (!source) return;
-  const HGDIOBJ old = SelectObject(source.get(), glyph);
-  const COLORREF transparent = GetPixel(source.get(), 0, GlyphSize - 1);
+  const HGDIOBJ old = SelectObject(source.Get(), glyph);
+  const COLORREF transparent = GetPixel(source.Get(), 0, GlyphSize - 1);
   const int x = item.rcItem.left + (item.rcItem.right - item.rcItem.left - GlyphSize) / 2;
   const int y = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - GlyphSize) / 2;
-  GdiTransparentBlt(item.hDC, x, y, GlyphSize, GlyphSize, source.get(), 0, 0, GlyphSize,
+  GdiTransparentBlt(item.hDC, x, y, GlyphSize, GlyphSize, source.Get(), 0, 0, GlyphSize,
                     GlyphSize, transparent);
-  SelectObject(source.get(), old);
+  SelectObject(source.Get(), old);
 }
 
 INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -89,7 +80,7 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
       state->NameFont = MakeNameFont();
       if (state->NameFont) {
         SendDlgItemMessageW(box, IDC_ABOUT_NAMELBL, WM_SETFONT,
-                            reinterpret_cast<WPARAM>(state->NameFont.get()), FALSE);
+                            reinterpret_cast<WPARAM>(state->NameFont.Get()), FALSE);
       }
       Layout(box);
       return TRUE;  // focus to the first tab stop, the OK button
@@ -97,7 +88,7 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DRAWITEM:
       if (wParam == IDC_ABOUT_CTLIMAGE && state) {
         DrawGlyph(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam),
-                  static_cast<HBITMAP>(state->Glyph.get()));
+                  static_cast<HBITMAP>(state->Glyph.Get()));
         return TRUE;
       }
       return FALSE;

@@ -9,6 +9,7 @@
 #include "activex/com/Bstr.h"
 #include "activex/com/ComPtr.h"
 #include "activex/module/ProgId.h"
+#include "base/Win32Handles.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 #include "receiver/ReceiverError.h"
 
@@ -35,8 +36,8 @@ std::wstring SystemMessage(HRESULT status) {
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(status), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const tavgps::TUniqueLocalMemory owner(buffer);
   std::wstring text = n ? std::wstring(buffer, n) : std::wstring();
-  if (buffer) LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
   return text;
 }

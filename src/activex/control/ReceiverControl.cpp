@@ -22,18 +22,19 @@ tavgps::TReceiverServices ControlServices(IUnknown* outer) {
 TTavGPSReceiverAX::TTavGPSReceiverAX(IUnknown* outer)
     : inner_(*this),
       outer_(outer ? outer : &inner_),
+      events_([this] { return embedding_.EventsFrozen(); }),
       ReceiverComponent_(std::make_unique<tavgps::TTavGPSReceiverX>(ControlServices(outer_))),
       BaseState_(GetSystemMetrics(SM_MIDEASTENABLED) != 0),
       connectionPoint_(outer_, *this, DIID_ITavGPSReceiverAXEvents,
-                       [this](IDispatch* sink) { AttachEventSink(sink); }),
+                       [this](IDispatch* sink) { events_.AttachSink(sink); }),
       embedding_(outer_, *ReceiverComponent_) {
-  BindReceiverEvents();
+  events_.Bind(*ReceiverComponent_);
 }
 
 // The sink goes first: the component's destruction closes an open port, and that OnDisconnect
 // must not reach a host that has already let the control go.
 TTavGPSReceiverAX::~TTavGPSReceiverAX() {
-  EventSink_.Reset();
+  events_.DropSink();
   connectionPoint_.Drop();
 }
 

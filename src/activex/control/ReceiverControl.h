@@ -14,6 +14,7 @@
 #include "activex/embedding/ControlEmbedding.h"
 #include "activex/com/Dispatch.h"
 #include "activex/events/EventConnectionPoint.h"
+#include "activex/events/EventForwarder.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 #include "receiver/TavGPSReceiverX.h"
 
@@ -209,18 +210,12 @@ class TTavGPSReceiverAX final : public TRefCounted,
   HRESULT InnerQueryInterface(REFIID riid, void** ppv);
   tavgps::TTavGPSReceiverX& Receiver() { return *ReceiverComponent_; }
 
-  // Binds the component's event slots to the forwarders (all but OnSatelliteReceive).
-  void BindReceiverEvents();
-  // Stores the connected sink (or none) as the event interface.
-  void AttachEventSink(IDispatch* sink);
-  // Delivers one event to the sink, synchronously; args are in reverse order, last first.
-  void FireEvent(DISPID id, VARIANTARG* args, UINT count);
 
   TInnerUnknown inner_;
   // Set before the component is built: its poll timers hold the control through it.
   IUnknown* outer_;
   // Declared before the component: its destruction may still raise OnDisconnect.
-  TComPtr<IDispatch> EventSink_;
+  TEventForwarder events_;
   std::unique_ptr<tavgps::TTavGPSReceiverX> ReceiverComponent_;
   TControlBaseState BaseState_;
   TEventConnectionPoint connectionPoint_;

@@ -45,7 +45,7 @@ LRESULT CALLBACK TControlWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_NCDESTROY:
       // A container may destroy its own window, and with it ours, before deactivating us.
       if (auto* self = reinterpret_cast<TControlWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
-        self->hwnd_ = nullptr;
+        static_cast<void>(self->window_.Release());
       }
       --LiveWindows;
       break;
@@ -82,14 +82,14 @@ bool TControlWindow::Create(HWND parent, const RECT& rect, bool visible, bool en
     SetLastError(error);
     return false;
   }
-  hwnd_ = created;
+  window_.Reset(created);
   return true;
 }
 
 void TControlWindow::Destroy() {
   // WM_NCDESTROY forgets the handle. A window this thread cannot destroy must not call back
   // into an object that is going away.
-  if (hwnd_ && !DestroyWindow(hwnd_)) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-  hwnd_ = nullptr;
+  if (const HWND hwnd = window_.Release(); hwnd && !DestroyWindow(hwnd))
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
   ReleaseWindowClass();
 }

@@ -3,6 +3,8 @@
 // the container's thread, that paints the button face and nothing else.
 #include <windows.h>
 
+#include "base/Win32Handles.h"
+
 class TControlWindow {
  public:
   TControlWindow() = default;
@@ -15,12 +17,12 @@ class TControlWindow {
   bool Create(HWND parent, const RECT& rect, bool visible, bool enabled);
   void Destroy();
   // The window, or null once it is gone, also when its parent took it down.
-  HWND Get() const { return hwnd_; }
+  HWND Get() const { return window_.Get(); }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  HWND hwnd_ = nullptr;
+  tavgps::TUniqueWindow window_;
 };
 
 // Fills rect with the control's background.

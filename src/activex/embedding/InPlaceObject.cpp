@@ -3,6 +3,7 @@
 #include "activex/embedding/InPlaceObject.h"
 
 #include "activex/embedding/EmbeddingState.h"
+#include "base/Win32Handles.h"
 
 namespace {
 
@@ -98,10 +99,10 @@ HRESULT TEmbeddingState::SetObjectRects(const RECT& pos, const RECT& clip) {
     SetWindowRgn(w, nullptr, TRUE);
   } else {
     OffsetRect(&visible, -pos.left, -pos.top);
-    if (HRGN region = CreateRectRgnIndirect(&visible)) {
-      // The window owns the region from here on, also when the call fails.
-      if (!SetWindowRgn(w, region, TRUE)) DeleteObject(region);
-    }
+    tavgps::TUniqueGdiObject region(CreateRectRgnIndirect(&visible));
+    // The window owns the region once the call succeeds.
+    if (region && SetWindowRgn(w, static_cast<HRGN>(region.Get()), TRUE))
+      static_cast<void>(region.Release());
   }
   return S_OK;
 }

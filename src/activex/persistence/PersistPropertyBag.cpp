@@ -7,6 +7,7 @@
 
 #include "activex/PersistSettings.h"
 #include "activex/com/ErrorTrap.h"
+#include "activex/com/Variant.h"
 #include "activex/embedding/EmbeddingState.h"
 
 namespace {
@@ -25,36 +26,6 @@ constexpr TBagProperty BagProperties[] = {
 };
 constexpr int DataWidthIndex = 2;
 constexpr int StopBitsIndex = 3;
-
-class TVariant {
- public:
-  TVariant() { VariantInit(&v_); }
-  ~TVariant() { VariantClear(&v_); }
-  TVariant(const TVariant&) = delete;
-  TVariant& operator=(const TVariant&) = delete;
-  VARIANT* Get() { return &v_; }
-
- private:
-  VARIANT v_;
-};
-
-class TExcepInfo {
- public:
-  TExcepInfo() : e_{} {}
-  ~TExcepInfo() { Clear(); }
-  TExcepInfo(const TExcepInfo&) = delete;
-  TExcepInfo& operator=(const TExcepInfo&) = delete;
-  EXCEPINFO* Get() { return &e_; }
-  void Clear() {
-    SysFreeString(e_.bstrSource);
-    SysFreeString(e_.bstrDescription);
-    SysFreeString(e_.bstrHelpFile);
-    e_ = EXCEPINFO{};
-  }
-
- private:
-  EXCEPINFO e_;
-};
 
 class TBagAccess {
  public:

@@ -1,9 +1,10 @@
-// The forwarders of the component's events to the host's event sink.
+#include "activex/events/EventForwarder.h"
+
 #include <array>
 
+#include "activex/TavGPSReceiverAXControl_TLB.h"
 #include "activex/com/Bstr.h"
 #include "activex/com/Conversions.h"
-#include "activex/control/ReceiverControl.h"
 
 using tavgps::TCardinalPoint;
 using tavgps::TCommPort;
@@ -65,27 +66,26 @@ enum : DISPID {
 
 }  // namespace
 
-void TTavGPSReceiverAX::FireEvent(DISPID id, VARIANTARG* args, UINT count) {
+void TEventForwarder::Fire(DISPID id, VARIANTARG* args, UINT count) {
   // A local reference: the handler may disconnect the sink while it runs.
-  TComPtr<IDispatch> sink = EventSink_;
-  if (!sink || embedding_.EventsFrozen()) return;
+  TComPtr<IDispatch> sink = sink_;
+  if (!sink || frozen_()) return;
   DISPPARAMS params{args, nullptr, count, 0};
   sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
                nullptr);
 }
 
-void TTavGPSReceiverAX::AttachEventSink(IDispatch* sink) {
+void TEventForwarder::AttachSink(IDispatch* sink) {
   TComPtr<IDispatch> events;
   if (sink) sink->QueryInterface(DIID_ITavGPSReceiverAXEvents, events.ReceiveVoid());
-  EventSink_ = events;
+  sink_ = events;
 }
 
 // The slots run inside the component's processing, where nothing may be raised: a failure to
 // build an argument drops the event.
-void TTavGPSReceiverAX::BindReceiverEvents() {
-  TTavGPSReceiverX& r = Receiver();
+void TEventForwarder::Bind(TTavGPSReceiverX& r) {
   auto notify = [this](DISPID id) {
-    return [this, id](TTavGPSReceiverX&) { FireEvent(id, nullptr, 0); };
+    return [this, id](TTavGPSReceiverX&) { Fire(id, nullptr, 0); };
   };
   auto position = [this](DISPID id) {
     return [this, id](TTavGPSReceiverX&, std::int32_t degree, std::int32_t minute, double second,
@@ -95,21 +95,21 @@ void TTavGPSReceiverAX::BindReceiverEvents() {
       a.SetI4(1, minute);
       a.SetR8(2, second);
       a.SetI4(3, OrdinalOut<LONG>(direction));
-      FireEvent(id, a.Data(), a.Count());
+      Fire(id, a.Data(), a.Count());
     };
   };
   auto value = [this](DISPID id) {
     return [this, id](TTavGPSReceiverX&, double v) {
       TEventArgs<1> a;
       a.SetR8(0, v);
-      FireEvent(id, a.Data(), a.Count());
+      Fire(id, a.Data(), a.Count());
     };
   };
   auto port = [this](DISPID id) {
     return [this, id](TTavGPSReceiverX&, TCommPort p) {
       TEventArgs<1> a;
       a.SetI4(0, OrdinalOut<LONG>(p));
-      FireEvent(id, a.Data(), a.Count());
+      Fire(id, a.Data(), a.Count());
     };
   };
 
@@ -119,7 +119,7 @@ void TTavGPSReceiverAX::BindReceiverEvents() {
       TEventArgs<2> a;
       a.SetBstr(0, TBstr::FromAnsi(waypoint));
       a.SetR8(1, circleRadius);
-      FireEvent(kOnArrival, a.Data(), a.Count());
+      Fire(kOnArrival, a.Data(), a.Count());
     } catch (...) {
     }
   };
@@ -132,7 +132,7 @@ void TTavGPSReceiverAX::BindReceiverEvents() {
     TEventArgs<2> a;
     a.SetR8(0, latitude);
     a.SetR8(1, longitude);
-    FireEvent(kOnPosition2DChange, a.Data(), a.Count());
+    Fire(kOnPosition2DChange, a.Data(), a.Count());
   };
   r.OnPosition3DChange = [this](TTavGPSReceiverX&, double latitude, double longitude,
                                 double altitude) {
@@ -140,7 +140,7 @@ void TTavGPSReceiverAX::BindReceiverEvents() {
     a.SetR8(0, latitude);
     a.SetR8(1, longitude);
     a.SetR8(2, altitude);
-    FireEvent(kOnPosition3DChange, a.Data(), a.Count());
+    Fire(kOnPosition3DChange, a.Data(), a.Count());
   };
   r.OnReceive = notify(kOnReceive);
   r.OnSatellitesReceive = notify(kOnSatellitesReceive);
