@@ -2,8 +2,10 @@
 // the conversions at the boundary, the errors with their error information, every failure status.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -538,6 +540,58 @@ TEST_F(LateBoundTest, FailureReachesExcepinfo) {
   VARIANT r;
   EXPECT_HR(S_OK, Call(269, DISPATCH_PROPERTYGET, {}, &r));
   EXPECT_EQ(V_I4(&r), 0);
+}
+
+// The type information is looked up once per module load; the first lookups may come from
+// several apartments at the same moment, and every one of them must get a usable description.
+TEST(LateBoundFirstUseTest, ControlsInManyApartmentsStartTogether) {
+  TAxModule module;
+  constexpr int kThreads = 8;
+  struct TSeen {
+    HRESULT Names = E_FAIL, Get = E_FAIL, TypeInfo = E_FAIL, ClassInfo = E_FAIL;
+    DISPID Id = DISPID_UNKNOWN;
+    LONG Delay = 0;
+    ITypeInfo* Interface = nullptr;  // compared by identity only
+  };
+  TSeen seen[kThreads];
+  std::atomic<int> waiting{kThreads};
+  std::vector<std::thread> threads;
+  for (TSeen& s : seen) {
+    threads.emplace_back([&module, &waiting, &s] {
+      TComApartment apartment;
+      TComPtr<ITavGPSReceiverAX> control = module.CreateControl();
+      --waiting;
+      while (waiting.load() > 0) std::this_thread::yield();
+      if (!control) return;
+      LPOLESTR name = const_cast<LPOLESTR>(L"Delay");
+      s.Names = control->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &s.Id);
+      DISPPARAMS none{nullptr, nullptr, 0, 0};
+      VARIANT result;
+      VariantInit(&result);
+      s.Get = control->Invoke(s.Id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                              &result, nullptr, nullptr);
+      if (V_VT(&result) == VT_I4) s.Delay = V_I4(&result);
+      VariantClear(&result);
+      TComPtr<ITypeInfo> info;
+      s.TypeInfo = control->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.Receive());
+      s.Interface = info.Get();
+      TComPtr<IProvideClassInfo> classInfo;
+      TComPtr<ITypeInfo> coclass;
+      if (SUCCEEDED(control->QueryInterface(IID_IProvideClassInfo, classInfo.ReceiveVoid())))
+        s.ClassInfo = classInfo->GetClassInfo(coclass.Receive());
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    const TSeen& s = seen[i];
+    EXPECT_HR(S_OK, s.Names) << "thread " << i;
+    EXPECT_EQ(s.Id, 275) << "thread " << i;
+    EXPECT_HR(S_OK, s.Get) << "thread " << i;
+    EXPECT_EQ(s.Delay, 1000) << "thread " << i;
+    EXPECT_HR(S_OK, s.TypeInfo) << "thread " << i;
+    EXPECT_HR(S_OK, s.ClassInfo) << "thread " << i;
+    EXPECT_EQ(s.Interface, seen[0].Interface) << "thread " << i << ": one description";
+  }
 }
 
 }  // namespace
