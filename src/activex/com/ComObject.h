@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "activex/com/ComPtr.h"
-#include "activex/module/ServerModule.h"
+#include "activex/com/LiveObjects.h"
 
 // Base of a heap COM object: counts its references and counts it as a live object of the module.
 // The derived class forwards AddRef/Release of its interfaces to AddRefImpl/ReleaseImpl.
@@ -24,7 +24,7 @@ class TRefCounted {
   }
 
  private:
-  TModuleObject live_;
+  TLiveObject live_;
   std::atomic<ULONG> refs_{1};
 };
 

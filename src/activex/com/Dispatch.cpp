@@ -1,7 +1,6 @@
 #include "activex/com/Dispatch.h"
 
 #include "activex/com/ComPtr.h"
-#include "activex/module/ServerModule.h"
 
 namespace dispatch {
 
@@ -11,21 +10,22 @@ HRESULT GetTypeInfoCount(UINT* count) {
   return S_OK;
 }
 
-HRESULT GetTypeInfo(REFIID iid, UINT index, ITypeInfo** info) {
+HRESULT GetTypeInfo(TViewLookup dispatchView, REFIID iid, UINT index, ITypeInfo** info) {
   if (!info) return E_POINTER;
   *info = nullptr;
   if (index != 0) return DISP_E_BADINDEX;
   ITypeInfo* found = nullptr;
-  const HRESULT hr = Module().TypeLibrary().TypeInfoOf(iid, found);
+  const HRESULT hr = dispatchView(iid, found);
   if (FAILED(hr)) return hr;
   *info = TComPtr<ITypeInfo>(found).Detach();
   return S_OK;
 }
 
-HRESULT GetIDsOfNames(REFIID iid, REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) {
+HRESULT GetIDsOfNames(TViewLookup dispatchView, REFIID iid, REFIID riid, LPOLESTR* names,
+                      UINT count, DISPID* ids) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   ITypeInfo* info = nullptr;
-  const HRESULT hr = Module().TypeLibrary().TypeInfoOf(iid, info);
+  const HRESULT hr = dispatchView(iid, info);
   if (FAILED(hr)) return hr;
   return info->GetIDsOfNames(names, count, ids);
 }
@@ -44,13 +44,14 @@ void FillException(EXCEPINFO& exception) {
 
 }  // namespace
 
-HRESULT Invoke(REFIID iid, void* instance, DISPID id, REFIID riid, WORD flags, DISPPARAMS* params,
-               VARIANT* result, EXCEPINFO* exception, UINT* argError) {
+HRESULT Invoke(TViewLookup vtableView, REFIID iid, void* instance, DISPID id, REFIID riid,
+               WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+               UINT* argError) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if (flags & DISPATCH_PROPERTYPUTREF)
     flags = static_cast<WORD>((flags & ~DISPATCH_PROPERTYPUTREF) | DISPATCH_PROPERTYPUT);
   ITypeInfo* vtable = nullptr;
-  HRESULT hr = Module().TypeLibrary().VtableInfoOf(iid, vtable);
+  HRESULT hr = vtableView(iid, vtable);
   if (FAILED(hr)) return hr;
   if (exception) *exception = EXCEPINFO{};
   hr = vtable->Invoke(instance, id, flags, params, result, exception, argError);

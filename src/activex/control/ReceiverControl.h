@@ -15,11 +15,13 @@
 #include "activex/com/Dispatch.h"
 #include "activex/events/EventConnectionPoint.h"
 #include "activex/events/EventForwarder.h"
+#include "activex/module/ModuleTypeInfo.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 #include "receiver/TavGPSReceiverX.h"
 
 class TTavGPSReceiverAX final : public TRefCounted,
-                                public TDispatchImpl<ITavGPSReceiverAX, &IID_ITavGPSReceiverAX>,
+                                public TDispatchImpl<ITavGPSReceiverAX, &IID_ITavGPSReceiverAX,
+                                                     TModuleTypeInfo>,
                                 public ISupportErrorInfo,
                                 public IConnectionPointContainer,
                                 public IProvideClassInfo2 {

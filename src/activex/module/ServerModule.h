@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "activex/com/LiveObjects.h"
 #include "activex/module/ProgId.h"
 #include "activex/module/TypeLibrary.h"
 
@@ -17,17 +18,14 @@ class TServerModule {
   TTypeLibrary& TypeLibrary() { return typeLibrary_; }
 
   // Every COM object the module hands out (controls and their helpers) counts while it lives.
-  void ObjectCreated() { ++objects_; }
-  void ObjectDestroyed() { --objects_; }
-  long Objects() const { return objects_; }
+  long Objects() const { return TLiveObject::Count(); }
   void Lock(bool lock) { lock ? ++locks_ : --locks_; }
   void FactoryReferenced() { ++factoryRefs_; }
   long FactoryReleased() { return --factoryRefs_; }
-  bool CanUnload() const { return objects_ == 0 && locks_ == 0 && factoryRefs_ == 0; }
+  bool CanUnload() const { return Objects() == 0 && locks_ == 0 && factoryRefs_ == 0; }
 
  private:
   HMODULE module_;
-  std::atomic<long> objects_{0};
   std::atomic<long> locks_{0};
   std::atomic<long> factoryRefs_{0};
   TTypeLibrary typeLibrary_;
@@ -38,12 +36,3 @@ TServerModule& Module();
 
 // The full file name of a loaded module; empty when it cannot be read.
 std::wstring ModuleFileName(HMODULE module);
-
-// RAII counting of one live COM object of the module.
-class TModuleObject {
- public:
-  TModuleObject() { Module().ObjectCreated(); }
-  TModuleObject(const TModuleObject&) = delete;
-  TModuleObject& operator=(const TModuleObject&) = delete;
-  ~TModuleObject() { Module().ObjectDestroyed(); }
-};
