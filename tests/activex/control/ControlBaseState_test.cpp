@@ -13,7 +13,7 @@ struct TRow {
   std::int32_t DrawTextFlags;
 };
 
-TEST(AutomationBaseStateTest, RightToLeftRules) {
+TEST(ControlBaseStateTest, RightToLeftRules) {
   const TRow rows[] = {
       {false, bdLeftToRight, false, false, 0},
       {false, bdRightToLeft, false, false, 0},
@@ -35,7 +35,7 @@ TEST(AutomationBaseStateTest, RightToLeftRules) {
   }
 }
 
-TEST(AutomationBaseStateTest, VisibleReportsOnlyChanges) {
+TEST(ControlBaseStateTest, VisibleReportsOnlyChanges) {
   TControlBaseState s(false);
   EXPECT_TRUE(s.Visible());
   EXPECT_FALSE(s.SetVisible(true));
