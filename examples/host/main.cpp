@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "activex/ComPtr.h"
+#include "activex/com/ComPtr.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 #include "host/EventPrinter.h"
 #include "host/HostWindow.h"

@@ -18,5 +18,6 @@ using TUniqueWindow = TUniqueResource<HWND, ::DestroyWindow>;
 using TUniqueGdiObject = TUniqueResource<HGDIOBJ, ::DeleteObject>;
 using TUniqueDC = TUniqueResource<HDC, ::DeleteDC>;
 using TUniqueModule = TUniqueResource<HMODULE, ::FreeLibrary>;
+using TUniqueLocalMemory = TUniqueResource<HLOCAL, ::LocalFree>;
 
 }  // namespace tavgps

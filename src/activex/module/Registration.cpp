@@ -1,0 +1,89 @@
+#include "activex/module/Registration.h"
+
+#include <oleauto.h>
+
+#include <string>
+#include <vector>
+
+#include "activex/TavGPSReceiverAXControl_TLB.h"
+#include "activex/com/Bstr.h"
+#include "activex/com/ComPtr.h"
+#include "activex/module/ModuleVersion.h"
+#include "activex/module/RegistryEntries.h"
+#include "activex/module/ServerModule.h"
+#include "base/Win32Handles.h"
+
+namespace {
+
+std::wstring Directory(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+HRESULT LoadOwnLibrary(const std::wstring& path, TComPtr<ITypeLib>& library) {
+  if (path.empty()) return E_FAIL;
+  return LoadTypeLibEx(path.c_str(), REGKIND_NONE, library.Receive());
+}
+
+// The class's description is the coclass's help string in the type library.
+std::wstring Description(ITypeLib* library) {
+  TComPtr<ITypeInfo> coclass;
+  TBstr help;
+  if (FAILED(library->GetTypeInfoOfGuid(CLSID_TavGPSReceiverAX, coclass.Receive())) ||
+      FAILED(coclass->GetDocumentation(MEMBERID_NIL, nullptr, help.Receive(), nullptr, nullptr)))
+    return std::wstring();
+  return help.Get() ? help.Get() : L"";
+}
+
+LSTATUS SetString(HKEY key, const std::wstring& name, const std::wstring& value) {
+  const DWORD bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+  return RegSetValueExW(key, name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(value.c_str()), bytes);
+}
+
+bool Write(const TRegistryEntry& e) {
+  tavgps::TUniqueKey key;
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, e.Key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_WRITE, nullptr, key.Put(), nullptr) != ERROR_SUCCESS)
+    return false;
+  if (SetString(key.Get(), L"", e.Default) != ERROR_SUCCESS) return false;
+  return e.ValueName.empty() || SetString(key.Get(), e.ValueName, e.Value) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+HRESULT RegisterServer(HMODULE module) {
+  try {
+    const std::wstring path = ModuleFileName(module);
+    TComPtr<ITypeLib> library;
+    if (FAILED(LoadOwnLibrary(path, library))) return E_FAIL;
+    std::wstring helpDir = Directory(path);
+    if (FAILED(RegisterTypeLib(library.Get(), const_cast<LPOLESTR>(path.c_str()),
+                               const_cast<LPOLESTR>(helpDir.c_str()))))
+      return E_FAIL;
+    const std::wstring description = Description(library.Get());
+    if (description.empty()) return E_FAIL;
+    for (const TRegistryEntry& e : ClassRegistryEntries(path, description))
+      if (!Write(e)) return E_FAIL;
+    return S_OK;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+// A key that is already gone counts as removed.
+HRESULT UnregisterServer(HMODULE module) {
+  try {
+    if (FAILED(UnRegisterTypeLib(LIBID_TavGPSReceiverAXControl, kModuleVersionMajor,
+                                 kModuleVersionMinor, 0x0409, SYS_WIN32)))
+      return E_FAIL;
+    const std::vector<TRegistryEntry> entries = ClassRegistryEntries(ModuleFileName(module), L"");
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+      const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, e->Key.c_str());
+      if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return E_FAIL;
+    }
+    return S_OK;
+  } catch (...) {
+    return E_FAIL;
+  }
+}

@@ -1,0 +1,38 @@
+// The module's exported entry points (by plain name, see TavGPSReceiverAXControl.def).
+#include <windows.h>
+
+#include "activex/module/ClassFactory.h"
+#include "activex/module/Registration.h"
+#include "activex/module/ServerModule.h"
+#include "activex/TavGPSReceiverAXControl_TLB.h"
+
+namespace {
+TClassFactory factory;
+}
+
+extern "C" {
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  // At process exit oleaut32 may already be gone: the cached library is released only when the
+  // module is unloaded by FreeLibrary.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) Module().TypeLibrary().Release();
+  return TRUE;
+}
+
+HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (rclsid != CLSID_TavGPSReceiverAX) return CLASS_E_CLASSNOTAVAILABLE;
+  return factory.QueryInterface(riid, ppv);
+}
+
+HRESULT STDAPICALLTYPE DllCanUnloadNow() { return Module().CanUnload() ? S_OK : S_FALSE; }
+
+HRESULT STDAPICALLTYPE DllRegisterServer() { return RegisterServer(Module().Handle()); }
+
+HRESULT STDAPICALLTYPE DllUnregisterServer() { return UnregisterServer(Module().Handle()); }
+
+// The number of the module's COM objects alive now, for leak checks by tests and tools.
+LONG STDAPICALLTYPE TavGPSLiveObjectCount() { return Module().Objects(); }
+
+}  // extern "C"
