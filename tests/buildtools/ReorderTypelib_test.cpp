@@ -1,0 +1,396 @@
+// The reorder tool's output read back through oleaut32 next to widl's original: the new order
+// and versions, every other detail identical, registration, and calls through the new library.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <oaidl.h>
+#include <oleauto.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TypeLibCom.h"
+
+using namespace typelib;
+
+namespace {
+
+std::string Narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
+  return s;
+}
+std::string Text(const Bstr& b) { return Narrow(b.Text()); }
+std::string Guid(const GUID& g) { return Narrow(GuidText(g)); }
+
+class Apartment {
+ public:
+  Apartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+  ~Apartment() { CoUninitialize(); }
+  Apartment(const Apartment&) = delete;
+  Apartment& operator=(const Apartment&) = delete;
+};
+
+// Every property of a library that a client can read, one line each, so that two libraries
+// compare line by line and a difference names its place. Referenced types appear by name, kind,
+// GUID and containing library, never by HREFTYPE, which is private to each file.
+class Describer {
+ public:
+  explicit Describer(std::vector<std::string>& out) : out_(out) {}
+
+  void Library(ITypeLib* lib) {
+    LibAttr a;
+    ComPtr<ITypeLib> owner(Own(lib));
+    ASSERT_EQ(lib->GetLibAttr(a.Receive(owner)), S_OK);
+    Line("lib guid " + Guid(a->guid) + " lcid " + std::to_string(a->lcid) + " syskind " +
+         std::to_string(a->syskind) + " version " + std::to_string(a->wMajorVerNum) + "." +
+         std::to_string(a->wMinorVerNum) + " flags " + std::to_string(a->wLibFlags));
+    Bstr name, doc, file;
+    DWORD context = 0;
+    ASSERT_EQ(lib->GetDocumentation(-1, name.Receive(), doc.Receive(), &context, file.Receive()), S_OK);
+    Line("lib doc " + Text(name) + " | " + Text(doc) + " | " + std::to_string(context) + " | " +
+         Text(file));
+    ComPtr<ITypeLib2> lib2;
+    ASSERT_EQ(owner.As(lib2), S_OK);
+    Bstr string, dll;
+    DWORD stringContext = 0;
+    ASSERT_EQ(lib2->GetDocumentation2(-1, a->lcid, string.Receive(), &stringContext, dll.Receive()), S_OK);
+    Line("lib doc2 " + Text(string) + " | " + std::to_string(stringContext) + " | " + Text(dll));
+    CustData cust;
+    ASSERT_EQ(lib2->GetAllCustData(cust.Receive()), S_OK);
+    Cust("lib", cust);
+    Line("lib types " + std::to_string(lib->GetTypeInfoCount()));
+  }
+
+  // One type description; a dual interface with its vtable view.
+  void Type(const ComPtr<ITypeInfo>& info, bool withVersion = true) {
+    TypeAttr a;
+    ASSERT_EQ(info->GetTypeAttr(a.Receive(info)), S_OK);
+    const std::string k = "kind " + std::to_string(a->typekind) + " ";
+    Line(k + "guid " + Guid(a->guid) + " lcid " + std::to_string(a->lcid) + " ctor " +
+         std::to_string(a->memidConstructor) + " dtor " + std::to_string(a->memidDestructor) +
+         " size " + std::to_string(a->cbSizeInstance) + " funcs " + std::to_string(a->cFuncs) +
+         " vars " + std::to_string(a->cVars) + " impls " + std::to_string(a->cImplTypes) + " vft " +
+         std::to_string(a->cbSizeVft) + " align " + std::to_string(a->cbAlignment) + " flags " +
+         std::to_string(a->wTypeFlags) + " idl " + std::to_string(a->idldescType.wIDLFlags));
+    if (withVersion)
+      Line(k + "version " + std::to_string(a->wMajorVerNum) + "." + std::to_string(a->wMinorVerNum));
+    if (a->typekind == TKIND_ALIAS) Line(k + "alias " + TypeText(info.Get(), a->tdescAlias));
+    Docs(info, MEMBERID_NIL, k + "doc");
+    ComPtr<ITypeInfo2> info2;
+    ASSERT_EQ(info.As(info2), S_OK);
+    TYPEKIND kind{};
+    ULONG flags = 0;
+    ASSERT_EQ(info2->GetTypeKind(&kind), S_OK);
+    ASSERT_EQ(info2->GetTypeFlags(&flags), S_OK);
+    Line(k + "kind2 " + std::to_string(kind) + " flags2 " + std::to_string(flags));
+    CustData cust;
+    ASSERT_EQ(info2->GetAllCustData(cust.Receive()), S_OK);
+    Cust(k + "cust", cust);
+
+    for (UINT i = 0; i < a->cImplTypes; ++i) {
+      INT implFlags = 0;
+      HREFTYPE ref = 0;
+      ASSERT_EQ(info->GetImplTypeFlags(i, &implFlags), S_OK);
+      ASSERT_EQ(info->GetRefTypeOfImplType(i, &ref), S_OK);
+      Line(k + "impl " + std::to_string(i) + " flags " + std::to_string(implFlags) + " -> " +
+           RefText(info.Get(), ref));
+    }
+    for (UINT i = 0; i < a->cFuncs; ++i) Func(info, info2.Get(), i, k + "func " + std::to_string(i));
+    for (UINT i = 0; i < a->cVars; ++i) Var(info, info2.Get(), i, k + "var " + std::to_string(i));
+
+    if (a->typekind == TKIND_DISPATCH && (a->wTypeFlags & TYPEFLAG_FDUAL)) {
+      HREFTYPE ref = 0;
+      ComPtr<ITypeInfo> vtable;
+      ASSERT_EQ(info->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref), S_OK);
+      Line(k + "vtable view -> " + RefText(info.Get(), ref));
+      ASSERT_EQ(info->GetRefTypeInfo(ref, vtable.Receive()), S_OK);
+      Type(vtable, withVersion);
+    }
+  }
+
+  // "Name{GUID}/kind in {LIBID}": a referenced type as a client resolves it.
+  static std::string RefText(ITypeInfo* from, HREFTYPE ref) {
+    ComPtr<ITypeInfo> target;
+    HRESULT hr = from->GetRefTypeInfo(ref, target.Receive());
+    if (FAILED(hr)) return "unresolved " + Hex(hr);
+    Bstr name;
+    target->GetDocumentation(MEMBERID_NIL, name.Receive(), nullptr, nullptr, nullptr);
+    TypeAttr a;
+    if (FAILED(target->GetTypeAttr(a.Receive(target)))) return Text(name) + " without attributes";
+    ComPtr<ITypeLib> lib;
+    UINT index = 0;
+    std::string where = "no library";
+    if (SUCCEEDED(target->GetContainingTypeLib(lib.Receive(), &index))) {
+      LibAttr la;
+      if (SUCCEEDED(lib->GetLibAttr(la.Receive(lib)))) where = Guid(la->guid);
+    }
+    return Text(name) + Guid(a->guid) + "/" + std::to_string(a->typekind) + " in " + where;
+  }
+
+  static std::string TypeText(ITypeInfo* from, const TYPEDESC& t) {
+    switch (t.vt) {
+      case VT_PTR:
+        return TypeText(from, *t.lptdesc) + "*";
+      case VT_SAFEARRAY:
+        return "SAFEARRAY(" + TypeText(from, *t.lptdesc) + ")";
+      case VT_CARRAY: {
+        std::string s = TypeText(from, t.lpadesc->tdescElem);
+        for (USHORT d = 0; d < t.lpadesc->cDims; ++d)
+          s += "[" + std::to_string(t.lpadesc->rgbounds[d].lLbound) + ":" +
+               std::to_string(t.lpadesc->rgbounds[d].cElements) + "]";
+        return s;
+      }
+      case VT_USERDEFINED:
+        return RefText(from, t.hreftype);
+      default:
+        return "vt" + std::to_string(t.vt);
+    }
+  }
+
+ private:
+  static ComPtr<ITypeLib> Own(ITypeLib* lib) {
+    ComPtr<ITypeLib> p;
+    lib->QueryInterface(IID_ITypeLib, reinterpret_cast<void**>(p.Receive()));
+    return p;
+  }
+
+  void Line(std::string s) { out_.push_back(std::move(s)); }
+
+  void Docs(const ComPtr<ITypeInfo>& info, MEMBERID id, const std::string& k) {
+    Bstr name, doc, file;
+    DWORD context = 0;
+    HRESULT hr = info->GetDocumentation(id, name.Receive(), doc.Receive(), &context, file.Receive());
+    Line(k + " " + Hex(hr) + " " + Text(name) + " | " + Text(doc) + " | " + std::to_string(context) +
+         " | " + Text(file));
+    ComPtr<ITypeInfo2> info2;
+    ASSERT_EQ(info.As(info2), S_OK);
+    Bstr string, dll;
+    DWORD stringContext = 0;
+    hr = info2->GetDocumentation2(id, 0x409, string.Receive(), &stringContext, dll.Receive());
+    Line(k + "2 " + Hex(hr) + " " + Text(string) + " | " + std::to_string(stringContext) + " | " +
+         Text(dll));
+  }
+
+  void Cust(const std::string& k, const CustData& cust) {
+    for (DWORD i = 0; i < cust.Get().cCustData; ++i) {
+      Variant text;
+      VARIANT value = cust.Get().prgCustData[i].varValue;
+      VariantChangeType(text.Get(), &value, 0, VT_BSTR);
+      Line(k + " " + Guid(cust.Get().prgCustData[i].guid) + " vt" + std::to_string(V_VT(&value)) +
+           " " + (V_VT(text.Get()) == VT_BSTR ? Narrow(V_BSTR(text.Get())) : "?"));
+    }
+  }
+
+  std::string Elem(ITypeInfo* info, const ELEMDESC& e) {
+    std::string s = TypeText(info, e.tdesc) + " pflags " + std::to_string(e.paramdesc.wParamFlags);
+    if ((e.paramdesc.wParamFlags & PARAMFLAG_FHASDEFAULT) && e.paramdesc.pparamdescex) {
+      Variant text;
+      VARIANT value = e.paramdesc.pparamdescex->varDefaultValue;
+      VariantChangeType(text.Get(), &value, 0, VT_BSTR);
+      s += " default vt" + std::to_string(V_VT(&value)) + " " +
+           (V_VT(text.Get()) == VT_BSTR ? Narrow(V_BSTR(text.Get())) : "?");
+    }
+    return s;
+  }
+
+  void Func(const ComPtr<ITypeInfo>& info, ITypeInfo2* info2, UINT i, const std::string& k) {
+    FuncDesc f;
+    ASSERT_EQ(info->GetFuncDesc(i, f.Receive(info)), S_OK);
+    std::string s = k + " memid " + std::to_string(f->memid) + " funckind " +
+                    std::to_string(f->funckind) + " invkind " + std::to_string(f->invkind) +
+                    " callconv " + std::to_string(f->callconv) + " params " +
+                    std::to_string(f->cParams) + " opt " + std::to_string(f->cParamsOpt) +
+                    " vft " + std::to_string(f->oVft) + " fflags " + std::to_string(f->wFuncFlags) +
+                    " scodes";
+    for (SHORT c = 0; c < f->cScodes; ++c) s += " " + Hex(f->lprgscode[c]);
+    Line(s);
+    Line(k + " returns " + Elem(info.Get(), f->elemdescFunc));
+    for (SHORT p = 0; p < f->cParams; ++p)
+      Line(k + " param " + std::to_string(p) + " " + Elem(info.Get(), f->lprgelemdescParam[p]));
+    BSTR raw[64] = {};
+    UINT count = 0;
+    HRESULT hr = info->GetNames(f->memid, raw, 64, &count);
+    std::string names = k + " names " + Hex(hr);
+    for (UINT n = 0; n < count; ++n) {
+      Bstr owned;
+      *owned.Receive() = raw[n];
+      names += " " + Text(owned);
+    }
+    Line(names);
+    Docs(info, f->memid, k + " doc");
+    UINT back = 0;
+    hr = info2->GetFuncIndexOfMemId(f->memid, f->invkind, &back);
+    Line(k + " index of memid " + Hex(hr) + " " + std::to_string(back));
+    CustData cust;
+    ASSERT_EQ(info2->GetAllFuncCustData(i, cust.Receive()), S_OK);
+    Cust(k + " cust", cust);
+    for (SHORT p = 0; p < f->cParams; ++p) {
+      CustData paramCust;
+      ASSERT_EQ(info2->GetAllParamCustData(i, static_cast<UINT>(p), paramCust.Receive()), S_OK);
+      Cust(k + " param cust " + std::to_string(p), paramCust);
+    }
+  }
+
+  void Var(const ComPtr<ITypeInfo>& info, ITypeInfo2* info2, UINT i, const std::string& k) {
+    VarDesc v;
+    ASSERT_EQ(info->GetVarDesc(i, v.Receive(info)), S_OK);
+    std::string s = k + " memid " + std::to_string(v->memid) + " varkind " +
+                    std::to_string(v->varkind) + " vflags " + std::to_string(v->wVarFlags) + " " +
+                    Elem(info.Get(), v->elemdescVar);
+    if (v->varkind == VAR_CONST) {
+      Variant text;
+      VariantChangeType(text.Get(), v->lpvarValue, 0, VT_BSTR);
+      s += " value vt" + std::to_string(V_VT(v->lpvarValue)) + " " +
+           (V_VT(text.Get()) == VT_BSTR ? Narrow(V_BSTR(text.Get())) : "?");
+    } else if (v->varkind == VAR_PERINSTANCE) {
+      s += " offset " + std::to_string(v->oInst);
+    }
+    Line(s);
+    Docs(info, v->memid, k + " doc");
+    CustData cust;
+    ASSERT_EQ(info2->GetAllVarCustData(i, cust.Receive()), S_OK);
+    Cust(k + " cust", cust);
+  }
+
+  std::vector<std::string>& out_;
+};
+
+struct TCase {
+  const char* Label;
+  const wchar_t* Original;   // widl's output
+  const wchar_t* Rewritten;  // the tool's
+  std::vector<std::wstring> Order;
+  std::map<std::wstring, std::pair<WORD, WORD>> Versions;  // what --version-of set
+};
+
+std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.Label; }
+
+const TCase kCases[] = {
+    {"module",
+     TAVGPS_MODULE_TLB,
+     TAVGPS_MODULE_REORDERED_TLB,
+     {L"ITavGPSReceiverAX", L"ITavGPSReceiverAXEvents", L"TavGPSReceiverAX", L"TxCardinalPoint",
+      L"TxCommPort", L"TxBaudRate", L"TxDataWidth", L"TxStopBits", L"TxParityBits"},
+     {{L"ITavGPSReceiverAXEvents", {3, 12}}}},
+    {"fixture",
+     TAVGPS_FIXTURE_TLB,
+     TAVGPS_FIXTURE_REORDERED_TLB,
+     {L"ITest1", L"ITest2", L"DTestEvents", L"Fixture", L"TxShade", L"TxSize"},
+     {{L"DTestEvents", {1, 7}}}},
+};
+
+class ReorderedTypeLib : public ::testing::TestWithParam<TCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(LoadTypeLibEx(WindowsPath(GetParam().Original).c_str(), REGKIND_NONE, original_.Receive()), S_OK);
+    ASSERT_EQ(LoadTypeLibEx(WindowsPath(GetParam().Rewritten).c_str(), REGKIND_NONE, rewritten_.Receive()), S_OK);
+  }
+
+  static std::wstring NameAt(ITypeLib* lib, UINT i) {
+    Bstr name;
+    lib->GetDocumentation(static_cast<INT>(i), name.Receive(), nullptr, nullptr, nullptr);
+    return name.Text();
+  }
+  static ComPtr<ITypeInfo> Find(ITypeLib* lib, const std::wstring& name) {
+    for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i)
+      if (NameAt(lib, i) == name) {
+        ComPtr<ITypeInfo> info;
+        lib->GetTypeInfo(i, info.Receive());
+        return info;
+      }
+    return {};
+  }
+  static std::pair<WORD, WORD> VersionOf(const ComPtr<ITypeInfo>& info) {
+    TypeAttr a;
+    if (FAILED(info->GetTypeAttr(a.Receive(info)))) return {0xFFFF, 0xFFFF};
+    return {a->wMajorVerNum, a->wMinorVerNum};
+  }
+
+  Apartment apartment_;
+  ComPtr<ITypeLib> original_, rewritten_;
+};
+
+TEST_P(ReorderedTypeLib, TypesStandInTheGivenOrderWithTheGivenVersions) {
+  const TCase& c = GetParam();
+  ASSERT_EQ(rewritten_->GetTypeInfoCount(), c.Order.size());
+  std::vector<std::wstring> before, after;
+  for (UINT i = 0; i < c.Order.size(); ++i) {
+    before.push_back(NameAt(original_.Get(), i));
+    after.push_back(NameAt(rewritten_.Get(), i));
+  }
+  EXPECT_EQ(after, c.Order);
+  EXPECT_NE(before, c.Order) << "widl already wrote this order: the case proves nothing";
+  for (const auto& [name, version] : c.Versions) {
+    SCOPED_TRACE(Narrow(name));
+    ComPtr<ITypeInfo> was = Find(original_.Get(), name), now = Find(rewritten_.Get(), name);
+    ASSERT_TRUE(was && now);
+    EXPECT_NE(VersionOf(was), version) << "widl already wrote this version";
+    EXPECT_EQ(VersionOf(now), version);
+  }
+}
+
+TEST_P(ReorderedTypeLib, EverythingElseIsAsWidlWroteIt) {
+  const TCase& c = GetParam();
+  std::vector<std::string> was, now;
+  Describer(was).Library(original_.Get());
+  Describer(now).Library(rewritten_.Get());
+  EXPECT_EQ(now, was) << "library";
+  ASSERT_EQ(rewritten_->GetTypeInfoCount(), original_->GetTypeInfoCount());
+  for (UINT i = 0; i < original_->GetTypeInfoCount(); ++i) {
+    const std::wstring name = NameAt(original_.Get(), i);
+    SCOPED_TRACE(Narrow(name));
+    ComPtr<ITypeInfo> a, b;
+    ASSERT_EQ(original_->GetTypeInfo(i, a.Receive()), S_OK);
+    b = Find(rewritten_.Get(), name);
+    ASSERT_TRUE(b);
+    const bool versionChanges = c.Versions.count(name) != 0;
+    std::vector<std::string> typeWas, typeNow;
+    Describer(typeWas).Type(a, !versionChanges);
+    Describer(typeNow).Type(b, !versionChanges);
+    ASSERT_FALSE(typeWas.empty());
+    // Line by line, so that a difference names the member.
+    for (size_t n = 0; n < std::max(typeWas.size(), typeNow.size()); ++n)
+      EXPECT_EQ(n < typeNow.size() ? typeNow[n] : "(missing)", n < typeWas.size() ? typeWas[n] : "(missing)");
+    // Both libraries find the type by GUID, the dual interface as its dispatch view.
+    TypeAttr attr;
+    ASSERT_EQ(a->GetTypeAttr(attr.Receive(a)), S_OK);
+    ComPtr<ITypeInfo> byGuid;
+    ASSERT_EQ(rewritten_->GetTypeInfoOfGuid(attr->guid, byGuid.Receive()), S_OK);
+    TypeAttr found;
+    ASSERT_EQ(byGuid->GetTypeAttr(found.Receive(byGuid)), S_OK);
+    EXPECT_EQ(found->typekind, attr->typekind);
+  }
+}
+
+TEST_P(ReorderedTypeLib, RegistersAndIsFoundByVersionAndLocale) {
+  const std::wstring path = WindowsPath(GetParam().Rewritten);
+  LibAttr a;
+  ASSERT_EQ(rewritten_->GetLibAttr(a.Receive(rewritten_)), S_OK);
+  HRESULT hr = RegisterTypeLib(rewritten_.Get(), const_cast<LPOLESTR>(path.c_str()), nullptr);
+  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ComPtr<ITypeLib> registered;
+  hr = LoadRegTypeLib(a->guid, a->wMajorVerNum, a->wMinorVerNum, a->lcid, registered.Receive());
+  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  if (registered) {
+    EXPECT_EQ(registered->GetTypeInfoCount(), GetParam().Order.size());
+    EXPECT_EQ(NameAt(registered.Get(), 1), GetParam().Order[1]);
+  }
+  Bstr where;
+  hr = QueryPathOfRegTypeLib(a->guid, a->wMajorVerNum, a->wMinorVerNum, a->lcid, where.Receive());
+  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(lstrcmpiW(where.Text().c_str(), path.c_str()), 0) << Text(where);
+  registered.Reset();
+  hr = UnRegisterTypeLib(a->guid, a->wMajorVerNum, a->wMinorVerNum, a->lcid, a->syskind);
+  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  hr = LoadRegTypeLib(a->guid, a->wMajorVerNum, a->wMinorVerNum, a->lcid, registered.Receive());
+  EXPECT_NE(hr, S_OK) << "still registered after UnRegisterTypeLib";
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, ReorderedTypeLib, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.Label); });
+
+}  // namespace
