@@ -390,6 +390,258 @@ TEST_P(ReorderedTypeLib, RegistersAndIsFoundByVersionAndLocale) {
   EXPECT_NE(hr, S_OK) << "still registered after UnRegisterTypeLib";
 }
 
+// An object laid out as widl's library describes an interface and called through the tool's:
+// the slots of the functions bound by name hold them, the others stay empty, so a vtable offset
+// or a parameter that the rewrite changed crashes or calls the wrong function instead of passing.
+class DescribedObject {
+ public:
+  // The vtable views of one interface: `layout` places the functions, `vtable` is called.
+  DescribedObject(ComPtr<ITypeInfo> layout, ComPtr<ITypeInfo> vtable)
+      : layout_(std::move(layout)), vtable_(std::move(vtable)) {
+    TypeAttr a;
+    EXPECT_EQ(layout_->GetTypeAttr(a.Receive(layout_)), S_OK);
+    if (!a.Get()) return;
+    iid_ = a->guid;
+    slots_.resize(a->cbSizeVft / sizeof(void*));
+    if (slots_.size() < 7) return;
+    slots_[0] = reinterpret_cast<void*>(&QueryInterface);
+    slots_[1] = reinterpret_cast<void*>(&AddRef);
+    slots_[2] = reinterpret_cast<void*>(&Release);
+    slots_[3] = reinterpret_cast<void*>(&GetTypeInfoCount);
+    slots_[4] = reinterpret_cast<void*>(&GetTypeInfo);
+    slots_[5] = reinterpret_cast<void*>(&GetIDsOfNames);
+    slots_[6] = reinterpret_cast<void*>(&Invoke);
+    self_.Vtable = slots_.data();
+  }
+
+  // Puts fn where the library places the member `name` of kind `kind`.
+  template <class Fn>
+  void Bind(const wchar_t* name, INVOKEKIND kind, Fn* fn) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    MEMBERID id = 0;
+    HRESULT hr = layout_->GetIDsOfNames(names, 1, &id);
+    ASSERT_EQ(hr, S_OK) << Narrow(name) << " " << Hex(hr);
+    // A base interface's member: its vtable view says where, the slot is the same here.
+    ComPtr<ITypeInfo> owner = layout_;
+    UINT index = 0;
+    for (;;) {
+      ComPtr<ITypeInfo2> info2;
+      ASSERT_EQ(owner.As(info2), S_OK);
+      if (SUCCEEDED(info2->GetFuncIndexOfMemId(id, kind, &index))) break;
+      HREFTYPE ref = 0;
+      ComPtr<ITypeInfo> base;
+      hr = owner->GetRefTypeOfImplType(0, &ref);
+      ASSERT_EQ(hr, S_OK) << Narrow(name) << " is in no base: " << Hex(hr);
+      ASSERT_EQ(owner->GetRefTypeInfo(ref, base.Receive()), S_OK);
+      owner = base;
+    }
+    FuncDesc f;
+    ASSERT_EQ(owner->GetFuncDesc(index, f.Receive(owner)), S_OK);
+    const size_t slot = static_cast<size_t>(f->oVft) / sizeof(void*);
+    ASSERT_LT(slot, slots_.size()) << Narrow(name);
+    slots_[slot] = reinterpret_cast<void*>(fn);
+  }
+
+  // Calls `name` through ITypeInfo::Invoke; the arguments in the order the IDL lists them.
+  HRESULT Call(const wchar_t* name, WORD flags, std::vector<VARIANT> args, VARIANT* result) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    MEMBERID id = 0;
+    HRESULT hr = vtable_->GetIDsOfNames(names, 1, &id);
+    if (FAILED(hr)) return hr;
+    std::reverse(args.begin(), args.end());
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params = {args.data(), flags == DISPATCH_PROPERTYPUT ? &named : nullptr,
+                         static_cast<UINT>(args.size()), flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
+    EXCEPINFO exception{};
+    UINT argError = 0;
+    hr = vtable_->Invoke(&self_, id, flags, &params, result, &exception, &argError);
+    SysFreeString(exception.bstrSource);
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrHelpFile);
+    return hr;
+  }
+
+  static DescribedObject& Of(void* self) { return *static_cast<Self*>(self)->Owner; }
+
+  LONG Number = 0;
+  double Real = 0;
+
+ private:
+  struct Self {
+    void** Vtable = nullptr;
+    DescribedObject* Owner = nullptr;
+  };
+  static HRESULT STDMETHODCALLTYPE QueryInterface(void* self, REFIID iid, void** out) {
+    const GUID& mine = Of(self).iid_;
+    if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, IID_IDispatch) || IsEqualGUID(iid, mine)) {
+      *out = self;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  // The object lives on the test's stack: counting is all there is to do.
+  static ULONG STDMETHODCALLTYPE AddRef(void*) { return 2; }
+  static ULONG STDMETHODCALLTYPE Release(void*) { return 1; }
+  static HRESULT STDMETHODCALLTYPE GetTypeInfoCount(void*, UINT*) { return E_NOTIMPL; }
+  static HRESULT STDMETHODCALLTYPE GetTypeInfo(void*, UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
+  static HRESULT STDMETHODCALLTYPE GetIDsOfNames(void*, REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
+    return E_NOTIMPL;
+  }
+  static HRESULT STDMETHODCALLTYPE Invoke(void*, DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*,
+                                          EXCEPINFO*, UINT*) {
+    return E_NOTIMPL;
+  }
+
+  ComPtr<ITypeInfo> layout_, vtable_;
+  GUID iid_{};
+  std::vector<void*> slots_;
+  Self self_{nullptr, this};
+};
+
+VARIANT I4(LONG v) {
+  VARIANT r;
+  V_VT(&r) = VT_I4;
+  V_I4(&r) = v;
+  return r;
+}
+VARIANT R8(double v) {
+  VARIANT r;
+  V_VT(&r) = VT_R8;
+  V_R8(&r) = v;
+  return r;
+}
+VARIANT ByRef(VARTYPE vt, void* p) {
+  VARIANT r;
+  V_VT(&r) = static_cast<VARTYPE>(vt | VT_BYREF);
+  V_BYREF(&r) = p;
+  return r;
+}
+
+class CallsThroughTheRewrittenLibrary : public ::testing::Test {
+ protected:
+  // The vtable view of the dual interface `iid` in a library.
+  static ComPtr<ITypeInfo> VtableView(const wchar_t* path, const GUID& iid) {
+    ComPtr<ITypeLib> lib;
+    HRESULT hr = LoadTypeLibEx(WindowsPath(path).c_str(), REGKIND_NONE, lib.Receive());
+    EXPECT_EQ(hr, S_OK) << Hex(hr);
+    ComPtr<ITypeInfo> dispatch, vtable;
+    if (FAILED(hr) || FAILED(hr = lib->GetTypeInfoOfGuid(iid, dispatch.Receive()))) {
+      ADD_FAILURE() << "GetTypeInfoOfGuid " << Hex(hr);
+      return {};
+    }
+    HREFTYPE ref = 0;
+    hr = dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref);
+    EXPECT_EQ(hr, S_OK) << "GetRefTypeOfImplType(-1) " << Hex(hr);
+    hr = dispatch->GetRefTypeInfo(ref, vtable.Receive());
+    EXPECT_EQ(hr, S_OK) << "GetRefTypeInfo " << Hex(hr);
+    return vtable;
+  }
+
+  Apartment apartment_;
+};
+
+// The members the calls below reach, with the signatures the IDLs give them.
+HRESULT STDMETHODCALLTYPE KmhToKnots(void*, double kmh, double* knots) {
+  *knots = kmh / 1.852;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE PutPort(void* self, LONG port) {
+  DescribedObject::Of(self).Number = port;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE GetPort(void* self, LONG* port) {
+  *port = DescribedObject::Of(self).Number + 1;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE GetLatitudeParams(void*, LONG* degree, LONG* minute, double* second,
+                                            LONG* direction) {
+  *degree += 1;
+  *minute += 2;
+  *second += 0.5;
+  *direction = 1;  // cpSouth
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE Add(void*, LONG a, LONG b, LONG* sum) {
+  *sum = a + b;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE Twice(void*, LONG size, LONG* result) {
+  *result = 2 * size;
+  return S_OK;
+}
+// `steps` has a default in the library; the calls pass nothing for it.
+HRESULT STDMETHODCALLTYPE Tune(void* self, VARIANT how, LONG steps) {
+  DescribedObject::Of(self).Number = steps;
+  DescribedObject::Of(self).Real = V_VT(&how) == VT_ERROR ? -1 : 0;
+  return S_OK;
+}
+
+const GUID kITavGPSReceiverAX = {0xEE0028FA, 0xF0CB, 0x4509, {0x84, 0x50, 0xDD, 0x0E, 0x50, 0x06, 0xF5, 0x52}};
+const GUID kITest2 = {0x1739B64A, 0x5643, 0x4DC4, {0x95, 0x72, 0x86, 0xC6, 0x4D, 0x28, 0x7A, 0xC3}};
+
+TEST_F(CallsThroughTheRewrittenLibrary, ModuleInterfaceMethodsPropertiesAndInOutEnumerations) {
+  ComPtr<ITypeInfo> layout = VtableView(TAVGPS_MODULE_TLB, kITavGPSReceiverAX);
+  ComPtr<ITypeInfo> vtable = VtableView(TAVGPS_MODULE_REORDERED_TLB, kITavGPSReceiverAX);
+  ASSERT_TRUE(layout && vtable);
+  DescribedObject object(layout, vtable);
+  object.Bind(L"KmhToKnots", INVOKE_FUNC, &KmhToKnots);
+  object.Bind(L"Port", INVOKE_PROPERTYPUT, &PutPort);
+  object.Bind(L"Port", INVOKE_PROPERTYGET, &GetPort);
+  object.Bind(L"GetLatitudeParams", INVOKE_FUNC, &GetLatitudeParams);
+  if (HasFatalFailure()) return;
+
+  Variant result;
+  HRESULT hr = object.Call(L"KmhToKnots", DISPATCH_METHOD, {R8(18.52)}, result.Get());
+  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_EQ(V_VT(result.Get()), VT_R8);
+  EXPECT_DOUBLE_EQ(V_R8(result.Get()), 10.0);
+
+  hr = object.Call(L"Port", DISPATCH_PROPERTYPUT, {I4(8)}, nullptr);
+  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(object.Number, 8);
+  Variant port;
+  hr = object.Call(L"Port", DISPATCH_PROPERTYGET, {}, port.Get());
+  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(V_VT(port.Get()), VT_I4) << "an enumeration's value comes back as a 4-byte integer";
+  EXPECT_EQ(V_I4(port.Get()), 9);
+
+  LONG degree = 10, minute = 20, direction = 0;
+  double second = 30;
+  hr = object.Call(L"GetLatitudeParams", DISPATCH_METHOD,
+                   {ByRef(VT_I4, &degree), ByRef(VT_I4, &minute), ByRef(VT_R8, &second),
+                    ByRef(VT_I4, &direction)},
+                   nullptr);
+  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(degree, 11);
+  EXPECT_EQ(minute, 22);
+  EXPECT_DOUBLE_EQ(second, 30.5);
+  EXPECT_EQ(direction, 1);
+}
+
+TEST_F(CallsThroughTheRewrittenLibrary, DerivedInterfaceReachesItsOwnAndItsBasesMembers) {
+  ComPtr<ITypeInfo> layout = VtableView(TAVGPS_FIXTURE_TLB, kITest2);
+  ComPtr<ITypeInfo> vtable = VtableView(TAVGPS_FIXTURE_REORDERED_TLB, kITest2);
+  ASSERT_TRUE(layout && vtable);
+  DescribedObject object(layout, vtable);
+  object.Bind(L"Add", INVOKE_FUNC, &Add);
+  object.Bind(L"Twice", INVOKE_FUNC, &Twice);
+  object.Bind(L"Tune", INVOKE_FUNC, &Tune);
+  if (HasFatalFailure()) return;
+
+  Variant sum, twice;
+  HRESULT hr = object.Call(L"Add", DISPATCH_METHOD, {I4(40), I4(2)}, sum.Get());
+  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(V_I4(sum.Get()), 42);
+  hr = object.Call(L"Twice", DISPATCH_METHOD, {I4(100000)}, twice.Get());
+  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(V_I4(twice.Get()), 200000);
+  hr = object.Call(L"Tune", DISPATCH_METHOD, {}, nullptr);
+  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_EQ(object.Number, 7);
+  EXPECT_EQ(object.Real, -1) << "a missing optional VARIANT arrives as VT_ERROR";
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, ReorderedTypeLib, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.Label); });
 
