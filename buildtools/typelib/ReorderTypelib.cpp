@@ -61,7 +61,8 @@ class DescStore {
 
 // The MSFT file format as far as the correction below needs it: the header, the optional
 // help-DLL entry, the table of type description offsets, the segment directory whose first
-// segment holds the type descriptions, and in each description its kind, vtable size and base.
+// segment holds the type descriptions, and in each description its kind, vtable size, instance
+// size and base.
 class MsftFile {
  public:
   explicit MsftFile(const std::wstring& path) : path_(path) {
@@ -95,15 +96,14 @@ class MsftFile {
   }
   // datatype1: for an interface the reference to its base.
   int Base(UINT index) const { return Int(Record(index) + kBase); }
-  void SetBase(UINT index, int value) {
-    for (size_t b = 0; b < 4; ++b)
-      bytes_[Record(index) + kBase + b] = static_cast<unsigned char>(static_cast<unsigned>(value) >> (8 * b));
-  }
+  void SetBase(UINT index, int value) { SetInt(Record(index) + kBase, value); }
+  int InstanceSize(UINT index) const { return Int(Record(index) + kSize); }
+  void SetInstanceSize(UINT index, int value) { SetInt(Record(index) + kSize, value); }
 
  private:
   static constexpr size_t kTypeCount = 0x20, kFlags = 0x14, kHeaderSize = 0x54;
   static constexpr size_t kVtableSize = 0x4E;  // high half of the cImplTypes/cbSizeVft word
-  static constexpr size_t kBase = 0x54;
+  static constexpr size_t kSize = 0x50, kBase = 0x54;
   static constexpr int kHelpDllFlag = 0x100;
 
   size_t Record(UINT index) const {
@@ -118,6 +118,10 @@ class MsftFile {
     if (at + 4 > bytes_.size()) throw Failure("truncated type library");
     return static_cast<int>(bytes_[at] | bytes_[at + 1] << 8 | bytes_[at + 2] << 16 |
                             static_cast<unsigned>(bytes_[at + 3]) << 24);
+  }
+  void SetInt(size_t at, int value) {
+    for (size_t b = 0; b < 4; ++b)
+      bytes_[at + b] = static_cast<unsigned char>(static_cast<unsigned>(value) >> (8 * b));
   }
   uint16_t Short(size_t at) const { return static_cast<uint16_t>(bytes_[at] | bytes_[at + 1] << 8); }
 
@@ -185,11 +189,14 @@ class Rewriter {
     dst_.Reset();
   }
 
-  // Wine 8 writes a dispinterface with IDispatch as its base record and a vtable size that counts
-  // IDispatch's seven entries; its reader then lists those seven as functions of the
-  // dispinterface. widl writes no base record (-1) and the size of the own functions only, and a
-  // reader finds IDispatch through the library header. Both fields are set to widl's values.
-  void KeepDispinterfaceRecords(const std::wstring& in, const std::wstring& out) const {
+  // Where Wine 8's writer and widl disagree, the record gets widl's value, read from the input:
+  // - a dispinterface: Wine writes IDispatch as its base record and a vtable size that counts
+  //   IDispatch's seven entries, and its reader then lists those seven as functions of the
+  //   dispinterface; widl writes no base (-1) and the size of the own functions only, and readers
+  //   find IDispatch through the library header.
+  // - an enumeration in a SYS_WIN64 library: Wine writes the pointer size as its instance size,
+  //   widl the 4 bytes an enumeration has.
+  void CorrectRecords(const std::wstring& in, const std::wstring& out) const {
     const MsftFile source(in);
     MsftFile target(out);
     if (source.Count() != sequence_.size() || target.Count() != sequence_.size())
@@ -201,9 +208,17 @@ class Rewriter {
       Check(src_->GetTypeInfo(index, info.Receive()), "ITypeLib::GetTypeInfo");
       TypeAttr a;
       Check(info->GetTypeAttr(a.Receive(info)), "ITypeInfo::GetTypeAttr");
-      if (a->typekind != TKIND_DISPATCH || (a->wTypeFlags & TYPEFLAG_FDUAL)) continue;
-      if (source.Kind(index) != TKIND_DISPATCH || target.Kind(position) != TKIND_DISPATCH)
-        throw Failure("type " + std::to_string(position) + " is not a dispinterface in the file");
+      const bool dispinterface = a->typekind == TKIND_DISPATCH && !(a->wTypeFlags & TYPEFLAG_FDUAL);
+      if (!dispinterface && a->typekind != TKIND_ENUM) continue;
+      if (source.Kind(index) != a->typekind || target.Kind(position) != a->typekind)
+        throw Failure("type " + std::to_string(position) + " has another kind in the file");
+      if (a->typekind == TKIND_ENUM) {
+        if (target.InstanceSize(position) != source.InstanceSize(index)) {
+          target.SetInstanceSize(position, source.InstanceSize(index));
+          changed = true;
+        }
+        continue;
+      }
       if (source.Base(index) != -1)
         throw Failure("dispinterface " + std::to_string(position) + " has a base record in the input");
       if (target.VtableSize(position) != source.VtableSize(index) || target.Base(position) != -1) {
@@ -516,7 +531,7 @@ int wmain(int argc, wchar_t** argv) {
     Rewriter rewriter(src, dst);
     dst.Reset();
     rewriter.Run(order, versions);
-    rewriter.KeepDispinterfaceRecords(in, out);
+    rewriter.CorrectRecords(in, out);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "reorder_typelib: %s\n", e.what());
     DeleteFileW(out.c_str());
