@@ -1,8 +1,10 @@
 // reorder_typelib IN.tlb OUT.tlb --order NAME... [--version-of NAME MAJOR.MINOR]...
 //
-// Writes a copy of IN.tlb whose type descriptions stand in the given order. widl stores an
-// enumeration where it is first used and refuses version() on a dispinterface; everything else
-// it writes is right, so every member is copied through ICreateTypeLib2 unchanged.
+// Writes a copy of IN.tlb whose type descriptions stand in the given order, with the versions
+// given. widl stores an enumeration where it is first used and refuses version() on a
+// dispinterface; everything else is copied as widl wrote it, member by member, through
+// ICreateTypeLib2, and the few fields that Wine's writer records differently are then set to
+// widl's values in the file (CorrectRecords).
 // --order must name every type description of IN.tlb exactly once, so a type added to the IDL
 // breaks the build until its place is chosen.
 #include <windows.h>
@@ -15,10 +17,9 @@
 #include <cstdlib>
 #include <cwchar>
 #include <algorithm>
-#include <functional>
 #include <deque>
+#include <functional>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -192,8 +193,8 @@ class Rewriter {
   // Where Wine 8's writer and widl disagree, the record gets widl's value, read from the input:
   // - a dispinterface: Wine writes IDispatch as its base record and a vtable size that counts
   //   IDispatch's seven entries, and its reader then lists those seven as functions of the
-  //   dispinterface; widl writes no base (-1) and the size of the own functions only, and readers
-  //   find IDispatch through the library header.
+  //   dispinterface; widl writes no base (-1) and the size of the own functions only, and the
+  //   reader still reports IDispatch as the one interface it implements.
   // - an enumeration in a SYS_WIN64 library: Wine writes the pointer size as its instance size,
   //   widl the 4 bytes an enumeration has.
   void CorrectRecords(const std::wstring& in, const std::wstring& out) const {
@@ -525,7 +526,7 @@ int wmain(int argc, wchar_t** argv) {
     Check(LoadTypeLibEx(in.c_str(), REGKIND_NONE, src.Receive()), "LoadTypeLibEx " + Narrow(in));
     LibAttr attr;
     Check(src->GetLibAttr(attr.Receive(src)), "ITypeLib::GetLibAttr");
-    DeleteFileW(out.c_str());  // SaveAllChanges does not shorten an existing file
+    DeleteFileW(out.c_str());  // no earlier output survives a failed run
     ComPtr<ICreateTypeLib2> dst;
     Check(CreateTypeLib2(attr->syskind, out.c_str(), dst.Receive()), "CreateTypeLib2 " + Narrow(out));
     Rewriter rewriter(src, dst);

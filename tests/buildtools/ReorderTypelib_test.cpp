@@ -642,6 +642,65 @@ TEST_F(CallsThroughTheRewrittenLibrary, DerivedInterfaceReachesItsOwnAndItsBases
   EXPECT_EQ(object.Real, -1) << "a missing optional VARIANT arrives as VT_ERROR";
 }
 
+class Handle {
+ public:
+  Handle() = default;
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (h_) CloseHandle(h_);
+  }
+  HANDLE* Receive() { return &h_; }
+  HANDLE Get() const { return h_; }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+// The tool on the fixture, `args` after IN and OUT; its exit status.
+DWORD RunTool(const std::wstring& out, const std::wstring& args) {
+  std::wstring command = L"\"" + WindowsPath(TAVGPS_REORDER_TOOL) + L"\" \"" +
+                         WindowsPath(TAVGPS_FIXTURE_TLB) + L"\" \"" + out + L"\" " + args;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started)) {
+    ADD_FAILURE() << "CreateProcess: " << GetLastError();
+    return 0xFFFFFFFF;
+  }
+  Handle process, thread;
+  *process.Receive() = started.hProcess;
+  *thread.Receive() = started.hThread;
+  EXPECT_EQ(WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
+  DWORD status = 0xFFFFFFFF;
+  GetExitCodeProcess(process.Get(), &status);
+  return status;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A type left out, placed twice or unknown fails the build instead of landing anywhere, and the
+// failed run leaves no output behind for the build to embed.
+TEST(ReorderTool, RefusesAnOrderThatDoesNotPlaceEveryTypeExactlyOnce) {
+  const std::wstring out = WindowsPath(TAVGPS_FIXTURE_REORDERED_TLB) + L".refused";
+  const std::wstring good = L"--order ITest1 ITest2 DTestEvents Fixture TxShade TxSize";
+  const std::wstring bad[] = {
+      L"--order ITest1 ITest2 DTestEvents Fixture TxShade",
+      L"--order ITest1 ITest2 DTestEvents Fixture TxShade TxSize TxSize",
+      L"--order ITest1 ITest2 DTestEvents Fixture TxShade TxSize ITest3",
+      good + L" --version-of DEvents 1.7",
+  };
+  for (const std::wstring& args : bad) {
+    SCOPED_TRACE(Narrow(args));
+    ASSERT_EQ(RunTool(out, good), 0u);
+    ASSERT_TRUE(Exists(out));
+    EXPECT_EQ(RunTool(out, args), 1u);
+    EXPECT_FALSE(Exists(out)) << "a refused run left its output";
+  }
+  DeleteFileW(out.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Libraries, ReorderedTypeLib, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.Label); });
 
