@@ -26,6 +26,14 @@ std::string Narrow(const std::wstring& w) {
 std::string Text(const Bstr& b) { return Narrow(b.Text()); }
 std::string Guid(const GUID& g) { return Narrow(GuidText(g)); }
 
+// S_OK, or a failure naming the call and its HRESULT in hex.
+::testing::AssertionResult IsOk(const char* expr, HRESULT hr) {
+  if (hr == S_OK) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << expr << " returned " << Hex(hr);
+}
+#define ASSERT_OK(expr) ASSERT_PRED_FORMAT1(IsOk, expr)
+#define EXPECT_OK(expr) EXPECT_PRED_FORMAT1(IsOk, expr)
+
 class Apartment {
  public:
   Apartment() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -44,23 +52,23 @@ class Describer {
   void Library(ITypeLib* lib) {
     LibAttr a;
     ComPtr<ITypeLib> owner(Own(lib));
-    ASSERT_EQ(lib->GetLibAttr(a.Receive(owner)), S_OK);
+    ASSERT_OK(lib->GetLibAttr(a.Receive(owner)));
     Line("lib guid " + Guid(a->guid) + " lcid " + std::to_string(a->lcid) + " syskind " +
          std::to_string(a->syskind) + " version " + std::to_string(a->wMajorVerNum) + "." +
          std::to_string(a->wMinorVerNum) + " flags " + std::to_string(a->wLibFlags));
     Bstr name, doc, file;
     DWORD context = 0;
-    ASSERT_EQ(lib->GetDocumentation(-1, name.Receive(), doc.Receive(), &context, file.Receive()), S_OK);
+    ASSERT_OK(lib->GetDocumentation(-1, name.Receive(), doc.Receive(), &context, file.Receive()));
     Line("lib doc " + Text(name) + " | " + Text(doc) + " | " + std::to_string(context) + " | " +
          Text(file));
     ComPtr<ITypeLib2> lib2;
-    ASSERT_EQ(owner.As(lib2), S_OK);
+    ASSERT_OK(owner.As(lib2));
     Bstr string, dll;
     DWORD stringContext = 0;
-    ASSERT_EQ(lib2->GetDocumentation2(-1, a->lcid, string.Receive(), &stringContext, dll.Receive()), S_OK);
+    ASSERT_OK(lib2->GetDocumentation2(-1, a->lcid, string.Receive(), &stringContext, dll.Receive()));
     Line("lib doc2 " + Text(string) + " | " + std::to_string(stringContext) + " | " + Text(dll));
     CustData cust;
-    ASSERT_EQ(lib2->GetAllCustData(cust.Receive()), S_OK);
+    ASSERT_OK(lib2->GetAllCustData(cust.Receive()));
     Cust("lib", cust);
     Line("lib types " + std::to_string(lib->GetTypeInfoCount()));
   }
@@ -68,7 +76,7 @@ class Describer {
   // One type description; a dual interface with its vtable view.
   void Type(const ComPtr<ITypeInfo>& info, bool withVersion = true) {
     TypeAttr a;
-    ASSERT_EQ(info->GetTypeAttr(a.Receive(info)), S_OK);
+    ASSERT_OK(info->GetTypeAttr(a.Receive(info)));
     const std::string k = "kind " + std::to_string(a->typekind) + " ";
     Line(k + "guid " + Guid(a->guid) + " lcid " + std::to_string(a->lcid) + " ctor " +
          std::to_string(a->memidConstructor) + " dtor " + std::to_string(a->memidDestructor) +
@@ -81,21 +89,21 @@ class Describer {
     if (a->typekind == TKIND_ALIAS) Line(k + "alias " + TypeText(info.Get(), a->tdescAlias));
     Docs(info, MEMBERID_NIL, k + "doc");
     ComPtr<ITypeInfo2> info2;
-    ASSERT_EQ(info.As(info2), S_OK);
+    ASSERT_OK(info.As(info2));
     TYPEKIND kind{};
     ULONG flags = 0;
-    ASSERT_EQ(info2->GetTypeKind(&kind), S_OK);
-    ASSERT_EQ(info2->GetTypeFlags(&flags), S_OK);
+    ASSERT_OK(info2->GetTypeKind(&kind));
+    ASSERT_OK(info2->GetTypeFlags(&flags));
     Line(k + "kind2 " + std::to_string(kind) + " flags2 " + std::to_string(flags));
     CustData cust;
-    ASSERT_EQ(info2->GetAllCustData(cust.Receive()), S_OK);
+    ASSERT_OK(info2->GetAllCustData(cust.Receive()));
     Cust(k + "cust", cust);
 
     for (UINT i = 0; i < a->cImplTypes; ++i) {
       INT implFlags = 0;
       HREFTYPE ref = 0;
-      ASSERT_EQ(info->GetImplTypeFlags(i, &implFlags), S_OK);
-      ASSERT_EQ(info->GetRefTypeOfImplType(i, &ref), S_OK);
+      ASSERT_OK(info->GetImplTypeFlags(i, &implFlags));
+      ASSERT_OK(info->GetRefTypeOfImplType(i, &ref));
       Line(k + "impl " + std::to_string(i) + " flags " + std::to_string(implFlags) + " -> " +
            RefText(info.Get(), ref));
     }
@@ -105,9 +113,9 @@ class Describer {
     if (a->typekind == TKIND_DISPATCH && (a->wTypeFlags & TYPEFLAG_FDUAL)) {
       HREFTYPE ref = 0;
       ComPtr<ITypeInfo> vtable;
-      ASSERT_EQ(info->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref), S_OK);
+      ASSERT_OK(info->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref));
       Line(k + "vtable view -> " + RefText(info.Get(), ref));
-      ASSERT_EQ(info->GetRefTypeInfo(ref, vtable.Receive()), S_OK);
+      ASSERT_OK(info->GetRefTypeInfo(ref, vtable.Receive()));
       Type(vtable, withVersion);
     }
   }
@@ -167,7 +175,7 @@ class Describer {
     Line(k + " " + Hex(hr) + " " + Text(name) + " | " + Text(doc) + " | " + std::to_string(context) +
          " | " + Text(file));
     ComPtr<ITypeInfo2> info2;
-    ASSERT_EQ(info.As(info2), S_OK);
+    ASSERT_OK(info.As(info2));
     Bstr string, dll;
     DWORD stringContext = 0;
     hr = info2->GetDocumentation2(id, 0x409, string.Receive(), &stringContext, dll.Receive());
@@ -199,7 +207,7 @@ class Describer {
 
   void Func(const ComPtr<ITypeInfo>& info, ITypeInfo2* info2, UINT i, const std::string& k) {
     FuncDesc f;
-    ASSERT_EQ(info->GetFuncDesc(i, f.Receive(info)), S_OK);
+    ASSERT_OK(info->GetFuncDesc(i, f.Receive(info)));
     std::string s = k + " memid " + std::to_string(f->memid) + " funckind " +
                     std::to_string(f->funckind) + " invkind " + std::to_string(f->invkind) +
                     " callconv " + std::to_string(f->callconv) + " params " +
@@ -226,18 +234,18 @@ class Describer {
     hr = info2->GetFuncIndexOfMemId(f->memid, f->invkind, &back);
     Line(k + " index of memid " + Hex(hr) + " " + std::to_string(back));
     CustData cust;
-    ASSERT_EQ(info2->GetAllFuncCustData(i, cust.Receive()), S_OK);
+    ASSERT_OK(info2->GetAllFuncCustData(i, cust.Receive()));
     Cust(k + " cust", cust);
     for (SHORT p = 0; p < f->cParams; ++p) {
       CustData paramCust;
-      ASSERT_EQ(info2->GetAllParamCustData(i, static_cast<UINT>(p), paramCust.Receive()), S_OK);
+      ASSERT_OK(info2->GetAllParamCustData(i, static_cast<UINT>(p), paramCust.Receive()));
       Cust(k + " param cust " + std::to_string(p), paramCust);
     }
   }
 
   void Var(const ComPtr<ITypeInfo>& info, ITypeInfo2* info2, UINT i, const std::string& k) {
     VarDesc v;
-    ASSERT_EQ(info->GetVarDesc(i, v.Receive(info)), S_OK);
+    ASSERT_OK(info->GetVarDesc(i, v.Receive(info)));
     std::string s = k + " memid " + std::to_string(v->memid) + " varkind " +
                     std::to_string(v->varkind) + " vflags " + std::to_string(v->wVarFlags) + " " +
                     Elem(info.Get(), v->elemdescVar);
@@ -252,7 +260,7 @@ class Describer {
     Line(s);
     Docs(info, v->memid, k + " doc");
     CustData cust;
-    ASSERT_EQ(info2->GetAllVarCustData(i, cust.Receive()), S_OK);
+    ASSERT_OK(info2->GetAllVarCustData(i, cust.Receive()));
     Cust(k + " cust", cust);
   }
 
@@ -286,8 +294,8 @@ const TCase kCases[] = {
 class ReorderedTypeLib : public ::testing::TestWithParam<TCase> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(LoadTypeLibEx(WindowsPath(GetParam().Original).c_str(), REGKIND_NONE, original_.Receive()), S_OK);
-    ASSERT_EQ(LoadTypeLibEx(WindowsPath(GetParam().Rewritten).c_str(), REGKIND_NONE, rewritten_.Receive()), S_OK);
+    ASSERT_OK(LoadTypeLibEx(WindowsPath(GetParam().Original).c_str(), REGKIND_NONE, original_.Receive()));
+    ASSERT_OK(LoadTypeLibEx(WindowsPath(GetParam().Rewritten).c_str(), REGKIND_NONE, rewritten_.Receive()));
   }
 
   static std::wstring NameAt(ITypeLib* lib, UINT i) {
@@ -344,7 +352,7 @@ TEST_P(ReorderedTypeLib, EverythingElseIsAsWidlWroteIt) {
     const std::wstring name = NameAt(original_.Get(), i);
     SCOPED_TRACE(Narrow(name));
     ComPtr<ITypeInfo> a, b;
-    ASSERT_EQ(original_->GetTypeInfo(i, a.Receive()), S_OK);
+    ASSERT_OK(original_->GetTypeInfo(i, a.Receive()));
     b = Find(rewritten_.Get(), name);
     ASSERT_TRUE(b);
     const bool versionChanges = c.Versions.count(name) != 0;
@@ -357,11 +365,11 @@ TEST_P(ReorderedTypeLib, EverythingElseIsAsWidlWroteIt) {
       EXPECT_EQ(n < typeNow.size() ? typeNow[n] : "(missing)", n < typeWas.size() ? typeWas[n] : "(missing)");
     // Both libraries find the type by GUID, the dual interface as its dispatch view.
     TypeAttr attr;
-    ASSERT_EQ(a->GetTypeAttr(attr.Receive(a)), S_OK);
+    ASSERT_OK(a->GetTypeAttr(attr.Receive(a)));
     ComPtr<ITypeInfo> byGuid;
-    ASSERT_EQ(rewritten_->GetTypeInfoOfGuid(attr->guid, byGuid.Receive()), S_OK);
+    ASSERT_OK(rewritten_->GetTypeInfoOfGuid(attr->guid, byGuid.Receive()));
     TypeAttr found;
-    ASSERT_EQ(byGuid->GetTypeAttr(found.Receive(byGuid)), S_OK);
+    ASSERT_OK(byGuid->GetTypeAttr(found.Receive(byGuid)));
     EXPECT_EQ(found->typekind, attr->typekind);
   }
 }
@@ -369,23 +377,23 @@ TEST_P(ReorderedTypeLib, EverythingElseIsAsWidlWroteIt) {
 TEST_P(ReorderedTypeLib, RegistersAndIsFoundByVersionAndLocale) {
   const std::wstring path = WindowsPath(GetParam().Rewritten);
   LibAttr a;
-  ASSERT_EQ(rewritten_->GetLibAttr(a.Receive(rewritten_)), S_OK);
+  ASSERT_OK(rewritten_->GetLibAttr(a.Receive(rewritten_)));
   HRESULT hr = RegisterTypeLib(rewritten_.Get(), const_cast<LPOLESTR>(path.c_str()), nullptr);
-  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_OK(hr);
   ComPtr<ITypeLib> registered;
   hr = LoadRegTypeLib(a->guid, a->wMajorVerNum, a->wMinorVerNum, a->lcid, registered.Receive());
-  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_OK(hr);
   if (registered) {
     EXPECT_EQ(registered->GetTypeInfoCount(), GetParam().Order.size());
     EXPECT_EQ(NameAt(registered.Get(), 1), GetParam().Order[1]);
   }
   Bstr where;
   hr = QueryPathOfRegTypeLib(a->guid, a->wMajorVerNum, a->wMinorVerNum, a->lcid, where.Receive());
-  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_OK(hr);
   EXPECT_EQ(lstrcmpiW(where.Text().c_str(), path.c_str()), 0) << Text(where);
   registered.Reset();
   hr = UnRegisterTypeLib(a->guid, a->wMajorVerNum, a->wMinorVerNum, a->lcid, a->syskind);
-  EXPECT_EQ(hr, S_OK) << Hex(hr);
+  EXPECT_OK(hr);
   hr = LoadRegTypeLib(a->guid, a->wMajorVerNum, a->wMinorVerNum, a->lcid, registered.Receive());
   EXPECT_NE(hr, S_OK) << "still registered after UnRegisterTypeLib";
 }
@@ -399,7 +407,7 @@ class DescribedObject {
   DescribedObject(ComPtr<ITypeInfo> layout, ComPtr<ITypeInfo> vtable)
       : layout_(std::move(layout)), vtable_(std::move(vtable)) {
     TypeAttr a;
-    EXPECT_EQ(layout_->GetTypeAttr(a.Receive(layout_)), S_OK);
+    EXPECT_OK(layout_->GetTypeAttr(a.Receive(layout_)));
     if (!a.Get()) return;
     iid_ = a->guid;
     slots_.resize(a->cbSizeVft / sizeof(void*));
@@ -420,23 +428,23 @@ class DescribedObject {
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
     MEMBERID id = 0;
     HRESULT hr = layout_->GetIDsOfNames(names, 1, &id);
-    ASSERT_EQ(hr, S_OK) << Narrow(name) << " " << Hex(hr);
+    ASSERT_OK(hr) << Narrow(name);
     // A base interface's member: its vtable view says where, the slot is the same here.
     ComPtr<ITypeInfo> owner = layout_;
     UINT index = 0;
     for (;;) {
       ComPtr<ITypeInfo2> info2;
-      ASSERT_EQ(owner.As(info2), S_OK);
+      ASSERT_OK(owner.As(info2));
       if (SUCCEEDED(info2->GetFuncIndexOfMemId(id, kind, &index))) break;
       HREFTYPE ref = 0;
       ComPtr<ITypeInfo> base;
       hr = owner->GetRefTypeOfImplType(0, &ref);
-      ASSERT_EQ(hr, S_OK) << Narrow(name) << " is in no base: " << Hex(hr);
-      ASSERT_EQ(owner->GetRefTypeInfo(ref, base.Receive()), S_OK);
+      ASSERT_OK(hr) << Narrow(name) << " is in no base";
+      ASSERT_OK(owner->GetRefTypeInfo(ref, base.Receive()));
       owner = base;
     }
     FuncDesc f;
-    ASSERT_EQ(owner->GetFuncDesc(index, f.Receive(owner)), S_OK);
+    ASSERT_OK(owner->GetFuncDesc(index, f.Receive(owner)));
     const size_t slot = static_cast<size_t>(f->oVft) / sizeof(void*);
     ASSERT_LT(slot, slots_.size()) << Narrow(name);
     slots_[slot] = reinterpret_cast<void*>(fn);
@@ -524,7 +532,7 @@ class CallsThroughTheRewrittenLibrary : public ::testing::Test {
   static ComPtr<ITypeInfo> VtableView(const wchar_t* path, const GUID& iid) {
     ComPtr<ITypeLib> lib;
     HRESULT hr = LoadTypeLibEx(WindowsPath(path).c_str(), REGKIND_NONE, lib.Receive());
-    EXPECT_EQ(hr, S_OK) << Hex(hr);
+    EXPECT_OK(hr);
     ComPtr<ITypeInfo> dispatch, vtable;
     if (FAILED(hr) || FAILED(hr = lib->GetTypeInfoOfGuid(iid, dispatch.Receive()))) {
       ADD_FAILURE() << "GetTypeInfoOfGuid " << Hex(hr);
@@ -532,9 +540,9 @@ class CallsThroughTheRewrittenLibrary : public ::testing::Test {
     }
     HREFTYPE ref = 0;
     hr = dispatch->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref);
-    EXPECT_EQ(hr, S_OK) << "GetRefTypeOfImplType(-1) " << Hex(hr);
+    EXPECT_OK(hr) << "GetRefTypeOfImplType(-1)";
     hr = dispatch->GetRefTypeInfo(ref, vtable.Receive());
-    EXPECT_EQ(hr, S_OK) << "GetRefTypeInfo " << Hex(hr);
+    EXPECT_OK(hr) << "GetRefTypeInfo";
     return vtable;
   }
 
@@ -593,16 +601,16 @@ TEST_F(CallsThroughTheRewrittenLibrary, ModuleInterfaceMethodsPropertiesAndInOut
 
   Variant result;
   HRESULT hr = object.Call(L"KmhToKnots", DISPATCH_METHOD, {R8(18.52)}, result.Get());
-  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_OK(hr);
   ASSERT_EQ(V_VT(result.Get()), VT_R8);
   EXPECT_DOUBLE_EQ(V_R8(result.Get()), 10.0);
 
   hr = object.Call(L"Port", DISPATCH_PROPERTYPUT, {I4(8)}, nullptr);
-  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_OK(hr);
   EXPECT_EQ(object.Number, 8);
   Variant port;
   hr = object.Call(L"Port", DISPATCH_PROPERTYGET, {}, port.Get());
-  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_OK(hr);
   EXPECT_EQ(V_VT(port.Get()), VT_I4) << "an enumeration's value comes back as a 4-byte integer";
   EXPECT_EQ(V_I4(port.Get()), 9);
 
@@ -612,7 +620,7 @@ TEST_F(CallsThroughTheRewrittenLibrary, ModuleInterfaceMethodsPropertiesAndInOut
                    {ByRef(VT_I4, &degree), ByRef(VT_I4, &minute), ByRef(VT_R8, &second),
                     ByRef(VT_I4, &direction)},
                    nullptr);
-  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_OK(hr);
   EXPECT_EQ(degree, 11);
   EXPECT_EQ(minute, 22);
   EXPECT_DOUBLE_EQ(second, 30.5);
@@ -631,13 +639,13 @@ TEST_F(CallsThroughTheRewrittenLibrary, DerivedInterfaceReachesItsOwnAndItsBases
 
   Variant sum, twice;
   HRESULT hr = object.Call(L"Add", DISPATCH_METHOD, {I4(40), I4(2)}, sum.Get());
-  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_OK(hr);
   EXPECT_EQ(V_I4(sum.Get()), 42);
   hr = object.Call(L"Twice", DISPATCH_METHOD, {I4(100000)}, twice.Get());
-  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_OK(hr);
   EXPECT_EQ(V_I4(twice.Get()), 200000);
   hr = object.Call(L"Tune", DISPATCH_METHOD, {}, nullptr);
-  ASSERT_EQ(hr, S_OK) << Hex(hr);
+  ASSERT_OK(hr);
   EXPECT_EQ(object.Number, 7);
   EXPECT_EQ(object.Real, -1) << "a missing optional VARIANT arrives as VT_ERROR";
 }
