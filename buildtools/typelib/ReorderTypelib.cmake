@@ -6,6 +6,7 @@
 # Cross-built, the tool runs under CMAKE_CROSSCOMPILING_EMULATOR in the build tree's own Wine
 # prefix TAVGPS_BUILD_WINEPREFIX (by default the one scripts/wine-env.sh gives the tests), never
 # in the user's ~/.wine.
+
 # The command line that runs a Windows program of the build: under Wine, in the build's prefix.
 function(_tavgps_build_wine_env out)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -57,12 +58,15 @@ function(tavgps_reorder_typelib)
     _tavgps_build_wine_env(run)
     set(prefix tavgps_build_wineprefix)
   endif()
-  get_filename_component(name ${R_OUTPUT} NAME)
+  # Relative paths: both in the binary directory, where widl's output usually is.
+  get_filename_component(in ${R_INPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  get_filename_component(out ${R_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  get_filename_component(name ${out} NAME)
   add_custom_command(
-    OUTPUT ${R_OUTPUT}
-    COMMAND ${run} $<TARGET_FILE:tavgps_reorder_typelib> ${R_INPUT} ${R_OUTPUT}
+    OUTPUT ${out}
+    COMMAND ${run} $<TARGET_FILE:tavgps_reorder_typelib> ${in} ${out}
             --order ${R_ORDER} ${versions}
-    DEPENDS ${R_INPUT} tavgps_reorder_typelib ${prefix}
+    DEPENDS ${in} tavgps_reorder_typelib ${prefix}
     COMMENT "Type library ${name}: types in order"
     VERBATIM)
 endfunction()
