@@ -417,8 +417,10 @@ class Rewriter {
     CopyElemDesc(from.Get(), f->elemdescFunc, copy.elemdescFunc, to, store);
     Check(to->AddFuncDesc(i, &copy), "ICreateTypeInfo::AddFuncDesc " + std::to_string(i));
 
-    // Names and documentation are reachable by member id only; a put or putref that shares its
-    // id with an earlier get reads the get's, which is why its value's name is left out.
+    // Names and documentation are reachable by member id only: a put or putref that shares its
+    // id with an earlier get reads the get's names, retval included. A put's value never has a
+    // readable name (even a named one reads back as the function's name alone), so a put is
+    // given at most its function's and leading parameters' names.
     std::vector<Bstr> names(f->cParams + 1);
     std::vector<BSTR> raw(names.size());
     UINT got = 0;
