@@ -442,21 +442,20 @@ TEST_F(TypeLibTest, TypeDescriptions) {
     WORD Major, Minor;
     const wchar_t* Help;  // null: none
   };
-  // The interface comes first; widl places the enumerations where the interface first uses them.
-  // widl refuses a version on a dispinterface, so the event interface carries 0.0.
+  // The interface, its events (version 3.12), the class, then the six enumerations.
   const TType types[] = {
       {L"ITavGPSReceiverAX", TKIND_DISPATCH, L"{EE0028FA-F0CB-4509-8450-DD0E5006F552}", 3, 12,
        L"Dispatch interface for TavGPSReceiverAX Control"},
+      {L"ITavGPSReceiverAXEvents", TKIND_DISPATCH, L"{89D72E6D-9333-4C64-9D09-B72FA98370FD}", 3,
+       12, L"Events interface for TavGPSReceiverAX Control"},
+      {L"TavGPSReceiverAX", TKIND_COCLASS, L"{AC4BD744-08AF-4AFD-A49B-A4D4AC05FD6D}", 3, 12,
+       L"TavGPSReceiverAX Control"},
       {L"TxCardinalPoint", TKIND_ENUM, L"{41F33740-7CFD-45BF-A27F-7AB01DE000D3}", 1, 0, nullptr},
       {L"TxCommPort", TKIND_ENUM, L"{BD2938BD-1484-4A2F-82F1-2C5C2BC4887E}", 1, 0, nullptr},
       {L"TxBaudRate", TKIND_ENUM, L"{CAF19F41-5105-4EDD-AA4D-79D43262BE8E}", 1, 0, nullptr},
       {L"TxDataWidth", TKIND_ENUM, L"{DE4BD1C9-F34F-47B9-AABA-8EE3500810C8}", 1, 0, nullptr},
       {L"TxStopBits", TKIND_ENUM, L"{EF8DDE16-CAE1-42BB-A52F-E73D3A5702D5}", 1, 0, nullptr},
       {L"TxParityBits", TKIND_ENUM, L"{C0F23D73-F2F8-465B-9185-8357D9F40C45}", 1, 0, nullptr},
-      {L"ITavGPSReceiverAXEvents", TKIND_DISPATCH, L"{89D72E6D-9333-4C64-9D09-B72FA98370FD}", 0, 0,
-       L"Events interface for TavGPSReceiverAX Control"},
-      {L"TavGPSReceiverAX", TKIND_COCLASS, L"{AC4BD744-08AF-4AFD-A49B-A4D4AC05FD6D}", 3, 12,
-       L"TavGPSReceiverAX Control"},
   };
   ASSERT_EQ(library_->GetTypeInfoCount(), std::size(types));
   for (UINT i = 0; i < std::size(types); ++i) {
