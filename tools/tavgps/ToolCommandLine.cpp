@@ -21,6 +21,9 @@ int RunTool(const std::vector<std::string>& args, TToolStreams& io) {
                 "monitors and records NMEA 0183 receivers.",
                 "tavgps");
   tool.set_version_flag("--version", "tavgps " TAVGPS_VERSION);
+  // CLI11 reads "/x" as an option on Windows by default; here it is a path (and subcommands
+  // inherit the setting).
+  tool.allow_windows_style_options(false);
   tool.require_subcommand(1);
   tool.footer("Run 'tavgps COMMAND --help' for the options of a command, with examples.");
   const std::vector<TSubcommand> commands = {
