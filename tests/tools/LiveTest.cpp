@@ -394,6 +394,28 @@ void RecordsWhatTheSimulatorSends(const std::string& format) {
   EXPECT_EQ(SummaryLine(fromRecording.Out), SummaryLine(fromSource.Out));
 }
 
+TEST(Record, StopsCleanlyWhenInterruptedWithWhatCameOnDisk) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  const std::string recording = ::testing::TempDir() + "interrupted.nmea";
+  TLiveRun run({"record", pty.Path, "--out", recording, "--delay", "10", "--gpx",
+                recording + ".gpx"});
+  ASSERT_TRUE(run.WaitForErr("tavgps record: recording")) << run.Err();
+  const std::string sent = std::string(kRMC) + kGGA + "$GPGGA,partial";
+  pty.Send(sent);
+  const auto deadline = Clock::now() + kPatience;
+  while (ReadFile(recording) != sent && Clock::now() < deadline) pty.Drain();
+  EXPECT_EQ(ReadFile(recording), sent);
+  run.Interrupt();
+  EXPECT_EQ(run.Status(), 0) << run.Err();
+  EXPECT_NE(run.Err().find("tavgps record: 151 bytes to " + recording + "\n"), std::string::npos)
+      << run.Err();
+  EXPECT_NE(run.Err().find("1 track points to " + recording + ".gpx"), std::string::npos)
+      << run.Err();
+  EXPECT_NE(ReadFile(recording + ".gpx").find("<trkpt lat=\"48.117300000\" lon=\"11.516666667\">"),
+            std::string::npos);
+}
+
 TEST(Record, WhatTheSimulatorSendsReplaysToTheSameFix) { RecordsWhatTheSimulatorSends("nmea"); }
 
 TEST(Record, TheLogFormatReplaysToTheSameFix) { RecordsWhatTheSimulatorSends("log"); }
