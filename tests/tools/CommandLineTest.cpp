@@ -1,4 +1,5 @@
-// Every subcommand's help and usage errors, and the statuses of the whole tool, as one table.
+// Every subcommand's help and usage errors, and the statuses of the whole tool, as one table
+// (the errors of devices are in DeviceErrorTest.cpp, per platform).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,17 +10,10 @@
 namespace tavgps::tool {
 namespace {
 
-struct TUsageRow {
-  std::vector<std::string> Args;
-  int Status;
-  std::string OutHas;  // empty: nothing may come on standard output
-  std::string ErrHas;  // empty: nothing may come on standard error
-};
-
 const std::string kSample = std::string(TAVGPS_SOURCE_DIR) + "/data/sample_route.nmea";
 
 TEST(CommandLine, StatusAndMessagesOfEveryCommand) {
-  const TUsageRow rows[] = {
+  ExpectRows({
       // The tool.
       {{"--help"}, 0, "Subcommands:", ""},
       {{"--version"}, 0, "tavgps 3.12\n", ""},
@@ -61,10 +55,6 @@ TEST(CommandLine, StatusAndMessagesOfEveryCommand) {
       {{"simulate", "/dev/null", "--fast"}, 2, "", "--fast"},
       {{"simulate", "/dev/null", "/nonexistent/route.nmea"}, 1, "",
        "cannot read /nonexistent/route.nmea"},
-      {{"simulate", "/dev/null", kSample}, 1, "",
-       "tavgps simulate: Cannot open /dev/null: Inappropriate ioctl for device"},
-      {{"simulate", "/nonexistent/tty", kSample}, 1, "",
-       "Cannot open /nonexistent/tty: No such file or directory"},
       // monitor
       {{"monitor"}, 2, "", "tavgps monitor: PORT is required"},
       {{"monitor", "COM255"}, 2, "", "not \"COM255\""},
@@ -88,31 +78,12 @@ TEST(CommandLine, StatusAndMessagesOfEveryCommand) {
        "longer than 16"},
       {{"monitor", "COM1", "--upload-route", "WPT1,,WPT2"}, 2, "", "name is empty"},
       {{"monitor", "COM1", "--watch"}, 2, "", "--watch"},
-      {{"monitor", "COM254", "--seconds", "5"}, 1, "",
-       "tavgps monitor: Cannot open /dev/ttyS253 (COM254): No such file or directory"},
-      {{"monitor", "/dev/ttyUSB99", "--seconds", "5"}, 1, "",
-       "Cannot open /dev/ttyUSB99 (COM1): No such file or directory"},
-      {{"monitor", "COM7", "--device", "/nonexistent/tty"}, 1, "",
-       "Cannot open /nonexistent/tty (COM7): No such file or directory"},
       // record
       {{"record", "/dev/ttyUSB99"}, 2, "", "--out is required"},
       {{"record", "/dev/ttyUSB99", "--out", "x", "--format", "csv"}, 2, "", "csv"},
       {{"record", "/dev/ttyUSB99", "--out", "/nonexistent/dir/x.nmea"}, 1, "",
        "cannot write /nonexistent/dir/x.nmea"},
-      {{"record", "/dev/ttyUSB99", "--out", ::testing::TempDir() + "never.nmea"}, 1, "",
-       "tavgps record: Cannot open /dev/ttyUSB99 (COM1): No such file or directory"},
-  };
-  for (const TUsageRow& row : rows) {
-    const TRun run = RunTavgps(row.Args);
-    const std::string where = Joined(row.Args);
-    EXPECT_EQ(run.Status, row.Status) << where << "\n" << run.Err;
-    if (row.OutHas.empty()) EXPECT_EQ(run.Out, "") << where;
-    else EXPECT_NE(run.Out.find(row.OutHas), std::string::npos) << where << "\n" << run.Out;
-    if (row.ErrHas.empty()) EXPECT_EQ(run.Err, "") << where;
-    else EXPECT_NE(run.Err.find(row.ErrHas), std::string::npos) << where << "\n" << run.Err;
-    // A usage error says where the help is.
-    if (row.Status == 2) EXPECT_NE(run.Err.find("--help"), std::string::npos) << where;
-  }
+  });
 }
 
 TEST(CommandLine, TopLevelHelpListsEachCommandOnOneLine) {
