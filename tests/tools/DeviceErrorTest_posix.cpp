@@ -23,6 +23,8 @@ TEST(DeviceErrors, NameTheDeviceAndTheReason) {
        "Cannot open /dev/ttyUSB99 (COM1): No such file or directory"},
       {{"monitor", "COM7", "--device", "/nonexistent/tty"}, 1, "",
        "Cannot open /nonexistent/tty (COM7): No such file or directory"},
+      {{"monitor", "/dev/console", "--seconds", "5"}, 1, "",
+       "Cannot open /dev/console (COM1): it is the system console, not a receiver's port"},
       {{"monitor", "/dev/null", "--seconds", "5"}, 1, "",
        "Cannot open /dev/null (COM1): Inappropriate ioctl for device"},
       {{"record", "/dev/ttyUSB99", "--out", ::testing::TempDir() + "never.nmea"}, 1, "",

@@ -6,14 +6,34 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "base/PosixHandles.h"
 #include "tavgps/DeviceCheck.h"
 
 namespace tavgps::tool {
+namespace {
+
+// The kernel's console (console=ttyS0 on many virtual machines) is the first legacy port there:
+// setting it to a receiver's line would take the console over. Asked before anything opens it.
+bool IsSystemConsole(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return false;
+  const std::string device = resolved;
+  const std::string name = device.substr(device.rfind('/') + 1);
+  if (device == "/dev/console" || device == "/dev/tty0") return true;
+  std::ifstream flag("/sys/class/tty/" + name + "/console");
+  char value = 0;
+  return flag.get(value) && value == 'Y';
+}
+
+}  // namespace
 
 std::string DeviceProblem(const std::string& path) {
+  if (IsSystemConsole(path)) return "it is the system console, not a receiver's port";
   const TUniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!fd) return std::strerror(errno);
   termios line{};
