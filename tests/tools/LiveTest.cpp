@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -18,9 +20,12 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/PosixHandles.h"
-#include "tavgps/LiveCommands.h"
+#include "tavgps/Command.h"
+#include "tools/ToolRun.h"
 
 namespace tavgps::tool {
 namespace {
@@ -106,29 +111,37 @@ class TSharedText : public std::streambuf {
   std::string Text_;
 };
 
-// A subcommand running on a thread of its own.
+// The tool running on a thread of its own.
 class TLiveRun {
  public:
-  TLiveRun(TCommandFunction command, TCommandArgs args)
-      : Status_(std::async(std::launch::async, [this, command, args] {
+  explicit TLiveRun(std::vector<std::string> args)
+      : Status_(std::async(std::launch::async, [this, args] {
           std::istringstream in;
           std::ostream out(&Out_), err(&Err_);
           TToolStreams io{in, out, err};
-          return command(args, io);
+          return RunTool(args, io);
         })) {}
   std::string Out() const { return Out_.Text(); }
   std::string Err() const { return Err_.Text(); }
   bool Ended() const { return Status_.wait_for(0s) == std::future_status::ready; }
-  // Polls until the output holds `text`, doing `meanwhile` between looks; false when the command
-  // ended or patience ran out first.
-  bool WaitForOutput(const std::string& text, const std::function<void()>& meanwhile = {}) const {
+  // Polls until the stream holds `text`, doing `meanwhile` between looks; false when the
+  // command ended or patience ran out first.
+  bool WaitFor(const TSharedText& stream, const std::string& text,
+               const std::function<void()>& meanwhile = {}) const {
     const auto deadline = Clock::now() + kPatience;
-    while (Out().find(text) == std::string::npos) {
-      if (Ended() || Clock::now() >= deadline) return Out().find(text) != std::string::npos;
+    while (stream.Text().find(text) == std::string::npos) {
+      if (Ended() || Clock::now() >= deadline)
+        return stream.Text().find(text) != std::string::npos;
       if (meanwhile) meanwhile();
       else Status_.wait_for(5ms);
     }
     return true;
+  }
+  bool WaitForOutput(const std::string& text, const std::function<void()>& meanwhile = {}) const {
+    return WaitFor(Out_, text, meanwhile);
+  }
+  bool WaitForErr(const std::string& text, const std::function<void()>& meanwhile = {}) const {
+    return WaitFor(Err_, text, meanwhile);
   }
   // Ctrl-C, which the command takes as the request to end cleanly. Only while it runs: once it
   // has returned, the signal has its default effect again.
@@ -165,40 +178,69 @@ const std::string kSent =
     "$GPGGA,123520,4807.040,N,01131.010,E,1,08,0.9,545.5,M,46.9,M,,*4F\r\n"
     "$GPGGA,123521,4807.042,N,01131.020,E,1,08,0.9,545.6,M,46.9,M,,*4D\r\n";
 
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string Header(const std::string& file, const std::string& device, const std::string& pace) {
+  return "simulate: 3 epochs of " + file + " to " + device + " (4800 8N1), " + pace + "\n";
+}
+
 TEST(Simulate, SendsTheRecordingOnceWithCrLfAndEndsAfterTheLastEpoch) {
   TPty pty;
   ASSERT_FALSE(pty.Path.empty());
   const std::string file = WriteFile("simulate_once.nmea", kRecording);
-  TLiveRun run(SimulateCommand, {pty.Path, "--rate", "1000", file});
+  TLiveRun run({"simulate", pty.Path, "--speed", "1000", file});
   EXPECT_EQ(run.Status(), 0) << run.Err();
   EXPECT_EQ(run.Err(), "");
-  EXPECT_EQ(run.Out(), "simulate: 3 epochs of " + file + " to " + pty.Path +
-                           " at 1000 Hz\nsimulate: sent 3 epochs\n");
+  EXPECT_EQ(run.Out(), Header(file, pty.Path, "paced by its times at 1000x") +
+                           "simulate: sent 3 epochs\n");
   EXPECT_EQ(pty.Receive(kSent.size()), kSent);
   EXPECT_EQ(pty.Available(), "");
 }
 
-TEST(Simulate, LoopsAndPrintsEachLineTheHostSendsBack) {
+TEST(Simulate, SendsALogsSentencesWithoutTheirDateAndTime) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  const std::string file = WriteFile(
+      "simulate_log.nmea",
+      "12/23/26 21:43:13 $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
+      "12/23/26 21:43:13 $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
+      "12/23/26 21:43:14 $GPGGA,123520,4807.040,N,01131.010,E,1,08,0.9,545.5,M,46.9,M,,*4F\r\n");
+  TLiveRun run({"simulate", pty.Path, "--speed", "1000", "--baud", "9600", file});
+  EXPECT_EQ(run.Status(), 0) << run.Err();
+  const std::string sent =
+      "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
+      "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
+      "$GPGGA,123520,4807.040,N,01131.010,E,1,08,0.9,545.5,M,46.9,M,,*4F\r\n";
+  EXPECT_EQ(pty.Receive(sent.size()), sent);
+  EXPECT_NE(run.Out().find("2 epochs of " + file + " to " + pty.Path + " (9600 8N1)"),
+            std::string::npos)
+      << run.Out();
+}
+
+TEST(Simulate, LoopsAndPrintsEachLineTheHostSendsBackEscaped) {
   TPty pty;
   ASSERT_FALSE(pty.Path.empty());
   const std::string file = WriteFile("simulate_loop.nmea", kRecording);
-  TLiveRun run(SimulateCommand, {pty.Path, "--loop", "--rate", "100", "--seconds", kBound, file});
+  TLiveRun run({"simulate", pty.Path, "--loop", "--rate", "100", "--seconds", kBound, file});
   const std::string twice = kSent + kSent;
   const std::string got = pty.Receive(twice.size());
   EXPECT_EQ(got.substr(0, twice.size()), twice);
-  // A line in two writes, a bare LF end and a partial line that never ends.
+  // A line in two writes, a bare LF end, a terminal escape and a partial line that never ends.
   pty.Send("$PGRMO,,2*75");
-  pty.Send("\r\n$PTAVG,ONE\n$PTAVG,PART");
+  pty.Send("\r\n\x1B[2J$PTAVG,ONE\n$PTAVG,PART");
   // The simulator keeps writing meanwhile: draining the master keeps its writes from blocking.
   const auto drain = [&pty] { pty.Drain(); };
-  EXPECT_TRUE(run.WaitForOutput("host> $PTAVG,ONE\n", drain)) << run.Out();
+  EXPECT_TRUE(run.WaitForOutput("host> \\x1B[2J$PTAVG,ONE\n", drain)) << run.Out();
   run.Interrupt();
   while (!run.Ended()) drain();
   EXPECT_EQ(run.Status(), 0) << run.Err();
   EXPECT_EQ(run.Err(), "");
   const std::string out = run.Out();
-  const std::string start = "simulate: 3 epochs of " + file + " to " + pty.Path + " at 100 Hz\n" +
-                            "host> $PGRMO,,2*75\nhost> $PTAVG,ONE\nsimulate: sent ";
+  const std::string start = Header(file, pty.Path, "at 100 Hz") +
+                            "host> $PGRMO,,2*75\nhost> \\x1B[2J$PTAVG,ONE\nsimulate: sent ";
   ASSERT_EQ(out.substr(0, start.size()), start);
   // At least the two runs read above, then only the count and the line end.
   std::size_t sentEpochs = 0;
@@ -212,112 +254,171 @@ const char* const kGGA = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,
 const char* const kRMC =
     "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
 
-TEST(Monitor, UploadsOnConnectPrintsTheFixAndDisconnectsWhenInterrupted) {
+TEST(Monitor, OpensADevicePathUploadsPrintsTheFixAndDisconnectsWhenInterrupted) {
   TPty pty;
   ASSERT_FALSE(pty.Path.empty());
-  TLiveRun run(MonitorCommand, {"COM7", "--device", pty.Path, "--delay", "10", "--seconds", kBound,
-                                "--upload-waypoint", "HOME,48.1173,11.516667", "--upload-route",
-                                "WPT1,WPT2"});
+  TLiveRun run({"monitor", pty.Path, "--delay", "10", "--seconds", kBound, "--upload-waypoint",
+                "HOME,48.1173,11.516667", "--upload-route", "WPT1,WPT2"});
   const std::string uploads =
       "$GPWPL,4807.0380,N,01131.0000,E,HOME*46\r\n"
       "$GPRTE,1,1,c,0,WPT1,WPT2*04\r\n";
   EXPECT_EQ(pty.Receive(uploads.size()), uploads);
-  ASSERT_TRUE(run.WaitForOutput("OnConnect COM7\n")) << run.Out() << run.Err();
+  const std::string where = "COM1 (" + pty.Path + ")";
+  ASSERT_TRUE(run.WaitForOutput("connected to " + where + " at 4800 8N1\n"))
+      << run.Out() << run.Err();
   pty.Send(std::string(kGGA) + kRMC);
   const std::string fix =
-      "12:35:19 UTC  lat  48.117300  lon   11.516667  alt 545.4 m  41.5 km/h  heading 84.4  "
-      "sats 8/0  fix 1  HDOP 0.9\n";
+      "12:35:19 UTC  fix  age 0.0 s  lat 48.117300 N  lon 11.516667 E  alt 545.4 m  speed 41.5 "
+      "km/h  heading 84.4 deg  sats 8 used, 0 in view  HDOP 0.90\n";
   EXPECT_TRUE(run.WaitForOutput(fix)) << run.Out();
   run.Interrupt();
   EXPECT_EQ(run.Status(), 0) << run.Err();
   EXPECT_EQ(run.Err(), "");
   EXPECT_EQ(run.Out(),
-            "OnConnect COM7\n"
+            "connected to " + where + " at 4800 8N1\n"
             "sent $GPWPL,4807.0380,N,01131.0000,E,HOME*46\n"
             "sent $GPRTE,1,1,c,0,WPT1,WPT2*04\n" +
-                fix + "OnDisconnect COM7\n");
+                fix + "disconnected from " + where + "\n");
+}
+
+TEST(Monitor, RawViewShowsEveryLineEscapedAndSouthWestHemispheres) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  TLiveRun run({"monitor", "COM12", "--device", pty.Path, "--delay", "10", "--raw", "--seconds",
+                kBound, "--baud", "9600"});
+  const std::string where = "COM12 (" + pty.Path + ")";
+  ASSERT_TRUE(run.WaitForOutput("connected to " + where + " at 9600 8N1\n")) << run.Err();
+  const std::string gga =
+      "$GPGGA,103005.00,4807.03862,S,01131.00236,W,2,09,1.25,519.6,M,47.4,M,,*55\r\n";
+  pty.Send("\x01noise\r\n" + gga);
+  EXPECT_TRUE(run.WaitForOutput("DGPS")) << run.Out();
+  run.Interrupt();
+  EXPECT_EQ(run.Status(), 0) << run.Err();
+  const std::string out = run.Out();
+  EXPECT_NE(out.find("< \\x01noise\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("< $GPGGA,103005.00,4807.03862,S,01131.00236,W,2,09"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("DGPS  age 0.0 s  lat 48.117310 S  lon 11.516706 W  alt 519.6 m"),
+            std::string::npos)
+      << out;
+}
+
+TEST(Monitor, WarnsWhenNoDataComes) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  TLiveRun run({"monitor", "COM12", "--device", pty.Path, "--warn-after", "0.1", "--seconds",
+                kBound});
+  EXPECT_TRUE(run.WaitForErr("tavgps monitor: no data from COM12 (" + pty.Path + ") for "))
+      << run.Err();
+  EXPECT_NE(run.Err().find("sending at 4800 8N1?"), std::string::npos) << run.Err();
+  run.Interrupt();
+  EXPECT_EQ(run.Status(), 0);
 }
 
 TEST(Monitor, EndsByItselfAfterItsSeconds) {
   TPty pty;
   ASSERT_FALSE(pty.Path.empty());
-  TLiveRun run(MonitorCommand, {"COM12", "--device", pty.Path, "--seconds", "0.05"});
+  TLiveRun run({"monitor", "COM12", "--device", pty.Path, "--seconds", "0.05"});
   EXPECT_EQ(run.Status(), 0) << run.Err();
-  EXPECT_EQ(run.Out(), "OnConnect COM12\nOnDisconnect COM12\n");
+  const std::string where = "COM12 (" + pty.Path + ")";
+  EXPECT_EQ(run.Out(), "connected to " + where + " at 4800 8N1\ndisconnected from " + where + "\n");
   EXPECT_EQ(run.Err(), "");
 }
 
-struct TFailureRow {
-  TCommandFunction Command;
-  TCommandArgs Args;
-  int Status;
-  std::string Err;
+// Copies what one pseudo-terminal's far end receives to another's, as a null-modem cable
+// between two ports would.
+class TCable {
+ public:
+  TCable(const TPty& from, const TPty& to)
+      : Thread_([this, &from, &to] {
+          char buffer[4096];
+          while (!Stop_) {
+            pollfd p{from.Master.Get(), POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            const ssize_t n = ::read(from.Master.Get(), buffer, sizeof buffer);
+            for (ssize_t done = 0; n > 0 && done < n;) {
+              const ssize_t w = ::write(to.Master.Get(), buffer + done, n - done);
+              if (w > 0) done += w;
+              else ::poll(nullptr, 0, 1);
+            }
+          }
+        }) {}
+  ~TCable() {
+    Stop_ = true;
+    Thread_.join();
+  }
+
+ private:
+  std::atomic<bool> Stop_{false};
+  std::thread Thread_;
 };
 
-std::string Describe(const TCommandArgs& args) {
-  std::string text;
-  for (const std::string& a : args) text += " [" + a + "]";
-  return text;
+std::string SummaryLine(const std::string& replayOut) {
+  return replayOut.substr(replayOut.rfind('\n', replayOut.size() - 2) + 1);
 }
 
-TEST(LiveCommands, BadUsageAndUnusableInputEndWithOneLineOnErr) {
-  const std::string simulateUsage =
-      "; usage: tavgps simulate DEVICE [--rate HZ] [--loop] [--seconds N] [FILE]\n";
-  const std::string monitorUsage =
-      "; usage: tavgps monitor PORT [--device PATH] [--delay MS] [--seconds N] "
-      "[--upload-waypoint NAME,LAT,LON] [--upload-route TEXT]\n";
-  const std::string file = WriteFile("usage.nmea", kRecording);
-  const std::string blank = WriteFile("blank.nmea", "\r\n\n");
-  const std::string missing = ::testing::TempDir() + "no/such.nmea";
-  const TFailureRow rows[] = {
-      {SimulateCommand, {}, 2,
-       "tavgps simulate: needs a DEVICE and at most one FILE" + simulateUsage},
-      {SimulateCommand, {"a", "b", "c"}, 2,
-       "tavgps simulate: needs a DEVICE and at most one FILE" + simulateUsage},
-      {SimulateCommand, {"/dev/null", "--rate"}, 2,
-       "tavgps simulate: --rate needs a value" + simulateUsage},
-      {SimulateCommand, {"/dev/null", "--rate", "0"}, 2,
-       "tavgps simulate: --rate needs a number above 0, not \"0\"" + simulateUsage},
-      {SimulateCommand, {"/dev/null", "--seconds", "2s"}, 2,
-       "tavgps simulate: --seconds needs a number above 0, not \"2s\"" + simulateUsage},
-      {SimulateCommand, {"/dev/null", "--fast"}, 2,
-       "tavgps simulate: unknown option --fast" + simulateUsage},
-      {SimulateCommand, {"/dev/null", missing}, 2,
-       "tavgps simulate: cannot read " + missing + "\n"},
-      {SimulateCommand, {"/dev/null", blank}, 2,
-       "tavgps simulate: no sentences in " + blank + "\n"},
-      {SimulateCommand, {"/dev/null", file}, 1, "tavgps simulate: cannot open /dev/null\n"},
-      {MonitorCommand, {}, 2, "tavgps monitor: PORT is COM1 ... COM254, not \"\"" + monitorUsage},
-      {MonitorCommand, {"COM255"}, 2,
-       "tavgps monitor: PORT is COM1 ... COM254, not \"COM255\"" + monitorUsage},
-      {MonitorCommand, {"COM1", "COM2"}, 2,
-       "tavgps monitor: needs exactly one PORT" + monitorUsage},
-      {MonitorCommand, {"COM1", "--device"}, 2,
-       "tavgps monitor: --device needs a value" + monitorUsage},
-      {MonitorCommand, {"COM1", "--delay", "1.5"}, 2,
-       "tavgps monitor: --delay needs a whole number of milliseconds, not \"1.5\"" + monitorUsage},
-      {MonitorCommand, {"COM1", "--seconds", "0"}, 2,
-       "tavgps monitor: --seconds needs a number above 0, not \"0\"" + monitorUsage},
-      {MonitorCommand, {"COM1", "--upload-waypoint", "HOME,48.1"}, 2,
-       "tavgps monitor: --upload-waypoint needs NAME,LAT,LON, not \"HOME,48.1\"" + monitorUsage},
-      {MonitorCommand, {"COM1", "--upload-waypoint", "HOME,N48,11"}, 2,
-       "tavgps monitor: --upload-waypoint needs NAME,LAT,LON, not \"HOME,N48,11\"" + monitorUsage},
-      {MonitorCommand, {"COM1", "--watch"}, 2,
-       "tavgps monitor: unknown option --watch" + monitorUsage},
-      {MonitorCommand, {"COM7", "--device", missing}, 1,
-       "tavgps monitor: Cannot connect to COM7.\n"},
-  };
-  for (const TFailureRow& row : rows) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    TToolStreams io{in, out, err};
-    const std::string where =
-        (row.Command == &SimulateCommand ? "simulate" : "monitor") + Describe(row.Args);
-    EXPECT_EQ(row.Command(row.Args, io), row.Status) << where;
-    EXPECT_EQ(err.str(), row.Err) << where;
-    EXPECT_EQ(out.str(), "") << where;
+void RecordsWhatTheSimulatorSends(const std::string& format) {
+  TPty receiverSide, hostSide;
+  ASSERT_FALSE(receiverSide.Path.empty());
+  ASSERT_FALSE(hostSide.Path.empty());
+  const TCable cable(receiverSide, hostSide);
+  const std::string source = std::string(TAVGPS_SOURCE_DIR) + "/data/sample_route.nmea";
+  const std::string recording = ::testing::TempDir() + "recorded_" + format + ".nmea";
+  // Bounded by its seconds: a signal could not tell the two commands apart.
+  TLiveRun record({"record", hostSide.Path, "--out", recording, "--format", format, "--delay",
+                   "10", "--seconds", "3"});
+  ASSERT_TRUE(record.WaitForErr("tavgps record: recording COM1 (" + hostSide.Path + ")"))
+      << record.Err();
+  TLiveRun simulate({"simulate", receiverSide.Path, "--speed", "1000", source});
+  EXPECT_EQ(simulate.Status(), 0) << simulate.Err();
+  EXPECT_EQ(record.Status(), 0) << record.Err();
+
+  const std::string recorded = ReadFile(recording);
+  if (format == "nmea") {
+    EXPECT_TRUE(recorded == ReadFile(source)) << recorded.size() << " bytes recorded";
+  } else {
+    // Every line: the local date, a blank, the local time, a blank, the sentence.
+    std::istringstream lines(recorded);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      const std::size_t dollar = line.find('$');
+      ASSERT_NE(dollar, std::string::npos) << line;
+      EXPECT_EQ(line.back(), '\r') << line;
+      EXPECT_EQ(std::count(line.begin(), line.begin() + dollar, ' '), 2) << line;
+    }
+    EXPECT_EQ(count, 1556u);
   }
+  const TRun fromSource = RunTavgps({"replay", "--quiet", source});
+  const TRun fromRecording = RunTavgps({"replay", "--quiet", recording});
+  EXPECT_EQ(fromRecording.Status, 0) << fromRecording.Err;
+  EXPECT_EQ(SummaryLine(fromRecording.Out), SummaryLine(fromSource.Out));
 }
+
+TEST(Record, StopsCleanlyWhenInterruptedWithWhatCameOnDisk) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  const std::string recording = ::testing::TempDir() + "interrupted.nmea";
+  TLiveRun run({"record", pty.Path, "--out", recording, "--delay", "10", "--gpx",
+                recording + ".gpx"});
+  ASSERT_TRUE(run.WaitForErr("tavgps record: recording")) << run.Err();
+  const std::string sent = std::string(kRMC) + kGGA + "$GPGGA,partial";
+  pty.Send(sent);
+  const auto deadline = Clock::now() + kPatience;
+  while (ReadFile(recording) != sent && Clock::now() < deadline) pty.Drain();
+  EXPECT_EQ(ReadFile(recording), sent);
+  run.Interrupt();
+  EXPECT_EQ(run.Status(), 0) << run.Err();
+  EXPECT_NE(run.Err().find("tavgps record: 151 bytes to " + recording + "\n"), std::string::npos)
+      << run.Err();
+  EXPECT_NE(run.Err().find("1 track points to " + recording + ".gpx"), std::string::npos)
+      << run.Err();
+  EXPECT_NE(ReadFile(recording + ".gpx").find("<trkpt lat=\"48.117300000\" lon=\"11.516666667\">"),
+            std::string::npos);
+}
+
+TEST(Record, WhatTheSimulatorSendsReplaysToTheSameFix) { RecordsWhatTheSimulatorSends("nmea"); }
+
+TEST(Record, TheLogFormatReplaysToTheSameFix) { RecordsWhatTheSimulatorSends("log"); }
 
 }  // namespace
 }  // namespace tavgps::tool

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "receiver/Environment.h"
-#include "tavgps/Command.h"
 #include "tavgps/FixJson.h"
+#include "tools/ToolRun.h"
 
 namespace tavgps::tool {
 namespace {
@@ -20,18 +20,9 @@ using json = nlohmann::ordered_json;
 
 const std::string kSample = std::string(TAVGPS_SOURCE_DIR) + "/data/sample_route.nmea";
 
-struct TRun {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-TRun Replay(const TCommandArgs& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  TToolStreams io{in, out, err};
-  const int status = ReplayCommand(args, io);
-  return {status, out.str(), err.str()};
+TRun Replay(std::vector<std::string> args, const std::string& input = "") {
+  args.insert(args.begin(), "replay");
+  return RunTavgps(args, input);
 }
 
 std::vector<json> Lines(const std::string& out) {
@@ -61,7 +52,9 @@ std::unique_ptr<TRun> SampleReplayTest::Run;
 
 TEST_F(SampleReplayTest, RaisesEveryDecoderEventInOrder) {
   ASSERT_EQ(Run->Status, 0) << Run->Err;
-  EXPECT_EQ(Run->Err, "");
+  EXPECT_EQ(Run->Err,
+            "tavgps replay: 1556 sentences accepted; rejected: 0 by checksum, 0 by type filter; "
+            "0 lines without \"$\", 0 without CRLF; 103390 bytes\n");
   const std::vector<json> lines = Lines(Run->Out);
   ASSERT_GT(lines.size(), 1u);
   // The cold start: one GSV sentence with four satellites, not yet tracked.
@@ -177,7 +170,7 @@ TEST(ReplayTest, UnencodableDateIsNullAndTextsAreUtf8) {
   EXPECT_EQ(lines[1].at("fix").at("Millisecond"), 250);
 }
 
-TEST(UtcJsonTest, Iso8601WithMillisecondsOrNull) {
+TEST(UtcTextTest, Iso8601WithMillisecondsOrNothing) {
   const struct {
     double Utc;
     const char* Expected;
@@ -188,36 +181,13 @@ TEST(UtcJsonTest, Iso8601WithMillisecondsOrNull) {
       {-0.25, "1899-12-29T18:00:00.000Z"},
       {2958465.9999999884, "9999-12-31T23:59:59.999Z"},
   };
-  for (const auto& c : cases) EXPECT_EQ(UtcJson(c.Utc), c.Expected) << c.Utc;
-  EXPECT_TRUE(UtcJson(0.0).is_null());
+  for (const auto& c : cases) EXPECT_EQ(UtcText(c.Utc).value_or("none"), c.Expected) << c.Utc;
+  EXPECT_FALSE(UtcText(0.0).has_value());
 }
-
-class ReplayUsageTest : public ::testing::TestWithParam<std::vector<std::string>> {};
-
-TEST_P(ReplayUsageTest, BadUsageIsOneLineAndStatus2) {
-  const TRun run = Replay(GetParam());
-  const std::string where = ::testing::PrintToString(GetParam());
-  EXPECT_EQ(run.Status, 2) << where;
-  EXPECT_EQ(run.Out, "") << where;
-  ASSERT_FALSE(run.Err.empty()) << where;
-  EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << where << ": " << run.Err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReplayUsageTest,
-    ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--chunk"},
-                      std::vector<std::string>{"--chunk", "0", "-"},
-                      std::vector<std::string>{"--chunk", "-5", "-"},
-                      std::vector<std::string>{"--chunk", "12x", "-"},
-                      std::vector<std::string>{"--chunk=", "-"},
-                      std::vector<std::string>{"--verbose", "-"},
-                      std::vector<std::string>{"a.nmea", "b.nmea"},
-                      std::vector<std::string>{"--quiet"},
-                      std::vector<std::string>{"/nonexistent/dir/route.nmea"}));
 
 TEST(ReplayTest, ChunkOptionForms) {
-  EXPECT_EQ(Replay({"--chunk=3", "-"}).Status, 0);
-  EXPECT_EQ(Replay({"--chunk", "3", "--", "-"}).Status, 0);
+  EXPECT_EQ(Replay({"--chunk=3", "--allow-empty", "-"}).Status, 0);
+  EXPECT_EQ(Replay({"--chunk", "3", "--allow-empty", "--", "-"}).Status, 0);
 }
 
 // A chunk size far beyond the input takes the input as one chunk, not that much memory.
@@ -227,6 +197,57 @@ TEST(ReplayTest, HugeChunkIsTheWholeInput) {
   EXPECT_EQ(whole.Status, 0) << whole.Err;
   EXPECT_EQ(whole.Out, Replay({"-"}, input).Out);
   EXPECT_EQ(Lines(whole.Out).size(), 6u);
+}
+
+// What the summary on standard error counts, and the status for input with nothing decodable.
+TEST(ReplayTest, CountsWhatItTookAndWhatItTurnedAway) {
+  const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+  const std::string badSum = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*00";
+  const std::string gsv = "$GPGSV,1,1,01,02,62,118,44*46";
+  const std::string unknown = "$GPXTE,A,A,0.67,L,N*6F";
+  const struct {
+    std::string Input;
+    std::vector<std::string> Options;
+    int Status;
+    std::string Counts;
+  } rows[] = {
+      {gga + "\r\n", {}, 0,
+       "1 sentence accepted; rejected: 0 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "0 without CRLF; 67 bytes"},
+      {badSum + "\r\n" + unknown + "\r\n", {}, 1,
+       "0 sentences accepted; rejected: 1 by checksum, 1 by type filter; 0 lines without "
+       "\"$\", 0 without CRLF; 91 bytes"},
+      {badSum + "\r\n", {"--no-checksum"}, 0,
+       "1 sentence accepted; rejected: 0 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "0 without CRLF; 67 bytes"},
+      // A bare LF does not end a sentence: the GSV runs on into the GGA's line, and the joined
+      // text fails its checksum.
+      {gsv + "\n" + gga + "\r\n", {}, 1,
+       "0 sentences accepted; rejected: 1 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "1 without CRLF; 97 bytes"},
+      {"hello\r\n\n" + gga + "\r\n" + gga, {}, 0,
+       "1 sentence accepted; rejected: 0 by checksum, 0 by type filter; 2 lines without \"$\", "
+       "2 without CRLF; 140 bytes"},
+      {"", {}, 1,
+       "0 sentences accepted; rejected: 0 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "0 without CRLF; 0 bytes"},
+      {"noise\r\n", {"--allow-empty"}, 0,
+       "0 sentences accepted; rejected: 0 by checksum, 0 by type filter; 1 lines without "
+       "\"$\", 0 without CRLF; 7 bytes"},
+  };
+  for (const auto& row : rows) {
+    for (const char* chunk : {"1", "7", "4096"}) {
+      std::vector<std::string> args = row.Options;
+      args.insert(args.end(), {"--quiet", "--chunk", chunk, "-"});
+      const TRun run = Replay(args, row.Input);
+      const std::string where = ::testing::PrintToString(row.Input) + " chunk " + chunk;
+      EXPECT_EQ(run.Status, row.Status) << where;
+      const std::string first = run.Err.substr(0, run.Err.find('\n'));
+      EXPECT_EQ(first, "tavgps replay: " + row.Counts) << where;
+      if (row.Status == 1)
+        EXPECT_NE(run.Err.find("nothing decodable in -"), std::string::npos) << where;
+    }
+  }
 }
 
 }  // namespace

@@ -7,143 +7,154 @@
 
 namespace tavgps::tool {
 
-TJson CardinalPointJson(TCardinalPoint value) {
+void WriteCardinalPoint(TJsonWriter& json, TCardinalPoint value) {
   switch (value) {
-    case cpNorth: return "cpNorth";
-    case cpSouth: return "cpSouth";
-    case cpEast: return "cpEast";
-    case cpWest: return "cpWest";
+    case cpNorth: return json.String("cpNorth");
+    case cpSouth: return json.String("cpSouth");
+    case cpEast: return json.String("cpEast");
+    case cpWest: return json.String("cpWest");
   }
-  return static_cast<int>(value);
+  json.Integer(static_cast<int>(value));
 }
 
-TJson CommPortJson(TCommPort value) {
-  if (value == spNone) return "spNone";
-  if (value <= spCOM254) return "spCOM" + std::to_string(static_cast<int>(value));
-  return static_cast<int>(value);
+void WriteCommPort(TJsonWriter& json, TCommPort value) {
+  if (value == spNone) return json.String("spNone");
+  if (value <= spCOM254) return json.String("spCOM" + std::to_string(static_cast<int>(value)));
+  json.Integer(static_cast<int>(value));
 }
 
-std::string Latin1ToUtf8(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (const char ch : text) {
-    const auto code = static_cast<unsigned char>(ch);
-    if (code < 0x80) {
-      result += ch;
-    } else {
-      result += static_cast<char>(0xC0 | (code >> 6));
-      result += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return result;
+void WriteSatellite(TJsonWriter& json, const TSatellite& s) {
+  json.BeginObject();
+  json.Key("PseudoRandomCode"), json.Integer(s.PseudoRandomCode);
+  json.Key("Elevation"), json.Integer(s.Elevation);
+  json.Key("Azimuth"), json.Integer(s.Azimuth);
+  json.Key("SignalToNoiseRatio"), json.Integer(s.SignalToNoiseRatio);
+  json.EndObject();
 }
 
-TJson SatelliteJson(const TSatellite& s) {
-  return {{"PseudoRandomCode", s.PseudoRandomCode},
-          {"Elevation", s.Elevation},
-          {"Azimuth", s.Azimuth},
-          {"SignalToNoiseRatio", s.SignalToNoiseRatio}};
+void WritePosition(TJsonWriter& json, const TGPSPosition& p) {
+  json.BeginObject();
+  json.Key("LatitudeDegree"), json.Integer(p.LatitudeDegree);
+  json.Key("LatitudeMinute"), json.Integer(p.LatitudeMinute);
+  json.Key("LatitudeSecond"), json.Number(p.LatitudeSecond);
+  json.Key("LatitudeDirection"), WriteCardinalPoint(json, p.LatitudeDirection);
+  json.Key("LongitudeDegree"), json.Integer(p.LongitudeDegree);
+  json.Key("LongitudeMinute"), json.Integer(p.LongitudeMinute);
+  json.Key("LongitudeSecond"), json.Number(p.LongitudeSecond);
+  json.Key("LongitudeDirection"), WriteCardinalPoint(json, p.LongitudeDirection);
+  json.Key("Altitude"), json.Number(p.Altitude);
+  json.Key("Heading"), json.Number(p.Heading);
+  json.Key("SpeedKnots"), json.Number(p.SpeedKnots);
+  json.Key("SpeedKmh"), json.Number(p.SpeedKmh);
+  json.Key("MagneticVariation"), json.Number(p.MagneticVariation);
+  json.Key("MagneticVariationDirection"), WriteCardinalPoint(json, p.MagneticVariationDirection);
+  json.Key("MagneticHeading"), json.Number(p.MagneticHeading);
+  json.Key("Day"), json.Integer(p.Day);
+  json.Key("Month"), json.Integer(p.Month);
+  json.Key("Year"), json.Integer(p.Year);
+  json.Key("Hour"), json.Integer(p.Hour);
+  json.Key("Minute"), json.Integer(p.Minute);
+  json.Key("Second"), json.Integer(p.Second);
+  json.Key("Millisecond"), json.Integer(p.Millisecond);
+  json.Key("SatelliteCount"), json.Integer(p.SatelliteCount);
+  json.Key("PDOP"), json.Number(p.PDOP);
+  json.Key("HDOP"), json.Number(p.HDOP);
+  json.Key("VDOP"), json.Number(p.VDOP);
+  json.Key("GeoHeight"), json.Number(p.GeoHeight);
+  json.Key("Fix"), json.Integer(p.Fix);
+  json.Key("Mode1"), json.Integer(p.Mode1);
+  json.Key("Mode2"), json.Integer(p.Mode2);
+  json.EndObject();
 }
 
-TJson PositionJson(const TGPSPosition& p) {
-  return {{"LatitudeDegree", p.LatitudeDegree},
-          {"LatitudeMinute", p.LatitudeMinute},
-          {"LatitudeSecond", p.LatitudeSecond},
-          {"LatitudeDirection", CardinalPointJson(p.LatitudeDirection)},
-          {"LongitudeDegree", p.LongitudeDegree},
-          {"LongitudeMinute", p.LongitudeMinute},
-          {"LongitudeSecond", p.LongitudeSecond},
-          {"LongitudeDirection", CardinalPointJson(p.LongitudeDirection)},
-          {"Altitude", p.Altitude},
-          {"Heading", p.Heading},
-          {"SpeedKnots", p.SpeedKnots},
-          {"SpeedKmh", p.SpeedKmh},
-          {"MagneticVariation", p.MagneticVariation},
-          {"MagneticVariationDirection", CardinalPointJson(p.MagneticVariationDirection)},
-          {"MagneticHeading", p.MagneticHeading},
-          {"Day", p.Day},
-          {"Month", p.Month},
-          {"Year", p.Year},
-          {"Hour", p.Hour},
-          {"Minute", p.Minute},
-          {"Second", p.Second},
-          {"Millisecond", p.Millisecond},
-          {"SatelliteCount", p.SatelliteCount},
-          {"PDOP", p.PDOP},
-          {"HDOP", p.HDOP},
-          {"VDOP", p.VDOP},
-          {"GeoHeight", p.GeoHeight},
-          {"Fix", p.Fix},
-          {"Mode1", p.Mode1},
-          {"Mode2", p.Mode2}};
+void WriteStatus(TJsonWriter& json, const TReceiverStatus& s) {
+  json.BeginObject();
+  json.Key("BeaconSignalStrength"), json.Number(s.BeaconSignalStrength);
+  json.Key("BeaconSignalToNoise"), json.Number(s.BeaconSignalToNoise);
+  json.Key("BeaconFrequency"), json.Number(s.BeaconFrequency);
+  json.Key("BeaconBitRate"), json.Number(s.BeaconBitRate);
+  json.EndObject();
 }
 
-TJson StatusJson(const TReceiverStatus& s) {
-  return {{"BeaconSignalStrength", s.BeaconSignalStrength},
-          {"BeaconSignalToNoise", s.BeaconSignalToNoise},
-          {"BeaconFrequency", s.BeaconFrequency},
-          {"BeaconBitRate", s.BeaconBitRate}};
+void WriteNavigation(TJsonWriter& json, const TNavigationInfo& n) {
+  json.BeginObject();
+  json.Key("OriginWaypoint"), json.Latin1String(n.OriginWaypoint);
+  json.Key("DestinationWaypoint"), json.Latin1String(n.DestinationWaypoint);
+  json.Key("DestinationRange"), json.Number(n.DestinationRange);
+  json.Key("DestinationBearing"), json.Number(n.DestinationBearing);
+  json.Key("DestinationBearingMagnetic"), json.Number(n.DestinationBearingMagnetic);
+  json.Key("ClosingVelocity"), json.Number(n.ClosingVelocity);
+  json.Key("CrossTrackError"), json.Number(n.CrossTrackError);
+  json.Key("SteerDirection"), json.Integer(n.SteerDirection);
+  json.EndObject();
 }
 
-TJson NavigationJson(const TNavigationInfo& n) {
-  return {{"OriginWaypoint", Latin1ToUtf8(n.OriginWaypoint)},
-          {"DestinationWaypoint", Latin1ToUtf8(n.DestinationWaypoint)},
-          {"DestinationRange", n.DestinationRange},
-          {"DestinationBearing", n.DestinationBearing},
-          {"DestinationBearingMagnetic", n.DestinationBearingMagnetic},
-          {"ClosingVelocity", n.ClosingVelocity},
-          {"CrossTrackError", n.CrossTrackError},
-          {"SteerDirection", n.SteerDirection}};
-}
-
-TJson UtcJson(double utc) {
-  if (utc == 0.0) return nullptr;
+std::optional<std::string> UtcText(double utc) {
+  if (utc == 0.0) return std::nullopt;
   const auto parts = DecodeDateTime(utc);
-  if (!parts) return nullptr;
-  char text[32];
+  if (!parts) return std::nullopt;
+  char text[48];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts->Year,
                 parts->Month, parts->Day, parts->Hour, parts->Minute, parts->Second,
                 parts->Millisecond);
-  return text;
+  return std::string(text);
 }
 
-TJson SummaryJson(const TTavGPSReceiverX& receiver) {
-  TJson satellites = TJson::array();
-  for (const auto& satellite : receiver.Position().Satellites) {
-    satellites.push_back(SatelliteJson(*satellite));
-  }
-  return {{"fix", PositionJson(receiver.Position())},
-          {"satellites", std::move(satellites)},
-          {"status", StatusJson(receiver.Status())},
-          {"navigation", NavigationJson(receiver.Navigation())},
-          {"utc", UtcJson(receiver.GetUTCDateTime())},
-          {"latitude", receiver.GetLatitudeAsDecimalDegrees()},
-          {"longitude", receiver.GetLongitudeAsDecimalDegrees()},
-          {"latitudeText", Latin1ToUtf8(receiver.GetLatitudeAsStr())},
-          {"longitudeText", Latin1ToUtf8(receiver.GetLongitudeAsStr())}};
+void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver) {
+  json.BeginObject();
+  json.Key("fix"), WritePosition(json, receiver.Position());
+  json.Key("satellites");
+  json.BeginArray();
+  for (const auto& satellite : receiver.Position().Satellites) WriteSatellite(json, *satellite);
+  json.EndArray();
+  json.Key("status"), WriteStatus(json, receiver.Status());
+  json.Key("navigation"), WriteNavigation(json, receiver.Navigation());
+  json.Key("utc");
+  if (const auto utc = UtcText(receiver.GetUTCDateTime())) json.String(*utc);
+  else json.Null();
+  json.Key("latitude"), json.Number(receiver.GetLatitudeAsDecimalDegrees());
+  json.Key("longitude"), json.Number(receiver.GetLongitudeAsDecimalDegrees());
+  json.Key("latitudeText"), json.Latin1String(receiver.GetLatitudeAsStr());
+  json.Key("longitudeText"), json.Latin1String(receiver.GetLongitudeAsStr());
+  json.EndObject();
+  json.EndLine();
 }
 
-void BindEventWriters(TTavGPSReceiverX& rx, std::function<void(const TJson&)> write) {
+void BindEventWriters(TTavGPSReceiverX& rx, TJsonWriter& json,
+                      std::function<void()> lineWritten) {
   using R = TTavGPSReceiverX;
-  auto notify = [write](const char* name) {
-    return [write, name](R&) { write({{"event", name}}); };
+  // Every handler opens the event's object with its name and closes the line after the
+  // arguments that `body` writes.
+  auto event = [&json, lineWritten](const char* name, auto body) {
+    json.BeginObject();
+    json.Key("event"), json.String(name);
+    body();
+    json.EndObject();
+    json.EndLine();
+    lineWritten();
   };
-  auto param = [write](const char* name) {
-    return [write, name](R&, double value) { write({{"event", name}, {"Value", value}}); };
+  auto notify = [event](const char* name) {
+    return [event, name](R&) { event(name, [] {}); };
   };
-  auto position = [write](const char* name) {
-    return [write, name](R&, std::int32_t degree, std::int32_t minute, double second,
-                         TCardinalPoint direction) {
-      write({{"event", name},
-             {"Degree", degree},
-             {"Minute", minute},
-             {"Second", second},
-             {"Direction", CardinalPointJson(direction)}});
+  auto param = [event, &json](const char* name) {
+    return [event, &json, name](R&, double value) {
+      event(name, [&] { json.Key("Value"), json.Number(value); });
     };
   };
-  auto connect = [write](const char* name) {
-    return [write, name](R&, TCommPort port) {
-      write({{"event", name}, {"Port", CommPortJson(port)}});
+  auto position = [event, &json](const char* name) {
+    return [event, &json, name](R&, std::int32_t degree, std::int32_t minute, double second,
+                                TCardinalPoint direction) {
+      event(name, [&] {
+        json.Key("Degree"), json.Integer(degree);
+        json.Key("Minute"), json.Integer(minute);
+        json.Key("Second"), json.Number(second);
+        json.Key("Direction"), WriteCardinalPoint(json, direction);
+      });
+    };
+  };
+  auto connect = [event, &json](const char* name) {
+    return [event, &json, name](R&, TCommPort port) {
+      event(name, [&] { json.Key("Port"), WriteCommPort(json, port); });
     };
   };
   rx.OnReceive = notify("OnReceive");
@@ -152,25 +163,30 @@ void BindEventWriters(TTavGPSReceiverX& rx, std::function<void(const TJson&)> wr
   rx.OnAltitudeChange = param("OnAltitudeChange");
   rx.OnSpeedChange = param("OnSpeedChange");
   rx.OnHeadingChange = param("OnHeadingChange");
-  rx.OnPosition2DChange = [write](R&, double latitude, double longitude) {
-    write({{"event", "OnPosition2DChange"}, {"Latitude", latitude}, {"Longitude", longitude}});
+  rx.OnPosition2DChange = [event, &json](R&, double latitude, double longitude) {
+    event("OnPosition2DChange", [&] {
+      json.Key("Latitude"), json.Number(latitude);
+      json.Key("Longitude"), json.Number(longitude);
+    });
   };
-  rx.OnPosition3DChange = [write](R&, double latitude, double longitude, double altitude) {
-    write({{"event", "OnPosition3DChange"},
-           {"Latitude", latitude},
-           {"Longitude", longitude},
-           {"Altitude", altitude}});
+  rx.OnPosition3DChange = [event, &json](R&, double latitude, double longitude, double altitude) {
+    event("OnPosition3DChange", [&] {
+      json.Key("Latitude"), json.Number(latitude);
+      json.Key("Longitude"), json.Number(longitude);
+      json.Key("Altitude"), json.Number(altitude);
+    });
   };
   rx.OnConnect = connect("OnConnect");
   rx.OnDisconnect = connect("OnDisconnect");
-  rx.OnSatelliteReceive = [write](R&, const TSatellite& satellite) {
-    write({{"event", "OnSatelliteReceive"}, {"Satellite", SatelliteJson(satellite)}});
+  rx.OnSatelliteReceive = [event, &json](R&, const TSatellite& satellite) {
+    event("OnSatelliteReceive", [&] { json.Key("Satellite"), WriteSatellite(json, satellite); });
   };
   rx.OnSatellitesReceive = notify("OnSatellitesReceive");
-  rx.OnArrival = [write](R&, std::string waypoint, double radius) {
-    write({{"event", "OnArrival"},
-           {"Waypoint", Latin1ToUtf8(waypoint)},
-           {"CircleRadius", radius}});
+  rx.OnArrival = [event, &json](R&, std::string waypoint, double radius) {
+    event("OnArrival", [&] {
+      json.Key("Waypoint"), json.Latin1String(waypoint);
+      json.Key("CircleRadius"), json.Number(radius);
+    });
   };
 }
 

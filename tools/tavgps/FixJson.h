@@ -2,34 +2,33 @@
 // JSON forms of the component's events and fix records for the replay: fields by their names,
 // enumerations by their value names, 8-bit texts read as Latin-1.
 #include <functional>
+#include <optional>
 #include <string>
-#include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "receiver/TavGPSReceiverX.h"
+#include "tavgps/JsonWriter.h"
 
 namespace tavgps::tool {
 
-using TJson = nlohmann::ordered_json;
-
 // "cpNorth"... and "spNone", "spCOM1"...; a value outside the enumeration stays a number.
-TJson CardinalPointJson(TCardinalPoint value);
-TJson CommPortJson(TCommPort value);
-std::string Latin1ToUtf8(std::string_view text);
+void WriteCardinalPoint(TJsonWriter& json, TCardinalPoint value);
+void WriteCommPort(TJsonWriter& json, TCommPort value);
 
-TJson SatelliteJson(const TSatellite& satellite);
+void WriteSatellite(TJsonWriter& json, const TSatellite& satellite);
 // Every field of the position but the satellite list.
-TJson PositionJson(const TGPSPosition& position);
-TJson StatusJson(const TReceiverStatus& status);
-TJson NavigationJson(const TNavigationInfo& navigation);
-// ISO 8601 with milliseconds and Z; null for 0, the component's "no date-time".
-TJson UtcJson(double utc);
+void WritePosition(TJsonWriter& json, const TGPSPosition& position);
+void WriteStatus(TJsonWriter& json, const TReceiverStatus& status);
+void WriteNavigation(TJsonWriter& json, const TNavigationInfo& navigation);
+// ISO 8601 with milliseconds and Z; nothing for 0, the component's "no date-time", or a value
+// that names no date.
+std::optional<std::string> UtcText(double utc);
 
-// The closing summary: fix, satellites, status, navigation, utc, decimal degrees and texts.
-TJson SummaryJson(const TTavGPSReceiverX& receiver);
+// The closing summary line: fix, satellites, status, navigation, utc, decimal degrees, texts.
+void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver);
 
-// Assigns every event slot a handler that hands {"event": name, arguments...} to write.
-void BindEventWriters(TTavGPSReceiverX& receiver, std::function<void(const TJson&)> write);
+// Assigns every event slot a handler that writes {"event": name, arguments...} as a line of
+// json and then calls lineWritten.
+void BindEventWriters(TTavGPSReceiverX& receiver, TJsonWriter& json,
+                      std::function<void()> lineWritten);
 
 }  // namespace tavgps::tool

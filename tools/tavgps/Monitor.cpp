@@ -1,130 +1,65 @@
-// tavgps monitor: runs the component on a port and prints its connection events and a fix
-// line that is redrawn as the receiver's sentences arrive.
+// tavgps monitor: runs the component on a port and shows its connection events and a labelled
+// fix line that is redrawn as the receiver's sentences arrive; optionally the raw sentences
+// scroll above it.
+#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <optional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "nmea/OutboundSentences.h"
-#include "base/ReceiverError.h"
-#include "receiver/TavGPSReceiverX.h"
-#include "serial/SerialDevice.h"
-#include "serial/Timer.h"
+#include "tavgps/ByteEscape.h"
+#include "tavgps/Command.h"
 #include "tavgps/Console.h"
-#include "tavgps/LiveCommands.h"
+#include "tavgps/FixKind.h"
+#include "tavgps/LineOptions.h"
+#include "tavgps/LineSplitter.h"
+#include "tavgps/LiveReceiver.h"
+#include "tavgps/Uploads.h"
 
 namespace tavgps::tool {
-
-const char* const MonitorUsage =
-    "monitor PORT [--device PATH] [--delay MS] [--seconds N] [--upload-waypoint NAME,LAT,LON] "
-    "[--upload-route TEXT]";
-
 namespace {
 
-struct TWaypoint {
-  std::string Name;
-  double Latitude = 0, Longitude = 0;
-};
+using Clock = std::chrono::steady_clock;
 
 struct TMonitorOptions {
-  TCommPort Port = spNone;
-  std::string PortName;
+  std::string Port;
   std::string Device;
   std::int32_t Delay = 1000;
-  std::optional<double> Seconds;
-  std::vector<TWaypoint> Waypoints;
+  double Seconds = 0;
+  double WarnAfter = 3;
+  bool Raw = false;
+  std::vector<std::string> Waypoints;
   std::vector<std::string> Routes;
+  TLineOptions Line;
 };
 
-template <typename T>
-std::optional<T> ParseNumber(const std::string& text) {
-  T value{};
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
-  return value;
+char Hemisphere(double value, char positive, char negative) {
+  return value < 0 ? negative : positive;
 }
 
-// NAME,LAT,LON with signed decimal degrees; the name may itself hold commas.
-std::optional<TWaypoint> ParseWaypoint(const std::string& text) {
-  const std::size_t lonComma = text.rfind(',');
-  if (lonComma == std::string::npos || lonComma == 0) return std::nullopt;
-  const std::size_t latComma = text.rfind(',', lonComma - 1);
-  if (latComma == std::string::npos) return std::nullopt;
-  const auto lat = ParseNumber<double>(text.substr(latComma + 1, lonComma - latComma - 1));
-  const auto lon = ParseNumber<double>(text.substr(lonComma + 1));
-  if (!lat || !lon) return std::nullopt;
-  return TWaypoint{text.substr(0, latComma), *lat, *lon};
-}
-
-std::optional<TMonitorOptions> ParseOptions(const TCommandArgs& args, std::string& error) {
-  TMonitorOptions o;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool takesValue = a == "--device" || a == "--delay" || a == "--seconds" ||
-                            a == "--upload-waypoint" || a == "--upload-route";
-    if (takesValue && i + 1 == args.size()) {
-      error = a + " needs a value";
-      return std::nullopt;
-    }
-    if (a == "--device") {
-      o.Device = args[++i];
-    } else if (a == "--delay") {
-      const auto delay = ParseNumber<std::int32_t>(args[++i]);
-      if (!delay) {
-        error = "--delay needs a whole number of milliseconds, not \"" + args[i] + "\"";
-        return std::nullopt;
-      }
-      o.Delay = *delay;
-    } else if (a == "--seconds") {
-      const auto seconds = ParseNumber<double>(args[++i]);
-      if (!seconds || !(*seconds > 0)) {
-        error = "--seconds needs a number above 0, not \"" + args[i] + "\"";
-        return std::nullopt;
-      }
-      o.Seconds = *seconds;
-    } else if (a == "--upload-waypoint") {
-      const auto waypoint = ParseWaypoint(args[++i]);
-      if (!waypoint) {
-        error = "--upload-waypoint needs NAME,LAT,LON, not \"" + args[i] + "\"";
-        return std::nullopt;
-      }
-      o.Waypoints.push_back(*waypoint);
-    } else if (a == "--upload-route") {
-      o.Routes.push_back(args[++i]);
-    } else if (a.rfind("--", 0) == 0) {
-      error = "unknown option " + a;
-      return std::nullopt;
-    } else if (o.PortName.empty()) {
-      o.PortName = a;
-    } else {
-      error = "needs exactly one PORT";
-      return std::nullopt;
-    }
-  }
-  o.Port = TTavGPSReceiverX::StringToCommPort(o.PortName);
-  if (o.Port == spNone) {
-    error = "PORT is COM1 ... COM254, not \"" + o.PortName + "\"";
-    return std::nullopt;
-  }
-  return o;
-}
-
-std::string FixLine(const TTavGPSReceiverX& r) {
+// "10:34:08 UTC  3D  age 0.4 s  lat 48.129914 N  lon 11.549764 E  alt 519.5 m  ..."
+std::string FixLine(const TTavGPSReceiverX& r, std::optional<double> age) {
   const TGPSPosition& p = r.Position();
+  const double latitude = r.GetLatitudeAsDecimalDegrees();
+  const double longitude = r.GetLongitudeAsDecimalDegrees();
   std::ostringstream s;
   s << std::setfill('0') << std::setw(2) << p.Hour << ':' << std::setw(2) << p.Minute << ':'
-    << std::setw(2) << p.Second << " UTC" << std::setfill(' ') << std::fixed
-    << std::setprecision(6) << "  lat " << std::setw(10) << r.GetLatitudeAsDecimalDegrees()
-    << "  lon " << std::setw(11) << r.GetLongitudeAsDecimalDegrees() << std::setprecision(1)
-    << "  alt " << r.GetAltitude() << " m  " << r.GetSpeed_KMH() << " km/h  heading "
-    << r.GetHeading() << "  sats " << r.GetSatelliteCount() << "/" << p.Satellites.size()
-    << "  fix " << r.IsFix() << "  HDOP " << r.GetHDOP();
+    << std::setw(2) << p.Second << " UTC  " << FixKindText(FixKindOf(p)) << "  age ";
+  if (age) s << std::fixed << std::setprecision(1) << *age << " s";
+  else s << "-";
+  s << std::setfill(' ') << std::fixed << std::setprecision(6) << "  lat "
+    << std::fabs(latitude) << ' ' << Hemisphere(latitude, 'N', 'S') << "  lon "
+    << std::fabs(longitude) << ' ' << Hemisphere(longitude, 'E', 'W') << std::setprecision(1)
+    << "  alt " << r.GetAltitude() << " m  speed " << r.GetSpeed_KMH() << " km/h  heading "
+    << r.GetHeading() << " deg  sats " << r.GetSatelliteCount() << " used, "
+    << p.Satellites.size() << " in view  HDOP " << std::setprecision(2) << r.GetHDOP();
   return s.str();
 }
 
@@ -132,6 +67,7 @@ std::string FixLine(const TTavGPSReceiverX& r) {
 class TFixDisplay {
  public:
   TFixDisplay(std::ostream& out, bool terminal) : Out_(out), Terminal_(terminal) {}
+  bool Terminal() const { return Terminal_; }
   void Event(const std::string& text) {
     if (Terminal_ && Drawn_) Out_ << "\r\033[K";
     Out_ << text << "\n";
@@ -172,63 +108,147 @@ std::string WithoutLineEnd(std::string sentence) {
   return sentence;
 }
 
-}  // namespace
-
-int MonitorCommand(const TCommandArgs& args, TToolStreams& io) {
-  std::string error;
-  const std::optional<TMonitorOptions> options = ParseOptions(args, error);
-  if (!options) {
-    io.Err << "tavgps monitor: " << error << "; usage: tavgps " << MonitorUsage << "\n";
-    return 2;
+// When the receiver last told a new fix time: the fix's age counts from there.
+class TFixClock {
+ public:
+  void Saw(const TGPSPosition& p) {
+    const long long stamp = ((p.Hour * 60LL + p.Minute) * 60 + p.Second) * 1000 + p.Millisecond;
+    if (p.Fix == 0) return;
+    if (!Since_ || stamp != Stamp_) Since_ = Clock::now();
+    Stamp_ = stamp;
   }
-  auto ports = std::make_unique<TSystemSerialPorts>();
-  if (!options->Device.empty()) ports->MapPort(options->Port, options->Device);
-  auto ownedTimers = std::make_unique<TSystemTimers>();
-  TSystemTimers& timers = *ownedTimers;
-  TReceiverServices services;
-  services.Serial = std::move(ports);
-  services.Timers = std::move(ownedTimers);
-  TTavGPSReceiverX r(std::move(services));
-  const TInterruptStop interrupts(timers);
+  std::optional<double> Age() const {
+    if (!Since_) return std::nullopt;
+    return std::chrono::duration<double>(Clock::now() - *Since_).count();
+  }
 
+ private:
+  long long Stamp_ = -1;
+  std::optional<Clock::time_point> Since_;
+};
+
+int Monitor(const TMonitorOptions& o, TToolStreams& io) {
+  const TPortTarget target = o.Device.empty() ? ResolvePort(o.Port)
+                                              : TPortTarget{ResolvePort(o.Port).Port, o.Device};
   // Redrawing suits only the process's own terminal, not another stream a caller passes in.
   TFixDisplay display(io.Out, io.Out.rdbuf() == std::cout.rdbuf() && StdoutIsTerminal());
-  auto portName = [](TCommPort p) { return TTavGPSReceiverX::CommPortToString(p); };
-  r.OnConnect = [&](TTavGPSReceiverX&, TCommPort p) { display.Event("OnConnect " + portName(p)); };
-  r.OnDisconnect = [&](TTavGPSReceiverX&, TCommPort p) {
-    display.Event("OnDisconnect " + portName(p));
+  Clock::time_point lastData = Clock::now();
+  bool warned = false;
+  TLineSplitter raw([&](std::string_view line) { display.Event("< " + EscapeBytes(line)); });
+  TLiveReceiver live = MakeLiveReceiver(target, [&](std::string_view bytes) {
+    lastData = Clock::now();
+    warned = false;
+    if (o.Raw) raw.Take(bytes);
+  });
+  TTavGPSReceiverX& r = *live.Receiver;
+  ApplyLineOptions(o.Line, r);
+  std::vector<TWaypoint> waypoints;
+  for (const std::string& text : o.Waypoints) {
+    std::string why;
+    waypoints.push_back(*ParseWaypoint(text, why));
+  }
+  TFixClock fixClock;
+  const TInterruptStop interrupts(*live.Timers);
+  const std::string where = Describe(target);
+  r.OnConnect = [&](TTavGPSReceiverX&, TCommPort) {
+    display.Event("connected to " + where + " at " + LineText(o.Line));
+  };
+  r.OnDisconnect = [&](TTavGPSReceiverX&, TCommPort) {
+    display.Event("disconnected from " + where);
   };
   r.OnArrival = [&](TTavGPSReceiverX&, std::string waypoint, double radius) {
     std::ostringstream s;
-    s << "OnArrival " << waypoint << " within " << radius << " nm";
+    s << "arrived at " << EscapeBytes(waypoint) << " (arrival circle " << radius << " nm)";
     display.Event(s.str());
   };
-  r.OnReceive = [&](TTavGPSReceiverX& sender) { display.Fix(FixLine(sender)); };
-
-  r.SetPort(options->Port);
-  r.SetDelay(options->Delay);
-  try {
-    r.Open();
-  } catch (const EReceiverError& e) {
-    io.Err << "tavgps monitor: " << e.what() << "\n";
-    return 1;
-  }
-  for (const TWaypoint& w : options->Waypoints) {
+  r.OnReceive = [&](TTavGPSReceiverX& sender) {
+    fixClock.Saw(sender.Position());
+    display.Fix(FixLine(sender, fixClock.Age()));
+  };
+  r.SetDelay(o.Delay);
+  if (!OpenOnTarget(r, target, "tavgps monitor", io.Err)) return kExitFailure;
+  for (const TWaypoint& w : waypoints) {
     r.UploadWaypoint(w.Name, w.Latitude, w.Longitude);
     display.Event("sent " + WithoutLineEnd(WaypointSentence(w.Name, w.Latitude, w.Longitude)));
   }
-  for (const std::string& route : options->Routes) {
+  for (const std::string& route : o.Routes) {
     r.UploadRoute(route);
     display.Event("sent " + WithoutLineEnd(RouteSentence(route)));
   }
-  if (options->Seconds)
-    timers.RunFor(std::chrono::milliseconds(
-        static_cast<long long>(std::min(*options->Seconds * 1000, 1e15))));
+  // Twice a second: the no-data warning, and the growing age on a terminal.
+  auto housekeeping = live.Timers->CreateTimer();
+  housekeeping->SetInterval(500);
+  housekeeping->SetHandler([&] {
+    const double quiet = std::chrono::duration<double>(Clock::now() - lastData).count();
+    if (!warned && quiet >= o.WarnAfter) {
+      warned = true;
+      std::ostringstream s;
+      s << "tavgps monitor: no data from " << where << " for " << std::fixed
+        << std::setprecision(0) << quiet << " s: is the receiver on and sending at "
+        << LineText(o.Line) << "?";
+      // On a terminal the warning must not tear the fix line; elsewhere it is a diagnostic.
+      if (display.Terminal()) display.Event(s.str());
+      else io.Err << s.str() << std::endl;
+    }
+    if (display.Terminal() && fixClock.Age()) display.Fix(FixLine(r, fixClock.Age()));
+  });
+  housekeeping->SetEnabled(true);
+  if (o.Seconds > 0)
+    live.Timers->RunFor(
+        std::chrono::milliseconds(static_cast<long long>(std::min(o.Seconds * 1000, 1e15))));
   else
-    timers.Run();
+    live.Timers->Run();
+  housekeeping->SetEnabled(false);
   display.End();
   r.Close();
-  return 0;
+  return kExitOk;
+}
+
+}  // namespace
+
+TSubcommand AddMonitorCommand(CLI::App& tool) {
+  auto o = std::make_shared<TMonitorOptions>();
+  CLI::App* app = tool.add_subcommand(
+      "monitor", "Run the component on a port and show the live fix, labelled and redrawn");
+  app->add_option("PORT", o->Port,
+                  "COM1 ... COM254 (on Linux COMn is /dev/ttyS<n-1>) or a device path. "
+                  "Example: tavgps monitor /dev/ttyUSB0")
+      ->required()
+      ->check(PortValidator());
+  app->add_option("--device", o->Device,
+                  "Open this device for PORT (as a host maps a port). Example: tavgps monitor "
+                  "COM7 --device /dev/pts/3");
+  app->add_option("--delay", o->Delay,
+                  "The component's poll interval in milliseconds. Example: --delay 100")
+      ->check(CLI::Range(1, 86400000))
+      ->capture_default_str();
+  app->add_option("--seconds", o->Seconds,
+                  "Stop after this long (default: until Ctrl-C). Example: --seconds 15")
+      ->check(CLI::PositiveNumber);
+  app->add_option("--warn-after", o->WarnAfter,
+                  "Warn when no byte has come for this many seconds. Example: --warn-after 10")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app->add_flag("--raw", o->Raw,
+                "Scroll every line received above the fix line (bytes outside ASCII as \\xHH). "
+                "Example: tavgps monitor COM3 --raw");
+  app->add_option("--upload-waypoint", o->Waypoints,
+                  "Send a waypoint once connected: NAME,LAT,LON in signed decimal degrees "
+                  "(latitude within 90, longitude within 180; NAME 1-16 printable characters "
+                  "without , * $ ! \\ ^ ~); may be repeated. Example: --upload-waypoint "
+                  "HOME,48.1173,11.5166667")
+      ->check(WaypointValidator());
+  app->add_option("--upload-route", o->Routes,
+                  "Send a route of waypoint names once connected; may be repeated. Example: "
+                  "--upload-route WPT1,WPT2")
+      ->check(RouteValidator());
+  AddLineOptions(*app, o->Line);
+  app->footer(
+      "The fix line: UTC time, no fix / fix / 2D / 3D / DGPS, the fix's age, latitude and "
+      "longitude with N/S and E/W, altitude (m), speed (km/h), heading (deg), satellites used "
+      "and in view, HDOP.\nExit status: 0 done (Ctrl-C or --seconds), 1 the port cannot be "
+      "opened, 2 bad usage.");
+  return {app, [o](TToolStreams& io) { return Monitor(*o, io); }};
 }
 
 }  // namespace tavgps::tool

@@ -1,87 +1,28 @@
 // tavgps replay: feeds a recording to the component in fixed-size chunks and writes what it
-// raises and, at the end, what it holds, as JSON Lines.
+// raises and, at the end, what it holds, as JSON Lines; says on standard error what it took
+// and what it turned away.
+#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <fstream>
 #include <istream>
-#include <optional>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "tavgps/Command.h"
 #include "tavgps/FixJson.h"
+#include "tavgps/InputTally.h"
 
 namespace tavgps::tool {
-
-const char* const ReplayUsage = "replay [--chunk N] [--no-checksum] [--quiet] FILE";
-
 namespace {
 
 struct TReplayOptions {
-  std::size_t Chunk = 64;
-  bool ForceCheckSum = true;
+  std::size_t Chunk = 4096;
+  bool NoChecksum = false;
   bool Quiet = false;
+  bool AllowEmpty = false;
   std::string File;
 };
-
-std::optional<std::size_t> ParseChunk(const std::string& text) {
-  std::size_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (text.empty() || result.ec != std::errc() || result.ptr != end || value == 0) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-// Nothing, with the reason in error, when the arguments make no replay.
-std::optional<TReplayOptions> ParseOptions(const TCommandArgs& args, std::string& error) {
-  TReplayOptions options;
-  bool haveFile = false;
-  bool optionsDone = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (!optionsDone && arg == "--") {
-      optionsDone = true;
-    } else if (!optionsDone && (arg == "--chunk" || arg.rfind("--chunk=", 0) == 0)) {
-      std::string value;
-      if (arg == "--chunk") {
-        if (i + 1 == args.size()) {
-          error = "--chunk needs a value";
-          return std::nullopt;
-        }
-        value = args[++i];
-      } else {
-        value = arg.substr(std::strlen("--chunk="));
-      }
-      const auto chunk = ParseChunk(value);
-      if (!chunk) {
-        error = "--chunk needs a whole number of bytes above 0, not \"" + value + "\"";
-        return std::nullopt;
-      }
-      options.Chunk = *chunk;
-    } else if (!optionsDone && arg == "--no-checksum") {
-      options.ForceCheckSum = false;
-    } else if (!optionsDone && arg == "--quiet") {
-      options.Quiet = true;
-    } else if (!optionsDone && arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return std::nullopt;
-    } else if (haveFile) {
-      error = "one FILE only";
-      return std::nullopt;
-    } else {
-      options.File = arg;
-      haveFile = true;
-    }
-  }
-  if (!haveFile) {
-    error = "no FILE given (use - for standard input)";
-    return std::nullopt;
-  }
-  return options;
-}
 
 // Up to size bytes into chunk; false once the input has ended. The chunk grows with what is
 // read, so a chunk size far beyond the input costs no more memory than the input.
@@ -99,49 +40,89 @@ bool ReadChunk(std::istream& in, std::size_t size, std::string& chunk) {
   return true;
 }
 
-void WriteLine(std::ostream& out, const TJson& object) {
-  // Texts are UTF-8 already; replacing keeps a stray byte from ending the replay.
-  out << object.dump(-1, ' ', false, TJson::error_handler_t::replace) << '\n';
-}
-
-}  // namespace
-
-int ReplayCommand(const TCommandArgs& args, TToolStreams& io) {
-  std::string error;
-  const auto options = ParseOptions(args, error);
-  if (!options) {
-    io.Err << "tavgps replay: " << error << "; usage: tavgps " << ReplayUsage << "\n";
-    return 2;
-  }
+int Replay(const TReplayOptions& options, TToolStreams& io) {
   std::ifstream file;
   std::istream* in = &io.In;
-  if (options->File != "-") {
-    file.open(options->File, std::ios::binary);
+  if (options.File != "-") {
+    file.open(options.File, std::ios::binary);
     if (!file) {
-      io.Err << "tavgps replay: cannot read " << options->File << "\n";
-      return 2;
+      io.Err << "tavgps replay: cannot read " << options.File << "\n";
+      return kExitFailure;
     }
     in = &file;
   }
 
   TTavGPSReceiverX receiver;
-  receiver.SetForceCheckSum(options->ForceCheckSum);
-  if (!options->Quiet) {
-    BindEventWriters(receiver, [&io](const TJson& event) { WriteLine(io.Out, event); });
+  receiver.SetForceCheckSum(!options.NoChecksum);
+  TInputTally tally(receiver);
+  TJsonWriter json;
+  // Written out in blocks: one write per line costs more than the JSON itself.
+  constexpr std::size_t kFlushAt = 1 << 16;
+  if (!options.Quiet) {
+    BindEventWriters(receiver, json, [&] {
+      if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
+    });
   }
   std::string chunk;
   for (;;) {
-    const bool complete = ReadChunk(*in, options->Chunk, chunk);
-    if (!chunk.empty()) receiver.ProcessReceived(chunk);
+    const bool complete = ReadChunk(*in, options.Chunk, chunk);
+    if (!chunk.empty()) {
+      tally.Take(chunk);
+      receiver.ProcessReceived(chunk);
+    }
     if (in->bad()) {
-      io.Err << "tavgps replay: error reading " << options->File << "\n";
-      return 2;
+      json.FlushTo(io.Out);
+      io.Err << "tavgps replay: error reading " << options.File << "\n";
+      return kExitFailure;
     }
     if (!complete) break;
   }
-  WriteLine(io.Out, SummaryJson(receiver));
+  tally.Finish();
+  WriteSummary(json, receiver);
+  json.FlushTo(io.Out);
   io.Out.flush();
-  return 0;
+  io.Err << "tavgps replay: ";
+  WriteCounts(io.Err, tally.Counts());
+  io.Err << "\n";
+  if (tally.Counts().Accepted == 0 && !options.AllowEmpty) {
+    io.Err << "tavgps replay: nothing decodable in " << options.File
+           << " (--allow-empty accepts that)\n";
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+TSubcommand AddReplayCommand(CLI::App& tool) {
+  auto options = std::make_shared<TReplayOptions>();
+  CLI::App* app = tool.add_subcommand(
+      "replay", "Decode a recording with the component and print its events as JSON Lines");
+  app->add_option("FILE", options->File,
+                  "The recording: NMEA as received, or the control's NMEA.log; - reads standard "
+                  "input. Example: tavgps replay data/sample_route.nmea")
+      ->required();
+  app->add_option("--chunk", options->Chunk,
+                  "Bytes handed to the component at a time, as a serial poll would; the events "
+                  "do not depend on it. Example: --chunk 1")
+      ->check(CLI::PositiveNumber.description(""))
+      ->type_name("BYTES")
+      ->capture_default_str();
+  app->add_flag("--no-checksum", options->NoChecksum,
+                "Accept sentences whatever their checksum (ForceCheckSum off). Example: "
+                "tavgps replay --no-checksum hand-edited.nmea");
+  app->add_flag("--quiet", options->Quiet,
+                "Print only the closing summary, not every event. Example: tavgps replay "
+                "--quiet - < route.nmea");
+  app->add_flag("--allow-empty", options->AllowEmpty,
+                "Exit 0 even when nothing in the input could be decoded. Example: tavgps replay "
+                "--allow-empty maybe-empty.nmea");
+  app->footer(
+      "Standard output: one JSON object per event, then one with the fix the component holds.\n"
+      "Standard error: sentences accepted, rejected by checksum and by type filter, lines "
+      "without \"$\" or CRLF, bytes.\n"
+      "Exit status: 0 done, 1 unreadable input or nothing decodable, 2 bad usage.");
+  return {app, [options](TToolStreams& io) { return Replay(*options, io); }};
 }
 
 }  // namespace tavgps::tool

@@ -1,0 +1,36 @@
+// The failures of devices that cannot be used: each names the device and the system's reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/ToolRun.h"
+
+namespace tavgps::tool {
+namespace {
+
+const std::string kSample = std::string(TAVGPS_SOURCE_DIR) + "/data/sample_route.nmea";
+
+TEST(DeviceErrors, NameTheDeviceAndTheReason) {
+  ExpectRows({
+      {{"simulate", "/dev/null", kSample}, 1, "",
+       "tavgps simulate: Cannot open /dev/null: Inappropriate ioctl for device"},
+      {{"simulate", "/nonexistent/tty", kSample}, 1, "",
+       "Cannot open /nonexistent/tty: No such file or directory"},
+      // COMn is the component's own device for it; a missing one is a failure, not silence.
+      {{"monitor", "COM254", "--seconds", "5"}, 1, "",
+       "tavgps monitor: Cannot open /dev/ttyS253 (COM254): No such file or directory"},
+      {{"monitor", "/dev/ttyUSB99", "--seconds", "5"}, 1, "",
+       "Cannot open /dev/ttyUSB99 (COM1): No such file or directory"},
+      {{"monitor", "COM7", "--device", "/nonexistent/tty"}, 1, "",
+       "Cannot open /nonexistent/tty (COM7): No such file or directory"},
+      {{"monitor", "/dev/console", "--seconds", "5"}, 1, "",
+       "Cannot open /dev/console (COM1): it is the system console, not a receiver's port"},
+      {{"monitor", "/dev/null", "--seconds", "5"}, 1, "",
+       "Cannot open /dev/null (COM1): Inappropriate ioctl for device"},
+      {{"record", "/dev/ttyUSB99", "--out", ::testing::TempDir() + "never.nmea"}, 1, "",
+       "tavgps record: Cannot open /dev/ttyUSB99 (COM1): No such file or directory"},
+  });
+}
+
+}  // namespace
+}  // namespace tavgps::tool

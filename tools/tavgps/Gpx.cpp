@@ -1,0 +1,82 @@
+// tavgps gpx: a recording as a GPX 1.1 track.
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "tavgps/Command.h"
+#include "tavgps/GpxTrack.h"
+
+namespace tavgps::tool {
+namespace {
+
+struct TGpxCommandOptions {
+  std::string File;
+  std::string Out;
+  std::string Name;
+  bool NoChecksum = false;
+};
+
+int Gpx(const TGpxCommandOptions& o, TToolStreams& io) {
+  std::ifstream file;
+  std::istream* in = &io.In;
+  if (o.File != "-") {
+    file.open(o.File, std::ios::binary);
+    if (!file) {
+      io.Err << "tavgps gpx: cannot read " << o.File << "\n";
+      return kExitFailure;
+    }
+    in = &file;
+  }
+  std::ofstream outFile;
+  std::ostream* out = &io.Out;
+  if (!o.Out.empty() && o.Out != "-") {
+    outFile.open(o.Out, std::ios::binary | std::ios::trunc);
+    if (!outFile) {
+      io.Err << "tavgps gpx: cannot write " << o.Out << "\n";
+      return kExitFailure;
+    }
+    out = &outFile;
+  }
+  TGpxOptions options;
+  options.ForceCheckSum = !o.NoChecksum;
+  options.TrackName = o.Name.empty() ? (o.File == "-" ? std::string() : o.File) : o.Name;
+  const std::size_t points = WriteGpxTrack(*in, *out, options);
+  out->flush();
+  if (!*out) {
+    io.Err << "tavgps gpx: cannot write " << (o.Out.empty() ? "standard output" : o.Out) << "\n";
+    return kExitFailure;
+  }
+  io.Err << "tavgps gpx: " << points << " track points\n";
+  if (points == 0) {
+    io.Err << "tavgps gpx: no GGA sentence with a fix in " << o.File << "\n";
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+TSubcommand AddGpxCommand(CLI::App& tool) {
+  auto o = std::make_shared<TGpxCommandOptions>();
+  CLI::App* app =
+      tool.add_subcommand("gpx", "Convert a recording to a GPX 1.1 track (one point per fix)");
+  app->add_option("FILE", o->File,
+                  "The recording: NMEA as received, or the control's NMEA.log; - reads standard "
+                  "input. Example: tavgps gpx data/sample_route.nmea --out route.gpx")
+      ->required();
+  app->add_option("--out", o->Out,
+                  "Write the GPX here instead of standard output. Example: --out route.gpx");
+  app->add_option("--name", o->Name,
+                  "The track's name (default: FILE). Example: --name \"Morning run\"");
+  app->add_flag("--no-checksum", o->NoChecksum,
+                "Accept sentences whatever their checksum. Example: --no-checksum");
+  app->footer(
+      "Each GGA sentence with a fix gives a trkpt: lat/lon (decimal degrees, WGS 84), ele (m), "
+      "time (UTC, once RMC or ZDA gave the date), fix (2d/3d/dgps), sat, hdop.\nExit status: 0 "
+      "done, 1 unreadable input or no fix in it, 2 bad usage.");
+  return {app, [o](TToolStreams& io) { return Gpx(*o, io); }};
+}
+
+}  // namespace tavgps::tool

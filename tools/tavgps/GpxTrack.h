@@ -1,0 +1,23 @@
+#pragma once
+// A recording as a GPX 1.1 track: one track point for every GGA sentence the component accepts
+// while it holds a fix, with the component's fix at that moment (time, lat/lon, ele, fix, sat,
+// hdop).
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "tavgps/InputTally.h"
+
+namespace tavgps::tool {
+
+struct TGpxOptions {
+  bool ForceCheckSum = true;
+  std::string TrackName;
+};
+
+// Writes the whole GPX document; returns the number of track points. counts, when given,
+// receives what became of the input.
+std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpxOptions& options,
+                          TInputCounts* counts = nullptr);
+
+}  // namespace tavgps::tool

@@ -1,0 +1,41 @@
+#include "tavgps/LiveReceiver.h"
+
+#include <ostream>
+
+#include "base/ReceiverError.h"
+#include "tavgps/DeviceCheck.h"
+
+namespace tavgps::tool {
+
+TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TListener listener) {
+  TReceiverServices services = TReceiverServices::System();
+  auto timers = std::make_unique<TSystemTimers>();
+  TSystemTimers* timersSeen = timers.get();
+  services.Timers = std::move(timers);
+  services.Serial = std::make_unique<TTappedSerialPorts>(PortsFor(target), std::move(listener));
+  TLiveReceiver live;
+  live.Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
+  live.Timers = timersSeen;
+  live.Receiver->SetPort(target.Port);
+  return live;
+}
+
+bool OpenOnTarget(TTavGPSReceiverX& receiver, const TPortTarget& target,
+                  const std::string& command, std::ostream& err) {
+  // Asked first: the component's open reports no reason, and a legacy port without a UART
+  // would open and stay silent.
+  std::string problem = DeviceProblem(target.Device);
+  if (problem.empty()) {
+    try {
+      receiver.Open();
+      return true;
+    } catch (const EReceiverError& e) {
+      problem = e.what();
+    }
+  }
+  err << command << ": Cannot open " << target.Device << " ("
+      << TTavGPSReceiverX::CommPortToString(target.Port) << "): " << problem << "\n";
+  return false;
+}
+
+}  // namespace tavgps::tool

@@ -1,0 +1,132 @@
+// tavgps record: runs the component on a port and writes what arrives, as received or in the
+// control's NMEA.log format, until --seconds or Ctrl-C; optionally a GPX track of it after.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "nmea/SentenceFramer.h"
+#include "receiver/Environment.h"
+#include "tavgps/Command.h"
+#include "tavgps/Console.h"
+#include "tavgps/GpxTrack.h"
+#include "tavgps/LineOptions.h"
+#include "tavgps/LiveReceiver.h"
+#include "tavgps/LogFormat.h"
+
+namespace tavgps::tool {
+namespace {
+
+struct TRecordOptions {
+  std::string Port;
+  std::string Out;
+  std::string Format = "nmea";
+  std::string Gpx;
+  double Seconds = 0;
+  std::int32_t Delay = 100;
+  TLineOptions Line;
+};
+
+int WriteGpxOf(const std::string& recording, const std::string& gpxPath, TToolStreams& io) {
+  std::ifstream in(recording, std::ios::binary);
+  std::ofstream gpx(gpxPath, std::ios::binary | std::ios::trunc);
+  if (!in || !gpx) {
+    io.Err << "tavgps record: cannot write " << gpxPath << "\n";
+    return kExitFailure;
+  }
+  TGpxOptions options;
+  options.TrackName = recording;
+  const std::size_t points = WriteGpxTrack(in, gpx, options);
+  io.Err << "tavgps record: " << points << " track points to " << gpxPath << "\n";
+  return kExitOk;
+}
+
+int Record(const TRecordOptions& o, TToolStreams& io) {
+  const TPortTarget target = ResolvePort(o.Port);
+  std::ofstream out(o.Out, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    io.Err << "tavgps record: cannot write " << o.Out << "\n";
+    return kExitFailure;
+  }
+  const bool logFormat = o.Format == "log";
+  const std::unique_ptr<IEnvironment> environment = MakeSystemEnvironment();
+  std::uint64_t bytes = 0, sentences = 0;
+  std::string pending, joined;
+  TTavGPSReceiverX* receiver = nullptr;
+  TLiveReceiver live = MakeLiveReceiver(target, [&](std::string_view chunk) {
+    bytes += chunk.size();
+    if (!logFormat) {
+      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    } else {
+      // What the control would log: the sentences its framing cuts and its filter accepts.
+      FrameSentences(pending, joined, chunk, [&](std::string_view sentence) {
+        if (!receiver->IsSentenceAccepted(sentence)) return;
+        out << LogLine(*environment, sentence);
+        ++sentences;
+      });
+    }
+    out.flush();  // on disk as it comes, should the recording be cut short
+  });
+  receiver = live.Receiver.get();
+  ApplyLineOptions(o.Line, *receiver);
+  receiver->SetDelay(o.Delay);
+  const TInterruptStop interrupts(*live.Timers);
+  if (!OpenOnTarget(*receiver, target, "tavgps record", io.Err)) return kExitFailure;
+  io.Err << "tavgps record: recording " << Describe(target) << " at " << LineText(o.Line)
+         << " to " << o.Out << (logFormat ? " (NMEA.log format)" : "") << std::endl;
+  if (o.Seconds > 0)
+    live.Timers->RunFor(
+        std::chrono::milliseconds(static_cast<long long>(std::min(o.Seconds * 1000, 1e15))));
+  else
+    live.Timers->Run();
+  receiver->Close();
+  out.close();
+  if (!out) {
+    io.Err << "tavgps record: cannot write " << o.Out << "\n";
+    return kExitFailure;
+  }
+  io.Err << "tavgps record: " << bytes << " bytes";
+  if (logFormat) io.Err << ", " << sentences << " sentences";
+  io.Err << " to " << o.Out << std::endl;
+  if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, io);
+  return kExitOk;
+}
+
+}  // namespace
+
+TSubcommand AddRecordCommand(CLI::App& tool) {
+  auto o = std::make_shared<TRecordOptions>();
+  CLI::App* app = tool.add_subcommand(
+      "record", "Record what a receiver sends, as received or as the control's NMEA.log");
+  app->add_option("PORT", o->Port,
+                  "COM1 ... COM254 or a device path. Example: tavgps record /dev/ttyACM0 --out "
+                  "drive.nmea")
+      ->required()
+      ->check(PortValidator());
+  app->add_option("--out", o->Out, "The file to write (replaced). Example: --out drive.nmea")
+      ->required();
+  app->add_option("--format", o->Format,
+                  "nmea: the bytes as received; log: the accepted sentences as NMEA.log lines "
+                  "(local date, time, sentence). Example: --format log")
+      ->check(CLI::IsMember({"nmea", "log"}))
+      ->capture_default_str();
+  app->add_option("--gpx", o->Gpx,
+                  "Also write a GPX 1.1 track of the recording when it ends. Example: --gpx "
+                  "drive.gpx");
+  app->add_option("--seconds", o->Seconds,
+                  "Stop after this long (default: until Ctrl-C). Example: --seconds 60")
+      ->check(CLI::PositiveNumber);
+  app->add_option("--delay", o->Delay,
+                  "The component's poll interval in milliseconds. Example: --delay 50")
+      ->check(CLI::Range(1, 86400000))
+      ->capture_default_str();
+  AddLineOptions(*app, o->Line);
+  app->footer("Exit status: 0 done (Ctrl-C or --seconds), 1 the port or a file cannot be used, "
+              "2 bad usage.");
+  return {app, [o](TToolStreams& io) { return Record(*o, io); }};
+}
+
+}  // namespace tavgps::tool
