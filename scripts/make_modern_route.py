@@ -20,9 +20,10 @@ import os
 import random
 import sys
 
-START_UTC = (2025, 9, 6, 7, 45, 0)
-EARTH_RADIUS_M = 6371000.0
-KNOTS_PER_MPS = 3600.0 / 1852.0
+from nmea_recording import (KNOTS_PER_MPS, Clock, bearing_deg, distance_m,
+                            sentence)
+
+CLOCK = Clock((2025, 9, 6, 7, 45, 0))
 ROUTE = [(47.36560, 8.54180), (47.36120, 8.54440), (47.35500, 8.54940), (47.34880, 8.55710)]
 SPEED = 5.5  # m/s
 DURATION = 150
@@ -39,31 +40,14 @@ CONSTELLATIONS = [
 ]
 
 
-def checksum(body):
-    value = 0
-    for ch in body:
-        value ^= ord(ch)
-    return value
 
 
-def sentence(body):
-    return "$%s*%02X\r\n" % (body, checksum(body))
 
 
-def utc_parts(t):
-    y, mo, d, h, mi, s = START_UTC
-    total = h * 3600 + mi * 60 + s + t
-    return y, mo, d, total // 3600 % 24, total // 60 % 60, total % 60
 
 
-def hhmmss(t):
-    _, _, _, h, mi, s = utc_parts(t)
-    return "%02d%02d%02d.00" % (h, mi, s)
 
 
-def ddmmyy(t):
-    y, mo, d, _, _, _ = utc_parts(t)
-    return "%02d%02d%02d" % (d, mo, y % 100)
 
 
 def nmea_angle(value, width, positive, negative):
@@ -73,18 +57,8 @@ def nmea_angle(value, width, positive, negative):
     return "%0*d%08.5f" % (width, degrees, (value - degrees) * 60), hemisphere
 
 
-def distance_m(a, b):
-    lat1, lon1, lat2, lon2 = map(math.radians, (a[0], a[1], b[0], b[1]))
-    h = (math.sin((lat2 - lat1) / 2) ** 2 +
-         math.cos(lat1) * math.cos(lat2) * math.sin((lon2 - lon1) / 2) ** 2)
-    return 2 * EARTH_RADIUS_M * math.asin(math.sqrt(h))
 
 
-def bearing_deg(a, b):
-    lat1, lon1, lat2, lon2 = map(math.radians, (a[0], a[1], b[0], b[1]))
-    y = math.sin(lon2 - lon1) * math.cos(lat2)
-    x = math.cos(lat1) * math.sin(lat2) - math.sin(lat1) * math.cos(lat2) * math.cos(lon2 - lon1)
-    return math.degrees(math.atan2(y, x)) % 360.0
 
 
 def point_along(s):
@@ -133,7 +107,7 @@ def main():
         lon_deg += rng.uniform(-1e-6, 1e-6)
         lat, ns = nmea_angle(lat_deg, 2, "N", "S")
         lon, ew = nmea_angle(lon_deg, 3, "E", "W")
-        time = hhmmss(t)
+        time = CLOCK.hhmmss(t)
         systems = [c for c in CONSTELLATIONS if c[0] != "GL" or t < GLONASS_LOST_AT]
         skies = [(talker, sid, sig, in_view(t, sats)) for talker, sid, sig, sats in systems]
         used = {talker: [prn for prn, e, _, q in sky if q is not None and e >= 10][:12]
@@ -147,13 +121,13 @@ def main():
         mode = "A" if fix else "N"
         if fix:
             lines.append(sentence("GNRMC,%s,A,%s,%s,%s,%s,%.3f,%.2f,%s,,,%s,V" % (
-                time, lat, ns, lon, ew, knots, course, ddmmyy(t), mode)))
+                time, lat, ns, lon, ew, knots, course, CLOCK.ddmmyy(t), mode)))
             lines.append(sentence("GNVTG,%.2f,T,,M,%.3f,N,%.3f,K,%s" % (
                 course, knots, knots * 1.852, mode)))
             lines.append(sentence("GNGGA,%s,%s,%s,%s,%s,1,%02d,%.2f,%.1f,M,48.1,M,," % (
                 time, lat, ns, lon, ew, min(count, 99), hdop, altitude)))
         else:
-            lines.append(sentence("GNRMC,%s,V,,,,,,,%s,,,N,V" % (time, ddmmyy(t))))
+            lines.append(sentence("GNRMC,%s,V,,,,,,,%s,,,N,V" % (time, CLOCK.ddmmyy(t))))
             lines.append(sentence("GNVTG,,T,,M,,N,,K,N"))
             lines.append(sentence("GNGGA,%s,,,,,0,00,99.99,,,,,," % time))
         for talker, sid, _, _ in skies:
@@ -171,7 +145,7 @@ def main():
         else:
             lines.append(sentence("GNGLL,,,,,%s,V,N" % time))
         if t % 10 == 0:
-            y, mo, d, _, _, _ = utc_parts(t)
+            y, mo, d, _, _, _ = CLOCK.parts(t)
             lines.append(sentence("GNZDA,%s,%02d,%02d,%04d,00,00" % (time, d, mo, y)))
     with open(out_path, "wb") as f:
         f.write("".join(lines).encode("ascii"))

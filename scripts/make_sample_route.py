@@ -20,9 +20,10 @@ import os
 import random
 import sys
 
-START_UTC = (2024, 6, 15, 10, 30, 0)  # year, month, day, hour, minute, second
-EARTH_RADIUS_M = 6371000.0
-KNOTS_PER_MPS = 3600.0 / 1852.0
+from nmea_recording import (EARTH_RADIUS_M, KNOTS_PER_MPS, Clock, bearing_deg, distance_m,
+                            sentence)
+
+CLOCK = Clock((2024, 6, 15, 10, 30, 0))  # year, month, day, hour, minute, second
 MAGNETIC_VARIATION = 3.9  # degrees east in Munich
 ARRIVAL_RADIUS_NM = 0.05
 ROUTE = [  # (latitude, longitude) in degrees; first is START, last is DEST
@@ -65,31 +66,14 @@ BLOCKED = [
 COLD_START_VISIBLE = {2, 9, 20, 5}
 
 
-def checksum(body):
-    value = 0
-    for ch in body:
-        value ^= ord(ch)
-    return value
 
 
-def sentence(body):
-    return "$%s*%02X\r\n" % (body, checksum(body))
 
 
-def utc_parts(t):
-    y, mo, d, h, mi, s = START_UTC
-    total = h * 3600 + mi * 60 + s + t
-    return y, mo, d, total // 3600 % 24, total // 60 % 60, total % 60
 
 
-def hhmmss(t):
-    _, _, _, h, mi, s = utc_parts(t)
-    return "%02d%02d%02d.00" % (h, mi, s)
 
 
-def ddmmyy(t):
-    y, mo, d, _, _, _ = utc_parts(t)
-    return "%02d%02d%02d" % (d, mo, y % 100)
 
 
 def nmea_latitude(lat):
@@ -108,18 +92,8 @@ def nmea_longitude(lon):
     return "%03d%08.5f" % (degrees, minutes), hemisphere
 
 
-def distance_m(a, b):
-    lat1, lon1, lat2, lon2 = map(math.radians, (a[0], a[1], b[0], b[1]))
-    h = (math.sin((lat2 - lat1) / 2) ** 2 +
-         math.cos(lat1) * math.cos(lat2) * math.sin((lon2 - lon1) / 2) ** 2)
-    return 2 * EARTH_RADIUS_M * math.asin(math.sqrt(h))
 
 
-def bearing_deg(a, b):
-    lat1, lon1, lat2, lon2 = map(math.radians, (a[0], a[1], b[0], b[1]))
-    y = math.sin(lon2 - lon1) * math.cos(lat2)
-    x = math.cos(lat1) * math.sin(lat2) - math.sin(lat1) * math.cos(lat2) * math.cos(lon2 - lon1)
-    return math.degrees(math.atan2(y, x)) % 360.0
 
 
 def point_along(s):
@@ -234,7 +208,7 @@ def main():
         altitude = 519.0 + 3.0 * math.sin(t / 40.0) + rng.uniform(-0.3, 0.3)
         knots = speed * KNOTS_PER_MPS
         magnetic = (course - MAGNETIC_VARIATION) % 360.0
-        time = hhmmss(t)
+        time = CLOCK.hhmmss(t)
 
         if fix:
             age, station = ("%.1f" % (1.0 + t % 5), "0231") if dgps else ("", "")
@@ -253,19 +227,19 @@ def main():
         mode = ("D" if dgps else "A") if fix else "N"
         if fix:
             epoch.append(sentence("GPRMC,%s,A,%s,%s,%s,%s,%.3f,%.2f,%s,%.1f,E,%s" % (
-                time, lat, ns, lon, ew, knots, course, ddmmyy(t), MAGNETIC_VARIATION, mode)))
+                time, lat, ns, lon, ew, knots, course, CLOCK.ddmmyy(t), MAGNETIC_VARIATION, mode)))
             if not even:
                 epoch.append(sentence("GPVTG,%.2f,T,%.2f,M,%.3f,N,%.3f,K,%s" % (
                     course, magnetic, knots, knots * 1.852, mode)))
                 epoch.append(sentence("GPGLL,%s,%s,%s,%s,%s,A,%s" % (
                     lat, ns, lon, ew, time, mode)))
         else:
-            epoch.append(sentence("GPRMC,%s,V,,,,,,,%s,,,N" % (time, ddmmyy(t))))
+            epoch.append(sentence("GPRMC,%s,V,,,,,,,%s,,,N" % (time, CLOCK.ddmmyy(t))))
             if not even:
                 epoch.append(sentence("GPVTG,,T,,M,,N,,K,N"))
                 epoch.append(sentence("GPGLL,,,,,%s,V,N" % time))
         if t % 10 == 1:
-            y, mo, d, _, _, _ = utc_parts(t)
+            y, mo, d, _, _, _ = CLOCK.parts(t)
             epoch.append(sentence("GPZDA,%s,%02d,%02d,%04d,00,00" % (time, d, mo, y)))
 
         if fix:
