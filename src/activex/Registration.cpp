@@ -4,6 +4,7 @@
 
 #include "activex/ComPtr.h"
 #include "activex/RegistryKey.h"
+#include "activex/RegistryViews.h"
 #include "activex/ServerModule.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 
@@ -103,14 +104,26 @@ HRESULT RegisterServer(HMODULE module) {
   }
 }
 
-// A key that is already gone counts as removed.
+// A key that is already gone counts as removed. While the module of the other bitness is
+// registered, only this module's own entries go: its CLSID keys (in its own registry view) and its
+// platform's type library path; UnRegisterTypeLib would also delete the shared Interface keys.
 HRESULT UnregisterServer(HMODULE module) {
   try {
-    if (FAILED(UnRegisterTypeLib(LIBID_TavGPSReceiverAXControl, kMajorVersion, kMinorVersion,
-                                 0x0409, SYS_WIN32)))
+    const std::wstring clsid = L"CLSID\\" + GuidText(CLSID_TavGPSReceiverAX);
+    const bool otherRegistered = OtherViewRegistersClass(clsid);
+    if (otherRegistered) {
+      const std::wstring platform = L"TypeLib\\" + GuidText(LIBID_TavGPSReceiverAXControl) +
+                                    L"\\3.c\\409\\" +
+                                    (kModuleSysKind == SYS_WIN64 ? L"win64" : L"win32");
+      const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, platform.c_str());
+      if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return E_FAIL;
+    } else if (FAILED(UnRegisterTypeLib(LIBID_TavGPSReceiverAXControl, kMajorVersion,
+                                        kMinorVersion, 0x0409, kModuleSysKind))) {
       return E_FAIL;
+    }
     const std::vector<TRegistryEntry> entries = ClassRegistryEntries(ModuleFileName(module), L"");
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+      if (otherRegistered && e->Key.rfind(clsid, 0) != 0) continue;
       const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, e->Key.c_str());
       if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return E_FAIL;
     }

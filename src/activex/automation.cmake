@@ -2,9 +2,9 @@
 # it, the control class and its events, the class factory, the exports and self-registration.
 
 set(TAVGPS_WINE_IDL_DIR /usr/include/wine/wine/windows CACHE PATH "Wine's IDL files (oaidl.idl...)")
-set(TAVGPS_WINE_DLL_DIR /usr/lib/i386-linux-gnu/wine/i386-windows
-    CACHE PATH "Wine's i386 DLLs (for importlib stdole2.tlb)")
-find_program(TAVGPS_WIDL NAMES i686-w64-mingw32-widl widl REQUIRED)
+set(TAVGPS_WINE_DLL_DIR ${TAVGPS_WINE_DLL_DEFAULT}
+    CACHE PATH "Wine's DLLs of the target architecture (for importlib stdole2.tlb)")
+find_program(TAVGPS_WIDL NAMES ${TAVGPS_WIDL_NAMES} REQUIRED)
 
 set(TAVGPS_TLB_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
 set(TAVGPS_IDL ${CMAKE_CURRENT_SOURCE_DIR}/TavGPSReceiverAXControl.idl)
@@ -15,14 +15,14 @@ set(TAVGPS_TLB_IIDS ${TAVGPS_TLB_DIR}/TavGPSReceiverAXControl_TLB_i.c)
 add_custom_command(
   OUTPUT ${TAVGPS_TLB_HEADER} ${TAVGPS_TLB_IIDS}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVGPS_TLB_DIR}/activex
-  COMMAND ${TAVGPS_WIDL} -I${TAVGPS_WINE_IDL_DIR} -h -H ${TAVGPS_TLB_HEADER}
+  COMMAND ${TAVGPS_WIDL} ${TAVGPS_WIDL_ARCH_FLAGS} -I${TAVGPS_WINE_IDL_DIR} -h -H ${TAVGPS_TLB_HEADER}
           -u -U ${TAVGPS_TLB_IIDS} ${TAVGPS_IDL}
   DEPENDS ${TAVGPS_IDL}
   COMMENT "widl: C++ declarations of the type library")
 add_custom_command(
   OUTPUT ${TAVGPS_TLB}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVGPS_TLB_DIR}
-  COMMAND ${TAVGPS_WIDL} -I${TAVGPS_WINE_IDL_DIR} -L${TAVGPS_WINE_DLL_DIR} -t -T ${TAVGPS_TLB}
+  COMMAND ${TAVGPS_WIDL} ${TAVGPS_WIDL_ARCH_FLAGS} -I${TAVGPS_WINE_IDL_DIR} -L${TAVGPS_WINE_DLL_DIR} -t -T ${TAVGPS_TLB}
           ${TAVGPS_IDL}
   DEPENDS ${TAVGPS_IDL}
   COMMENT "widl: type library TavGPSReceiverAXControl.tlb")
@@ -47,13 +47,14 @@ add_library(TavGPSReceiverAXControl MODULE
   KeepAliveTimers.cpp
   Registration.cpp
   RegistryKey.cpp
+  RegistryViews.cpp
   ServerExports.cpp
   ServerModule.cpp
   TavGPSReceiverAEntries.cpp
   TavGPSReceiverAEvents.cpp
   TavGPSReceiverAImpl.cpp
   TypeLibrary.cpp
-  TavGPSReceiverAXControl.def
+  ${TAVGPS_MODULE_DEF}
   ${TAVGPS_RC}
   ${TAVGPS_TLB})
 set_target_properties(TavGPSReceiverAXControl PROPERTIES PREFIX "" SUFFIX ".ocx")

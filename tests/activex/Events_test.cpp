@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -138,6 +139,10 @@ class EventsTest : public ::testing::Test {
     SetThreadLocale(kEnglish);
   }
 
+  // The fixture owns the sinks, so that a sink still connected when TearDown closes and releases
+  // the control is alive to hear OnDisconnect and its last Release (the x64 build crashed on a
+  // sink that had left the test's scope).
+  TEventsRecorder& NewSink() { return sinks_.emplace_back(); }
   void Connect(TEventsRecorder& sink) {
     DWORD cookie = 0;
     ASSERT_EQ(point_->Advise(&sink, &cookie), S_OK);
@@ -160,12 +165,13 @@ class EventsTest : public ::testing::Test {
   TAxModule module_;
   std::string component_;
   std::unique_ptr<TLineEnd> line_;
+  std::list<TEventsRecorder> sinks_;
   TComPtr<ITavGPSReceiverAX> control_;
   TComPtr<IConnectionPoint> point_;
 };
 
 TEST_F(EventsTest, RecordedStreamReachesTheSinkInOrder) {
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   Connect(sink);
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
@@ -184,7 +190,7 @@ TEST_F(EventsTest, RecordedStreamReachesTheSinkInOrder) {
 
 TEST_F(EventsTest, EventTextUsesTheThreadsAnsiCodePage) {
   SetThreadLocale(kRussian);
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   Connect(sink);
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
@@ -228,14 +234,14 @@ TEST_F(EventsTest, SendingWithoutResultLocationStillSends) {
 TEST_F(EventsTest, WithoutSinkNothingIsDeliveredAndALateSinkHearsOnlyLaterEvents) {
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   Connect(sink);
   ASSERT_EQ(control_->Close(), S_OK);
   EXPECT_EQ(sink.Calls, std::vector<std::string>{"OnDisconnect(I4 " + component_.substr(3) + ")"});
 }
 
 TEST_F(EventsTest, SinkThatFailsEveryInvokeLeavesTheControlWorking) {
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   sink.InvokeStatus = DISP_E_EXCEPTION;
   std::vector<HRESULT> inside;
   sink.OnInvoke = [&](DISPID) {
@@ -253,7 +259,7 @@ TEST_F(EventsTest, SinkThatFailsEveryInvokeLeavesTheControlWorking) {
 }
 
 TEST_F(EventsTest, HandlersMayCallMembersAndDisconnect) {
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   std::vector<std::wstring> latitudes;
   sink.OnInvoke = [&](DISPID id) {
     if (id == 202) {  // OnLatitudeChange: the whole sentence is already stored
@@ -290,7 +296,7 @@ class ReleaseInEventTest : public EventsTest, public ::testing::WithParamInterfa
 
 TEST_P(ReleaseInEventTest, ControlGoesAfterThePollThatRaisedTheEvent) {
   const TReleaseCase& c = GetParam();
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   size_t releasedAfter = 0;
   LONG liveBefore = -1;
   LONG liveAfter = -1;
