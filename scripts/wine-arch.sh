@@ -4,8 +4,8 @@
 #
 # wine_arch_for FILE: reads the PE machine of FILE and sets
 #   WINE_ARCH      x86 or x64
-#   WINE_TOOLS     the loader that starts the system tools of that bitness (wine or wine64)
-#   WINE_REG_VIEW  the registry view of that bitness for reg.exe (/reg:32 or /reg:64)
+#   WINE_TOOLS     the loader that starts the system tools of that bitness (wine or wine64); their
+#                  reg.exe sees the registry view of that bitness
 #   WINE_SYSKIND   the type library's platform subkey (win32 or win64)
 # and fails for anything else.
 WINE64_LOADER=${WINE64_LOADER:-/usr/lib/wine/wine64}
@@ -19,8 +19,8 @@ pe_machine() {
 
 wine_arch_for() {
   case "$(pe_machine "$1")" in
-    014c) WINE_ARCH=x86 WINE_TOOLS=wine WINE_REG_VIEW=/reg:32 WINE_SYSKIND=win32 ;;
-    8664) WINE_ARCH=x64 WINE_TOOLS=$WINE64_LOADER WINE_REG_VIEW=/reg:64 WINE_SYSKIND=win64 ;;
+    014c) WINE_ARCH=x86 WINE_TOOLS=wine WINE_SYSKIND=win32 ;;
+    8664) WINE_ARCH=x64 WINE_TOOLS=$WINE64_LOADER WINE_SYSKIND=win64 ;;
     *) echo "$1: not a PE image for x86 or x64" >&2; return 1 ;;
   esac
 }

@@ -8,7 +8,12 @@ case "$WINEARCH" in
   *) echo "wine-env.sh: unknown prefix architecture '$WINEARCH'" >&2; return 1 ;;
 esac
 export WINEDEBUG=-all
-export WINEPREFIX="$(cd "$1" && pwd)/wineprefix"
+# One prefix per tree and architecture: a 32-bit tree is also tested under WOW64.
+if [ "$WINEARCH" = win64 ]; then
+  export WINEPREFIX="$(cd "$1" && pwd)/wineprefix-win64"
+else
+  export WINEPREFIX="$(cd "$1" && pwd)/wineprefix"
+fi
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The 64-bit loader; plain `wine` starts the 32-bit system tools even in a win64 prefix.
 export WINE64_LOADER=/usr/lib/wine/wine64
@@ -19,7 +24,9 @@ export WINE64_LOADER=/usr/lib/wine/wine64
 wine_prefix_init() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     if [ "$WINEARCH" = win64 ] && [ -z "${DISPLAY:-}" ]; then
-      xvfb-run -a sh -c 'wine wineboot -i; wineserver -w' </dev/null >/dev/null 2>&1 || true
+      # shellcheck disable=SC2086  # TAVGPS_XVFB_ARGS: e.g. "-a -n 120" for runs side by side
+      xvfb-run ${TAVGPS_XVFB_ARGS:--a} sh -c 'wine wineboot -i; wineserver -w' \
+        </dev/null >/dev/null 2>&1 || true
     else
       wine cmd /c exit </dev/null >/dev/null 2>&1 || true
     fi

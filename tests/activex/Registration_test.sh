@@ -34,14 +34,14 @@ trap cleanup EXIT
 # The data of one value: value <key> [name]; empty name is the default value.
 value() {
   local out
-  if [ -n "${2:-}" ]; then out=$($WINE_TOOLS reg query "$1" /v "$2" $WINE_REG_VIEW </dev/null 2>/dev/null)
-  else out=$($WINE_TOOLS reg query "$1" /ve $WINE_REG_VIEW </dev/null 2>/dev/null); fi
+  if [ -n "${2:-}" ]; then out=$($WINE_TOOLS reg query "$1" /v "$2" </dev/null 2>/dev/null)
+  else out=$($WINE_TOOLS reg query "$1" /ve </dev/null 2>/dev/null); fi
   printf '%s\n' "$out" | tr -d '\r' | sed -n 's/^ *[^ ].*REG_SZ *//p' | head -n 1
 }
 expect() {  # expect <what> <got> <want>
   [ "$2" = "$3" ] || fail "$1: got '$2', want '$3'"
 }
-key_exists() { $WINE_TOOLS reg query "$1" $WINE_REG_VIEW </dev/null >/dev/null 2>&1; }
+key_exists() { $WINE_TOOLS reg query "$1" </dev/null >/dev/null 2>&1; }
 
 $WINE_TOOLS regsvr32 /s "$winmodule" </dev/null >/dev/null 2>&1
 status=$?
