@@ -45,7 +45,9 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 echo "== building the Windows tree ($tree, Release) =="
 # (the same configuration as scripts/test.sh and scripts/package.sh, so they share the tree)
-cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release >/dev/null
+first=()
+[ -f "$tree/CMakeCache.txt" ] || first=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+cmake -S . -B "$tree" "${first[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$tree" -j"$JOBS" --target TavGPSReceiverAXControl TavGPSHost >/dev/null
 echo "== building the native tools (build/native) =="
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null

@@ -16,8 +16,10 @@ declare -A toolchain=([x86]=cmake/mingw-i686.cmake [x64]=cmake/mingw-x86_64.cmak
 declare -A tree=([x86]=build/win32 [x64]=build/win64)
 for arch in x86 x64; do
   echo "== Release build for $arch (${tree[$arch]}) =="
-  cmake -S . -B "${tree[$arch]}" -DCMAKE_TOOLCHAIN_FILE="${toolchain[$arch]}" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  # The toolchain only when the tree is new: CMake keeps it and warns when it is given again.
+  first=()
+  [ -f "${tree[$arch]}/CMakeCache.txt" ] || first=(-DCMAKE_TOOLCHAIN_FILE="${toolchain[$arch]}")
+  cmake -S . -B "${tree[$arch]}" "${first[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "${tree[$arch]}" -j"$JOBS" --target "${targets[@]}" >/dev/null
 done
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)

@@ -19,12 +19,14 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # The Windows trees are Release builds: the modules under test are the ones the package ships.
 echo "== Windows builds, Release (mingw-w64 i686: build/win32, x86_64: build/win64) =="
-cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/win32 -j"$JOBS"
-cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/win64 -j"$JOBS"
+windows_tree() {  # windows_tree <dir> <toolchain>: the toolchain is given once, when it is new
+  local first=()
+  [ -f "$1/CMakeCache.txt" ] || first=(-DCMAKE_TOOLCHAIN_FILE="$2")
+  cmake -S . -B "$1" "${first[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$1" -j"$JOBS"
+}
+windows_tree build/win32 cmake/mingw-i686.cmake
+windows_tree build/win64 cmake/mingw-x86_64.cmake
 
 # Three independent suites side by side, each in its own prefix, session and display:
 #   win32   the 32-bit tree in a 32-bit prefix;
