@@ -99,7 +99,6 @@ persist() {
   [ "$1" = x64 ] && module=$m64
   out=$(wine "$work/$1/PersistAcross.exe" "$kind" "$module" "$2" "$(winpath "$3")" </dev/null \
         2>&1 | tr -d '\r')
-  local status=$?
   printf '%s\n' "$out" | grep -v ': 0 failure' | sed "s/^/  [$1 $2] /"
   printf '%s\n' "$out" | grep -q "^$2 $kind: 0 failure(s)$" || fail "$1 client $2 $3"
 }

@@ -39,7 +39,7 @@ run() {
   local loader=wine
   [ "$1" = 64 ] && loader=$w64
   out=$($loader cmd /c "$(winpath "$pkg/$2")" "${@:3}" </dev/null 2>&1 | tr -d '\r')
-  rc=${PIPESTATUS[0]}
+  rc=$?  # cmd's status: pipefail is on
 }
 # The InprocServer32 that reg.exe of that bitness sees (its own view), as a Unix path.
 inproc() {
