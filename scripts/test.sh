@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything (native with sanitizers, and the Windows build) and runs every test:
-# the native tests under AddressSanitizer and UndefinedBehaviorSanitizer, the same tests and the
-# Windows-only ones under Wine, and, in CI, the fuzzer for a minute.
+# Builds everything (native with sanitizers, and the 32-bit and 64-bit Windows builds) and runs
+# every test: the native tests under AddressSanitizer and UndefinedBehaviorSanitizer, the same
+# tests and the Windows-only ones under Wine in a 32-bit prefix, the x64 build in a 64-bit prefix,
+# the 32-bit build under WOW64 with both modules registered side by side, and, in CI, the fuzzer
+# for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -15,16 +17,48 @@ echo "== native tests =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j"$JOBS" --timeout 120
 
-echo "== Windows build (mingw-w64 i686) =="
-cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-cmake --build build/win32 -j"$JOBS"
-echo "== tests under Wine =="
-source "$ROOT/scripts/wine-env.sh" build/win32
-wine_prefix_init
+# The Windows trees are Release builds: the modules under test are the ones the package ships.
+echo "== Windows builds, Release (mingw-w64 i686: build/win32, x86_64: build/win64) =="
+windows_tree() {  # windows_tree <dir> <toolchain>: the toolchain is given once, when it is new
+  local first=()
+  [ -f "$1/CMakeCache.txt" ] || first=(-DCMAKE_TOOLCHAIN_FILE="$2")
+  cmake -S . -B "$1" "${first[@]}" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$1" -j"$JOBS"
+}
+windows_tree build/win32 cmake/mingw-i686.cmake
+windows_tree build/win64 cmake/mingw-x86_64.cmake
+
+# Three independent suites side by side, each in its own prefix, session and display:
+#   win32   the 32-bit tree in a 32-bit prefix;
+#   win64   the x64 tree in a 64-bit prefix;
+#   wow64   the 32-bit tree in a 64-bit prefix (under WOW64), then both modules together there
+#           and the package's install scripts.
+echo "== tests under Wine: win32, win64 and wow64 suites in parallel =="
+logs=build/wine-logs
+mkdir -p "$logs"
+suite() {  # suite <name> <tree> <arch> <display> [command...]
+  local name=$1
+  shift
+  ( "$ROOT/scripts/wine-suite.sh" "$@" >"$logs/$name.log" 2>&1; echo $? >"$logs/$name.status" ) &
+}
+rm -f "$logs"/*.status
+suite win32 build/win32 win32 120
+suite win64 build/win64 win64 130
+suite wow64 build/win32 win64 140 bash "$ROOT/tests/windows64/run.sh" \
+  "$ROOT/build/win32" "$ROOT/build/win64"
+wait
 status=0
-xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir build/win32 --output-on-failure --timeout 180 || status=$?
-wineserver -k 2>/dev/null || true
+for name in win32 win64 wow64; do
+  echo "-- $name suite ($logs/$name.log)"
+  code=$(cat "$logs/$name.status" 2>/dev/null || echo 1)
+  if [ "$code" -eq 0 ]; then
+    grep -E '^(100% tests passed|Total Test time|coexistence checks|install-script checks)' "$logs/$name.log" || true
+  else
+    cat "$logs/$name.log"
+    echo "$name suite failed (status $code)"
+    status=1
+  fi
+done
 [ $status -eq 0 ] || exit $status
 
 if [ "${CI:-}" = "true" ] || [ "${TAVGPS_FUZZ_SECONDS:-0}" != "0" ]; then

@@ -10,6 +10,7 @@
 #include "activex/com/ComPtr.h"
 #include "activex/module/ModuleVersion.h"
 #include "activex/module/RegistryEntries.h"
+#include "activex/module/RegistryViews.h"
 #include "activex/module/ServerModule.h"
 #include "base/Win32Handles.h"
 
@@ -72,13 +73,23 @@ HRESULT RegisterServer(HMODULE module) {
 }
 
 // A key that is already gone counts as removed.
+// While the module of the other bitness is registered, only this module's own entries go: its
+// CLSID keys (in its own registry view) and its platform's type library path; UnRegisterTypeLib
+// would also delete the Interface keys that both share.
 HRESULT UnregisterServer(HMODULE module) {
   try {
-    if (FAILED(UnRegisterTypeLib(LIBID_TavGPSReceiverAXControl, kModuleVersionMajor,
-                                 kModuleVersionMinor, 0x0409, SYS_WIN32)))
+    const std::wstring clsid = L"CLSID\\" + GuidText(CLSID_TavGPSReceiverAX);
+    const bool otherRegistered = OtherViewRegistersClass(clsid);
+    if (otherRegistered) {
+      const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, TypeLibPlatformKey().c_str());
+      if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return E_FAIL;
+    } else if (FAILED(UnRegisterTypeLib(LIBID_TavGPSReceiverAXControl, kModuleVersionMajor,
+                                        kModuleVersionMinor, 0x0409, kModuleSysKind))) {
       return E_FAIL;
+    }
     const std::vector<TRegistryEntry> entries = ClassRegistryEntries(ModuleFileName(module), L"");
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+      if (otherRegistered && e->Key.rfind(clsid, 0) != 0) continue;
       const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, e->Key.c_str());
       if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return E_FAIL;
     }

@@ -8,14 +8,22 @@
 #include "activex/module/MiscStatus.h"
 #include "activex/module/ModuleVersion.h"
 #include "activex/module/ProgId.h"
+#include "activex/module/RegistryViews.h"
 
-namespace {
-
-std::wstring GuidText(REFGUID guid) {
+std::wstring GuidText(const GUID& guid) {
   wchar_t text[40] = {};
   StringFromGUID2(guid, text, 40);
   return text;
 }
+
+std::wstring TypeLibPlatformKey() {
+  wchar_t version[16] = {};
+  wsprintfW(version, L"%x.%x", kModuleVersionMajor, kModuleVersionMinor);
+  return L"TypeLib\\" + GuidText(LIBID_TavGPSReceiverAXControl) + L"\\" + version + L"\\409\\" +
+         (kModuleSysKind == SYS_WIN64 ? L"win64" : L"win32");
+}
+
+namespace {
 
 // A path with a blank is registered in its 8.3 form, which older hosts parse without quotes.
 std::wstring InprocPath(const std::wstring& path) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -139,6 +140,10 @@ class EventsTest : public ::testing::Test {
     SetThreadLocale(kEnglish);
   }
 
+  // The fixture owns the sinks, so that a sink still connected when TearDown closes and releases
+  // the control is alive to hear OnDisconnect and its last Release (the x64 build crashed on a
+  // sink that had left the test's scope).
+  TEventsRecorder& NewSink() { return sinks_.emplace_back(); }
   void Connect(TEventsRecorder& sink) {
     DWORD cookie = 0;
     ASSERT_HR(S_OK, point_->Advise(&sink, &cookie));
@@ -161,12 +166,13 @@ class EventsTest : public ::testing::Test {
   TAxModule module_;
   std::string component_;
   std::unique_ptr<TLineEnd> line_;
+  std::list<TEventsRecorder> sinks_;
   TComPtr<ITavGPSReceiverAX> control_;
   TComPtr<IConnectionPoint> point_;
 };
 
 TEST_F(EventsTest, RecordedStreamReachesTheSinkInOrder) {
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   Connect(sink);
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
@@ -185,7 +191,7 @@ TEST_F(EventsTest, RecordedStreamReachesTheSinkInOrder) {
 
 TEST_F(EventsTest, EventTextUsesTheThreadsAnsiCodePage) {
   SetThreadLocale(kRussian);
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   Connect(sink);
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
@@ -229,14 +235,14 @@ TEST_F(EventsTest, SendingWithoutResultLocationStillSends) {
 TEST_F(EventsTest, WithoutSinkNothingIsDeliveredAndALateSinkHearsOnlyLaterEvents) {
   OpenAndSendStream();
   ASSERT_TRUE(StreamDecoded());
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   Connect(sink);
   ASSERT_HR(S_OK, control_->Close());
   EXPECT_EQ(sink.Calls, std::vector<std::string>{"OnDisconnect(I4 " + component_.substr(3) + ")"});
 }
 
 TEST_F(EventsTest, SinkThatFailsEveryInvokeLeavesTheControlWorking) {
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   sink.InvokeStatus = DISP_E_EXCEPTION;
   std::vector<HRESULT> inside;
   sink.OnInvoke = [&](DISPID) {
@@ -254,7 +260,7 @@ TEST_F(EventsTest, SinkThatFailsEveryInvokeLeavesTheControlWorking) {
 }
 
 TEST_F(EventsTest, HandlersMayCallMembersAndDisconnect) {
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   std::vector<std::wstring> latitudes;
   sink.OnInvoke = [&](DISPID id) {
     if (id == 202) {  // OnLatitudeChange: the whole sentence is already stored
@@ -291,7 +297,7 @@ class ReleaseInEventTest : public EventsTest, public ::testing::WithParamInterfa
 
 TEST_P(ReleaseInEventTest, ControlGoesAfterThePollThatRaisedTheEvent) {
   const TReleaseCase& c = GetParam();
-  TEventsRecorder sink;
+  TEventsRecorder& sink = NewSink();
   size_t releasedAfter = 0;
   LONG liveBefore = -1;
   LONG liveAfter = -1;

@@ -2,11 +2,14 @@
 # Self-registration under Wine: regsvr32 of the module from a folder whose path has a blank, the
 # registry entries it wrote, a VBScript client that knows only the ProgID, then regsvr32 /u and no
 # key left behind. Needs WINEPREFIX (scripts/wine-env.sh). Usage: Registration_test.sh <module>
+# The tools (regsvr32, reg, cscript) are those of the module's bitness, the keys those of its view.
 set -uo pipefail
 module=$1
 here=$(cd "$(dirname "$0")" && pwd)
 : "${WINEPREFIX:?source scripts/wine-env.sh first}"
 export WINEDEBUG=-all
+. "$here/../../../scripts/wine-arch.sh"
+wine_arch_for "$module" || exit 1
 
 CLSID='{AC4BD744-08AF-4AFD-A49B-A4D4AC05FD6D}'
 LIBID='{8FD82D05-42EC-4494-B570-24C795BBF344}'
@@ -23,7 +26,7 @@ cp "$module" "$folder/TavGPSReceiverAXControl.ocx"
 winmodule=$(winepath -w "$folder/TavGPSReceiverAXControl.ocx" 2>/dev/null | tr -d '\r')
 registered=0
 cleanup() {
-  [ $registered -eq 1 ] && wine regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
+  [ $registered -eq 1 ] && $WINE_TOOLS regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -31,16 +34,16 @@ trap cleanup EXIT
 # The data of one value: value <key> [name]; empty name is the default value.
 value() {
   local out
-  if [ -n "${2:-}" ]; then out=$(wine reg query "$1" /v "$2" </dev/null 2>/dev/null)
-  else out=$(wine reg query "$1" /ve </dev/null 2>/dev/null); fi
+  if [ -n "${2:-}" ]; then out=$($WINE_TOOLS reg query "$1" /v "$2" </dev/null 2>/dev/null)
+  else out=$($WINE_TOOLS reg query "$1" /ve </dev/null 2>/dev/null); fi
   printf '%s\n' "$out" | tr -d '\r' | sed -n 's/^ *[^ ].*REG_SZ *//p' | head -n 1
 }
 expect() {  # expect <what> <got> <want>
   [ "$2" = "$3" ] || fail "$1: got '$2', want '$3'"
 }
-key_exists() { wine reg query "$1" </dev/null >/dev/null 2>&1; }
+key_exists() { $WINE_TOOLS reg query "$1" </dev/null >/dev/null 2>&1; }
 
-wine regsvr32 /s "$winmodule" </dev/null >/dev/null 2>&1
+$WINE_TOOLS regsvr32 /s "$winmodule" </dev/null >/dev/null 2>&1
 status=$?
 expect "regsvr32 exit status" "$status" 0
 [ "$status" -eq 0 ] && registered=1
@@ -69,16 +72,16 @@ key_exists "$C\\Control" || fail "Control key missing"
 key_exists "$C\\Verb" || fail "Verb key missing"
 expect "Verb\\0" "$(value "$C\\Verb\\0")" "Properties,0,2"
 key_exists "HKCR\\Interface\\$DIID" || fail "event interface not registered"
-expect "TypeLib win32" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\409\\win32")" "$winmodule"
+expect "TypeLib $WINE_SYSKIND" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\409\\$WINE_SYSKIND")" "$winmodule"
 expect "TypeLib help dir" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\HELPDIR")" \
   "$(winepath -w "$folder" 2>/dev/null | tr -d '\r')"
 
 script=$(winepath -w "$here/Registration_test.vbs" 2>/dev/null | tr -d '\r')
-tally=$(wine cscript //nologo "$script" </dev/null 2>/dev/null | tr -d '\r')
+tally=$($WINE_TOOLS cscript //nologo "$script" "$WINE_ARCH" </dev/null 2>/dev/null | tr -d '\r')
 printf '%s\n' "$tally" | grep '^FAIL' || true
-expect "VBScript tally" "$(printf '%s\n' "$tally" | tail -n 1)" "checks=20 failures=0"
+expect "VBScript tally" "$(printf '%s\n' "$tally" | tail -n 1)" "checks=21 failures=0"
 
-wine regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
+$WINE_TOOLS regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
 expect "regsvr32 /u exit status" "$?" 0
 registered=0
 for k in "$C" "HKCR\\$PROGID" "HKCR\\TypeLib\\$LIBID" "HKCR\\Interface\\$IID" \

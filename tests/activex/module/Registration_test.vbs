@@ -15,6 +15,13 @@ Sub Check(name, ok)
   End If
 End Sub
 
+' The script host must be of the bitness given as the argument (x86 or x64), or the module of the
+' other bitness could be the one that answers.
+Dim arch
+arch = CreateObject("WScript.Shell").Environment("PROCESS")("PROCESSOR_ARCHITECTURE")
+If arch = "AMD64" Then arch = "x64"
+Check "script host bitness " & arch, WScript.Arguments.Count = 1 And arch = WScript.Arguments(0)
+
 Dim gps
 Set gps = CreateObject("TavGPSReceiverAXControl.TavGPSReceiverAX")
 Check "CreateObject by ProgID", Err.Number = 0 And IsObject(gps)

@@ -425,7 +425,7 @@ TEST_F(TypeLibTest, LibraryAttributes) {
   EXPECT_EQ(a->lcid, 0x0409u);
   EXPECT_EQ(a->wMajorVerNum, 3);
   EXPECT_EQ(a->wMinorVerNum, 12);
-  EXPECT_EQ(a->syskind, SYS_WIN32);
+  EXPECT_EQ(a->syskind, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32) << "the module's own platform";
   EXPECT_TRUE(a->wLibFlags & LIBFLAG_FCONTROL);
   library_->ReleaseTLibAttr(a);
   TBstr name, help;

@@ -9,6 +9,9 @@ program=$2
 shift 2
 export WINEDEBUG=-all
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
+# regsvr32 of the module's bitness: in a win64 prefix plain `wine regsvr32` is the 32-bit one.
+. "$(dirname "$0")/../../../scripts/wine-arch.sh"
+wine_arch_for "$module" || exit 1
 
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
@@ -16,7 +19,7 @@ links=$(mktemp -d)
 socat_pid=""
 cleanup() {
   [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
-  wine regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1
+  $WINE_TOOLS regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1
   rm -f "$WINEPREFIX/dosdevices/com8" "$WINEPREFIX/dosdevices/com9"
   rm -rf "$links"
 }
@@ -29,7 +32,7 @@ mkdir -p "$WINEPREFIX/dosdevices"
 ln -sfn "$links/control" "$WINEPREFIX/dosdevices/com8"
 ln -sfn "$links/test" "$WINEPREFIX/dosdevices/com9"
 
-if ! wine regsvr32 /s "$(windows_path "$module")" </dev/null; then
+if ! $WINE_TOOLS regsvr32 /s "$(windows_path "$module")" </dev/null; then
   echo "regsvr32 could not register $module" >&2
   exit 1
 fi
