@@ -105,7 +105,7 @@ persist() {
 
 vbscript() {  # vbscript <x86|x64>: the script host of that bitness, with the tally it prints
   local script tally
-  script=$(winpath "$here/../activex/Registration_test.vbs")
+  script=$(winpath "$here/../activex/module/Registration_test.vbs")
   if [ "$1" = x86 ]; then tally=$(wine cscript //nologo "$script" x86 </dev/null 2>/dev/null)
   else tally=$("$w64" cscript //nologo "$script" x64 </dev/null 2>/dev/null); fi
   tally=$(printf '%s\n' "$tally" | tr -d '\r')
