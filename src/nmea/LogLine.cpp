@@ -52,11 +52,11 @@ std::optional<std::string> UnescapeLogText(std::string_view text) {
     if (text[i + 1] != 'x' || i + 3 >= text.size()) return std::nullopt;
     const auto high = HexValue(text[i + 2]);
     const auto low = HexValue(text[i + 3]);
-    // An escape of a byte that is stored raw is not what the writer produces.
-    if (!high || !low || IsStoredRaw(static_cast<unsigned char>(*high * 16 + *low))) {
-      return std::nullopt;
-    }
-    bytes += static_cast<char>(*high * 16 + *low);
+    if (!high || !low) return std::nullopt;
+    const int value = *high * 16 + *low;
+    // Printable ASCII, "\\" included, is never written as \xHH.
+    if (value >= 0x20 && value <= 0x7E) return std::nullopt;
+    bytes += static_cast<char>(value);
     i += 3;
   }
   return bytes;

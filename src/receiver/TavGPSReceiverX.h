@@ -183,7 +183,7 @@ class TTavGPSReceiverX : private IComThreadOwner {
 
   // ---- The log's health: a record that cannot be written is reported, once per episode ----
   // Raised after the chunk's framing, before its first sentence is decoded, when a failure
-  // episode began in it; the message is that of LogLastError.
+  // episode began in it, with the message of the episode's first failure (as LogLastError).
   TLogErrorEvent OnLogError;
   TLogState LogState() const;
   // "Cannot write to <path>: <system's reason>." while the log is failing, else empty.
