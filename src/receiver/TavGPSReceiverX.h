@@ -1,6 +1,6 @@
 #pragma once
 // TTavGPSReceiverX: the receiver component. It owns the line settings, the current fix, the open
-// connection and thirteen event slots, and answers every query about the fix. Everything runs
+// connection and its event slots, and answers every query about the fix. Everything runs
 // on the thread that owns it; event handlers are called synchronously.
 #include <cstdint>
 #include <functional>
