@@ -52,8 +52,8 @@ TLogWrite AppendLogRecord(const std::string& path, std::string_view record) {
   LARGE_INTEGER none{};
   if (!SetFilePointerEx(file.Get(), none, nullptr, FILE_END)) return Failed(GetLastError());
   DWORD wrote = 0;
-  const BOOL ok = WriteFile(file.Get(), data.data(), static_cast<DWORD>(data.size()), &wrote,
-                            nullptr);
+  const BOOL ok =
+      WriteFile(file.Get(), data.data(), static_cast<DWORD>(data.size()), &wrote, nullptr);
   if (!ok || wrote != data.size()) {
     // A short write without an error is a full disk that had room for part of the record.
     const DWORD error = ok ? ERROR_DISK_FULL : GetLastError();

@@ -27,22 +27,23 @@ TEST_P(LogEscape, StoresTheSentenceOnOneLineAndReadsItBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LogEscape,
-    testing::Values(
-        TEscapeCase{"$GPGGA,123519,4807.038,N*47", "$GPGGA,123519,4807.038,N*47"},
-        TEscapeCase{" ~", " ~"},  // the ends of printable ASCII are stored as they are
-        TEscapeCase{"$GPGGA,1\n$GPRMC,2*00", "$GPGGA,1\\x0A$GPRMC,2*00"},
-        TEscapeCase{"$GPGGA,\r,\x1B[2J,\a"s, "$GPGGA,\\x0D,\\x1B[2J,\\x07"},
-        TEscapeCase{"$GP\0GGA"s, "$GP\\x00GGA"},
-        TEscapeCase{"\x1F\x7F\x80\xFF", "\\x1F\\x7F\\x80\\xFF"},
-        TEscapeCase{"a\\b", "a\\\\b"},  // so a stored "\x41" is never the sentence's own text
-        TEscapeCase{"\\x41", "\\\\x41"}, TEscapeCase{"", ""}));
+    testing::Values(TEscapeCase{"$GPGGA,123519,4807.038,N*47", "$GPGGA,123519,4807.038,N*47"},
+                    TEscapeCase{" ~", " ~"},  // the ends of printable ASCII are stored as they are
+                    TEscapeCase{"$GPGGA,1\n$GPRMC,2*00", "$GPGGA,1\\x0A$GPRMC,2*00"},
+                    TEscapeCase{"$GPGGA,\r,\x1B[2J,\a"s, "$GPGGA,\\x0D,\\x1B[2J,\\x07"},
+                    TEscapeCase{"$GP\0GGA"s, "$GP\\x00GGA"},
+                    TEscapeCase{"\x1F\x7F\x80\xFF", "\\x1F\\x7F\\x80\\xFF"},
+                    TEscapeCase{"a\\b",
+                                "a\\\\b"},  // so a stored "\x41" is never the sentence's own text
+                    TEscapeCase{"\\x41", "\\\\x41"}, TEscapeCase{"", ""}));
 
 TEST(LogEscape, EveryByteSurvivesTheRoundTripAndOnlyPrintableASCIIIsStored) {
   std::string all;
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   const std::string stored = EscapeLogText(all);
   for (const char c : stored) {
-    EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << "byte " << static_cast<int>(static_cast<unsigned char>(c));
+    EXPECT_TRUE(c >= 0x20 && c <= 0x7E)
+        << "byte " << static_cast<int>(static_cast<unsigned char>(c));
   }
   EXPECT_EQ(stored.size(), 95u - 1u + 2u + 161u * 4u);  // raw, "\\", and \xHH for the rest
   EXPECT_EQ(UnescapeLogText(stored), all);

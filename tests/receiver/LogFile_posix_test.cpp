@@ -34,7 +34,9 @@ std::string Record(int n) {
 
 class PosixLogFile : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(disk_.Mounted()) << "cannot mount a tmpfs: " << disk_.Error(); }
+  void SetUp() override {
+    ASSERT_TRUE(disk_.Mounted()) << "cannot mount a tmpfs: " << disk_.Error();
+  }
   fs::path Log() const { return disk_.Dir() / "NMEA.log"; }
   std::string LogText() const { return disk_.DirText() + "NMEA.log"; }
 
@@ -129,7 +131,8 @@ TEST_P(PosixLogFileNoFile, GivesTheSystemsReasonAndCreatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PosixLogFileNoFile,
-                         testing::Values(TNoFileCase{"missing/NMEA.log", "No such file or directory"},
+                         testing::Values(TNoFileCase{"missing/NMEA.log",
+                                                     "No such file or directory"},
                                          TNoFileCase{"folder", "Is a directory"},
                                          TNoFileCase{"file/NMEA.log", "Not a directory"}));
 

@@ -17,9 +17,10 @@ namespace tavgps::test {
 namespace {
 
 // Cyrillic, Greek and Chinese: no single ANSI code page holds all three.
-const std::wstring kForeignName = L"\u0416\u0443\u0440\u043D\u0430\u043B-"
-                                  L"\u0397\u03BC\u03B5\u03C1\u03BF\u03BB\u03CC\u03B3\u03B9\u03BF-"
-                                  L"\u65E5\u8A8C";
+const std::wstring kForeignName =
+    L"\u0416\u0443\u0440\u043D\u0430\u043B-"
+    L"\u0397\u03BC\u03B5\u03C1\u03BF\u03BB\u03CC\u03B3\u03B9\u03BF-"
+    L"\u65E5\u8A8C";
 
 bool HasAnsiName(const std::wstring& name) {
   BOOL lost = FALSE;
@@ -28,8 +29,8 @@ bool HasAnsiName(const std::wstring& name) {
 }
 
 std::string ReadWide(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "(cannot open)";
   std::string text;
   char buffer[4096];
@@ -54,8 +55,8 @@ class TForeignFolder {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     std::random_device random;
-    Path_ = std::wstring(temp) + L"tavgps-" + std::to_wstring(random()) + L"-" + kForeignName +
-            L"\\";
+    Path_ =
+        std::wstring(temp) + L"tavgps-" + std::to_wstring(random()) + L"-" + kForeignName + L"\\";
     Created_ = CreateDirectoryW(Path_.c_str(), nullptr) != 0;
   }
   ~TForeignFolder() {
@@ -117,7 +118,8 @@ TEST(Win32LogFile, AFolderThatIsMissingGivesTheSystemsReasonAndCreatesNothing) {
 // into the working folder: this test runs a copy of its own executable from such a folder,
 // with the working folder left elsewhere, and the copy logs one sentence.
 TEST(Win32LogBesideExecutable, IsWrittenInAFolderNamedOutsideTheCodePage) {
-  const std::string gga = WithChecksum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  const std::string gga =
+      WithChecksum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
   if (std::getenv("TAVGPS_LOG_CHILD") != nullptr) {
     TTavGPSReceiverX receiver;
     receiver.SetNMEALog(true);
@@ -134,7 +136,8 @@ TEST(Win32LogBesideExecutable, IsWrittenInAFolderNamedOutsideTheCodePage) {
   ASSERT_TRUE(CopyFileW(self, copy.c_str(), TRUE)) << GetLastError();
 
   std::wstring command =
-      L"\"" + copy + L"\" --gtest_filter=Win32LogBesideExecutable.IsWrittenInAFolderNamedOutsideTheCodePage";
+      L"\"" + copy +
+      L"\" --gtest_filter=Win32LogBesideExecutable.IsWrittenInAFolderNamedOutsideTheCodePage";
   SetEnvironmentVariableW(L"TAVGPS_LOG_CHILD", L"1");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

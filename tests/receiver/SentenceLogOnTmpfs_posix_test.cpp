@@ -37,9 +37,8 @@ testing::AssertionResult WholeRecords(const std::string& log, std::vector<std::s
     }
     const std::string line = log.substr(from, end - from);
     std::smatch match;
-    const auto sentence = std::regex_match(line, match, record)
-                              ? UnescapeLogText(match[1].str())
-                              : std::nullopt;
+    const auto sentence =
+        std::regex_match(line, match, record) ? UnescapeLogText(match[1].str()) : std::nullopt;
     if (!sentence) return testing::AssertionFailure() << "not a record: " << line;
     out.push_back(*sentence);
     from = end + 2;
@@ -61,7 +60,9 @@ bool InOrderWithin(const std::vector<std::string>& part, const std::vector<std::
 // A logging component and one without a log, fed the same chunks, with their events.
 struct TLoggedAndPlain {
   explicit TLoggedAndPlain(const std::string& dir)
-      : Logged(MakeReceiver({dir})), Plain(MakeReceiver()), LoggedEvents(*Logged),
+      : Logged(MakeReceiver({dir})),
+        Plain(MakeReceiver()),
+        LoggedEvents(*Logged),
         PlainEvents(*Plain) {
     Logged->SetNMEALog(true);
     Logged->OnLogError = [this](TTavGPSReceiverX&, std::string message) {
@@ -82,7 +83,9 @@ struct TLoggedAndPlain {
 
 class SentenceLogOnTmpfs : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(disk_.Mounted()) << "cannot mount a tmpfs: " << disk_.Error(); }
+  void SetUp() override {
+    ASSERT_TRUE(disk_.Mounted()) << "cannot mount a tmpfs: " << disk_.Error();
+  }
   fs::path Log() const { return disk_.Dir() / "NMEA.log"; }
   std::string Failure(const char* reason) const {
     return "Cannot write to " + disk_.DirText() + "NMEA.log: " + reason + ".";
@@ -93,7 +96,8 @@ class SentenceLogOnTmpfs : public testing::Test {
 
 TEST_F(SentenceLogOnTmpfs, TheRecordingThroughALogThatFillsFreesAndFillsAgain) {
   std::ifstream in(std::string(TAVGPS_SOURCE_DIR) + "/data/sample_route.nmea", std::ios::binary);
-  const std::string recording((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string recording((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
   ASSERT_GT(recording.size(), 100000u);  // more than the disk holds
   {
     std::ofstream reserve(disk_.Dir() / "reserve", std::ios::binary);
@@ -148,7 +152,8 @@ TEST_F(SentenceLogOnTmpfs, EachEpisodeOfAFullDiskIsReportedOnce) {
   EXPECT_EQ(rx.Errors, std::vector<std::string>{Failure("No space left on device")});
   EXPECT_EQ(rx.Logged->LogState(), lsFailing);
   const std::string full = ReadFile(Log());
-  const std::size_t recordSize = LogLine("06.05.2024", "12:34:56", lines[0].substr(0, lines[0].size() - 2)).size();
+  const std::size_t recordSize =
+      LogLine("06.05.2024", "12:34:56", lines[0].substr(0, lines[0].size() - 2)).size();
   std::vector<std::string> logged;
   EXPECT_TRUE(WholeRecords(full, logged));
   EXPECT_EQ(full.size() % recordSize, 0u);

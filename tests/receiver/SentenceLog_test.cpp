@@ -110,26 +110,28 @@ TEST_F(SentenceLog, LoggingIsRetriedForEverySentence) {
   EXPECT_EQ(rx->Position().PDOP, 2.5);
 }
 
+// The GGA fields the decoder reads; the cases add the fields it does not.
+const std::string kGGAFix = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,";
+
 struct TControlBytesCase {
-  std::string Body;    // the sentence before its checksum
-  std::string Stored;  // the same as the log stores it
+  std::string Tail;    // the sentence's last fields, before its checksum
+  std::string Stored;  // the same as the log stores them
 };
 
 void PrintTo(const TControlBytesCase& c, std::ostream* os) {
-  *os << testing::PrintToString(c.Body);
+  *os << testing::PrintToString(c.Tail);
 }
 
 class SentenceLogControlBytes : public SentenceLog,
                                 public testing::WithParamInterface<TControlBytesCase> {};
 
-// The bytes sit in fields the GGA decoder does not read, so the fix is decoded as ever.
 TEST_P(SentenceLogControlBytes, AreOneEscapedRecordAndTheSentenceIsStillDecoded) {
   const TControlBytesCase& c = GetParam();
   auto rx = MakeReceiver({dirText_});
   rx->SetNMEALog(true);
-  const std::string sentence = WithChecksum(c.Body);
+  const std::string sentence = WithChecksum(kGGAFix + c.Tail);
   rx->ProcessReceived(sentence + "\r\n");
-  EXPECT_EQ(ReadLog(), LogLine(c.Stored + sentence.substr(sentence.size() - 3)));
+  EXPECT_EQ(ReadLog(), LogLine(kGGAFix + c.Stored + sentence.substr(sentence.size() - 3)));
   EXPECT_EQ(rx->Position().LatitudeDegree, 48);
   EXPECT_EQ(rx->Position().Altitude, 545.4);
   EXPECT_EQ(rx->LogState(), lsWriting);
@@ -138,16 +140,12 @@ TEST_P(SentenceLogControlBytes, AreOneEscapedRecordAndTheSentenceIsStillDecoded)
 INSTANTIATE_TEST_SUITE_P(
     Table, SentenceLogControlBytes,
     testing::Values(
-        TControlBytesCase{"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,\n"
-                          "06.05.2024 12:34:56 $GPGGA,forged,",
-                          "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,\\x0A"
-                          "06.05.2024 12:34:56 $GPGGA,forged,"},
-        TControlBytesCase{"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,\x1B[2J\x07,",
-                          "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,\\x1B[2J\\x07,"},
-        TControlBytesCase{std::string("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,\0,", 63),
-                          "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,\\x00,"},
-        TControlBytesCase{"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,\\x0A,\xE9",
-                          "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,\\\\x0A,\\xE9"}));
+        // A line feed and a whole record after it: one record all the same.
+        TControlBytesCase{"\n06.05.2024 12:34:56 $GPGGA,forged,",
+                          "\\x0A06.05.2024 12:34:56 $GPGGA,forged,"},
+        TControlBytesCase{"\x1B[2J\x07,", "\\x1B[2J\\x07,"},
+        TControlBytesCase{std::string("\0,", 2), "\\x00,"},
+        TControlBytesCase{"\\x0A,\xE9", "\\\\x0A,\\xE9"}));
 
 // The log's state and its report as a host sees them, across chunks.
 class SentenceLogHealth : public SentenceLog {

@@ -46,8 +46,7 @@ class TSmallTmpfs {
   // Read-only binds root too: unlike permission bits, it refuses every writer.
   bool SetReadOnly(bool readOnly) {
     const std::string options = "size=" + Size_;
-    const unsigned long flags =
-        MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0ul);
+    const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0ul);
     return mount("tmpfs", Dir_.c_str(), "tmpfs", flags, options.c_str()) == 0;
   }
 
