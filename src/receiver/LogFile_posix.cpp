@@ -54,7 +54,8 @@ TLogWrite AppendLogRecord(const std::string& path, std::string_view record) {
   std::string data;
   if (!EndsInLineFeed(fd.Get(), previous)) data = "\r\n";
   data += record;
-  // One write, so that a record is never interleaved with another writer's.
+  // The line end and the record in one write: a short write then leaves the only fragment there
+  // can be, and it is cut back.
   if (const int error = WriteAll(fd.Get(), data); error != 0) {
     while (ftruncate(fd.Get(), previous) != 0 && errno == EINTR) {
     }
