@@ -160,5 +160,45 @@ TEST(Win32LogBesideExecutable, IsWrittenInAFolderNamedOutsideTheCodePage) {
   EXPECT_EQ(log.find("\r\n"), log.size() - 2) << log;
 }
 
+std::string NumberedRecord(int n) {
+  return "06.05.2024 12:34:56 $GPTXT,01,01,02,record " + std::to_string(1000 + n) + "*00\r\n";
+}
+
+// Run by a CTest entry of its own, which mounts a small tmpfs and names it in TAVGPS_FULL_DISK.
+TEST(Win32FullDisk, ARecordThatDoesNotFitIsCutBackAndTheNextOneFollowsWhole) {
+  const char* disk = std::getenv("TAVGPS_FULL_DISK");
+  if (disk == nullptr) GTEST_SKIP() << "needs TAVGPS_FULL_DISK, a small file system to fill";
+  const std::wstring dir = WideFromUtf8(disk);
+  const std::string log = std::string(disk) + "NMEA.log";
+  const std::wstring filler = dir + L"filler";
+  DeleteFileW((dir + L"NMEA.log").c_str());
+  ASSERT_TRUE(AppendLogRecord(log, NumberedRecord(0)).Written);
+  {
+    HANDLE file = CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    const std::string block(4096, 'f');
+    DWORD wrote = 0;
+    while (WriteFile(file, block.data(), 4096, &wrote, nullptr) && wrote == 4096) {
+    }
+    CloseHandle(file);
+  }
+  std::string expected = NumberedRecord(0);
+  TLogWrite write;
+  int n = 1;
+  for (; n < 200; ++n) {
+    write = AppendLogRecord(log, NumberedRecord(n));
+    if (!write.Written) break;
+    expected += NumberedRecord(n);
+  }
+  ASSERT_FALSE(write.Written) << "the disk never filled";
+  EXPECT_FALSE(write.Reason.empty());
+  EXPECT_EQ(ReadWide(dir + L"NMEA.log"), expected);
+
+  ASSERT_TRUE(DeleteFileW(filler.c_str())) << GetLastError();
+  EXPECT_TRUE(AppendLogRecord(log, NumberedRecord(n + 1)).Written);
+  EXPECT_EQ(ReadWide(dir + L"NMEA.log"), expected + NumberedRecord(n + 1));
+  DeleteFileW((dir + L"NMEA.log").c_str());
+}
+
 }  // namespace
 }  // namespace tavgps::test
