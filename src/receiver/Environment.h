@@ -29,7 +29,8 @@ class IEnvironment {
   // The current local date in the user's short date format, and time in the long time format.
   virtual std::string LocalDateText() const = 0;
   virtual std::string LocalTimeText() const = 0;
-  // The directory of the host executable, ending in its path separator.
+  // The directory of the host executable, ending in its path separator: in UTF-8 on Windows,
+  // in the file system's own bytes elsewhere.
   virtual std::string ExecutableDirectory() const = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "receiver/Environment.h"
+#include "receiver/WideText_win32.h"
 
 namespace tavgps {
 
@@ -51,12 +52,13 @@ class TWin32Environment : public IEnvironment {
     return length > 0 ? std::string(buffer, static_cast<std::size_t>(length - 1)) : std::string();
   }
 
-  // The process's executable, not this module: the control lives in the host's process.
+  // The process's executable, not this module: the control lives in the host's process. Read
+  // wide and given in UTF-8: the ANSI form of a folder named outside the code page is no path.
   std::string ExecutableDirectory() const override {
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
       const DWORD length =
-          GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+          GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
       if (length == 0) return ".\\";
       if (length < path.size()) {
         path.resize(length);
@@ -65,7 +67,7 @@ class TWin32Environment : public IEnvironment {
       if (path.size() >= 32768) return ".\\";
       path.resize(path.size() * 2);
     }
-    return path.substr(0, path.find_last_of("\\/") + 1);
+    return Utf8FromWide(path.substr(0, path.find_last_of(L"\\/") + 1));
   }
 };
 

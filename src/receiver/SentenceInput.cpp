@@ -15,8 +15,8 @@ bool TTavGPSReceiverX::IsSentenceAccepted(std::string_view sentence) const {
 bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence) {
   if (!IsSentenceAccepted(sentence)) return false;
   if (NMEALog_) {
-    // A log that cannot be written costs its line only: the sentence is still decoded and
-    // the next one tries the log again.
+    // A log that cannot be written costs its record only: the sentence is still decoded, the
+    // next one tries the log again, and the failure is reported once the chunk is framed.
     try {
       WriteLog(sentence);
     } catch (const std::exception&) {
@@ -30,6 +30,7 @@ std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chu
   FrameSentences(PendingData_, JoinedSentence_, chunk, [&](std::string_view sentence) {
     if (AcceptAndLog(sentence)) sentences.emplace_back(sentence);
   });
+  ReportLogFailure();
   return sentences;
 }
 
@@ -43,6 +44,8 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
   FrameSentences(PendingData_, joined, chunk, [&](std::string_view sentence) {
     if (AcceptAndLog(sentence)) accepted.push_back(sentence);
   });
+  // Not from inside the framing: a handler may feed the component a chunk of its own.
+  ReportLogFailure();
   for (const std::string_view sentence : accepted) ParseSentence(sentence);
   accepted.clear();
   JoinedSentence_ = std::move(joined);

@@ -1,6 +1,6 @@
 #pragma once
 // TTavGPSReceiverX: the receiver component. It owns the line settings, the current fix, the open
-// connection and thirteen event slots, and answers every query about the fix. Everything runs
+// connection and its event slots, and answers every query about the fix. Everything runs
 // on the thread that owns it; event handlers are called synchronously.
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,7 @@
 #include "base/Types.h"
 #include "base/Version.h"
 #include "receiver/ComThread.h"
+#include "receiver/LogState.h"
 #include "receiver/Services.h"
 #include "serial/LineSettings.h"
 
@@ -80,7 +81,7 @@ class TTavGPSReceiverX : private IComThreadOwner {
   bool ForceCheckSum() const { return ForceCheckSum_; }
   void SetForceCheckSum(bool value) { ForceCheckSum_ = value; }
   bool NMEALog() const { return NMEALog_; }
-  void SetNMEALog(bool value) { NMEALog_ = value; }
+  void SetNMEALog(bool value);
   TNMEACommands Commands() const { return Commands_; }
   void SetCommands(TNMEACommands value) { Commands_ = value; }
   std::int32_t Delay() const { return Delay_; }
@@ -174,13 +175,28 @@ class TTavGPSReceiverX : private IComThreadOwner {
   void ProcessReceived(std::string_view chunk);
   std::vector<std::string> ExtractSentences(std::string_view chunk);
   bool IsSentenceAccepted(std::string_view sentence) const;
+  // Appends the sentence's record to NMEA.log beside the host executable. Raises "Cannot write
+  // to <path>." when it cannot; the failure counts for LogState like one of the input's own.
   void WriteLog(std::string_view sentence);
   const std::string& PendingData() const { return PendingData_; }
 
   // The platform services this component was built with.
   TReceiverServices& Services() { return Services_; }
 
+  // ---- The log's health: a record that cannot be written is reported, once per episode ----
+  // Raised after the chunk's framing, before its first sentence is decoded, when a failure
+  // episode began in it, with the message of the episode's first failure (as LogLastError).
+  TLogErrorEvent OnLogError;
+  TLogState LogState() const;
+  // "Cannot write to <path>: <system's reason>." while the log is failing, else empty.
+  std::string LogLastError() const;
+
  private:
+  // Raises OnLogError when the framing just done began a failure episode; raises nothing.
+  void ReportLogFailure();
+  TLogHealth LogHealth_;
+  // ---- end of the log's health ----
+
   void ParseSentence(std::string_view sentence);
   // Applies the line settings again when a port is open.
   void ReconfigureOpenPort();
