@@ -3,6 +3,7 @@
 // short writes, the exact configuration records. Every call goes into one journal, together
 // with the events the tests record, so that orders can be compared.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ struct TFakeLine {
   int StatusQueries = 0;
   bool Held = false;                 // an open device exists
   std::string ErrorText;             // what the device says of a failed write or configuration
+  std::function<void(TFakeLine&)> OnStatusQuery;  // lets bytes arrive as time goes on
 };
 
 class TFakeDevice : public ISerialDevice {
@@ -58,6 +60,7 @@ class TFakeDevice : public ISerialDevice {
   }
   std::optional<std::uint32_t> BytesWaiting() override {
     ++L->StatusQueries;
+    if (L->OnStatusQuery) L->OnStatusQuery(*L);
     if (L->FailStatus) return std::nullopt;
     return static_cast<std::uint32_t>(L->Input.size());
   }
