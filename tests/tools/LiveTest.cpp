@@ -397,8 +397,8 @@ TEST(Monitor, PrintsWhatCameFromTheLineEscaped) {
     std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
     return "$" + body + tail;
   };
-  const std::string rmb =
-      sentence("GPRMB,A,0.66,L,HOME,W\x1B]0;pwned\x07\x1B[2J\x9B,4917.24,N,12309.57,W,001.3,052.5,000.5,A");
+  const std::string rmb = sentence(
+      "GPRMB,A,0.66,L,HOME,W\x1B]0;pwned\x07\x1B[2J\x9B,4917.24,N,12309.57,W,001.3,052.5,000.5,A");
   for (const bool raw : {false, true}) {
     TPty pty;
     ASSERT_FALSE(pty.Path.empty());
