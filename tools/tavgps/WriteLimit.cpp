@@ -83,7 +83,8 @@ std::string WriteEndText(TWriteEnd end) {
   switch (end) {
     case TWriteEnd::Deadline: return "--seconds ran out";
     case TWriteEnd::Interrupt: return "interrupted";
-    case TWriteEnd::DeviceTimeout: return "the other side took nothing more within the write time-out";
+    case TWriteEnd::DeviceTimeout:
+      return "the other side took nothing more within the write time-out";
     case TWriteEnd::DeviceFailure: return "the device failed";
   }
   return {};

@@ -28,7 +28,9 @@ class TWriteLimit {
   using Clock = std::chrono::steady_clock;
   void SetDeadline(std::optional<Clock::time_point> deadline) { Deadline_ = deadline; }
   std::optional<Clock::time_point> Deadline() const { return Deadline_; }
-  void SetInterruptQuery(std::function<bool()> interrupted) { Interrupted_ = std::move(interrupted); }
+  void SetInterruptQuery(std::function<bool()> interrupted) {
+    Interrupted_ = std::move(interrupted);
+  }
   // The last write that did not complete since the last call, if any.
   std::optional<TShortWrite> TakeShortWrite() { return std::exchange(Short_, std::nullopt); }
 
