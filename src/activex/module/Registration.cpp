@@ -149,7 +149,9 @@ HRESULT UnregisterServer(HMODULE module) {
       const bool gone = FAILED(QueryPathOfRegTypeLib(LIBID_TavGPSReceiverAXControl,
                                                      kModuleVersionMajor, kModuleVersionMinor,
                                                      0x0409, registered.Receive()));
-      if (!gone || !RemoveInterfaceKeys(path) || !RemoveTypeLibRemnants()) failed = true;
+      if (!gone) failed = true;
+      if (gone && !RemoveInterfaceKeys(path)) failed = true;
+      if (gone && !RemoveTypeLibRemnants()) failed = true;
     }
     const std::vector<TRegistryEntry> entries = ClassRegistryEntries(path, L"");
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
