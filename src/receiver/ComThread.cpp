@@ -73,11 +73,16 @@ void TComThread::Release() {
     }
     Disconnecting_ = false;
   }
+  ReleaseDevice();
+}
+
+void TComThread::ReleaseDevice() {
   if (ComHandle_) {
     ComHandle_->Purge();
     ComHandle_->Close();
     ComHandle_.reset();
   }
+  TPortClaim& claim = Owner_.PortClaim();
   if (claim.Owner == this) {
     claim.ConnectedPort = spNone;
     claim.Owner = nullptr;

@@ -18,7 +18,7 @@ class TComThread;
 // that a handler opened meanwhile keeps its port.
 struct TPortClaim {
   TCommPort ConnectedPort = spNone;
-  const TComThread* Owner = nullptr;
+  TComThread* Owner = nullptr;
 };
 
 // What a poll timer needs of the component that owns it.
@@ -58,6 +58,9 @@ class TComThread {
   // Disables the timer, raises OnDisconnect, purges and closes the device and clears the
   // component's port, all once; never raises. The object itself may outlive this.
   void Release();
+  // Purges and closes the device and gives up the port now, ahead of the rest of Release: an
+  // Open from OnDisconnect needs the port at once.
+  void ReleaseDevice();
   // One poll: the bytes waiting are read, decoded and announced with OnReceive.
   void PollPort();
   // While suspended the timer stays disabled, so that a caller polling by itself is the only

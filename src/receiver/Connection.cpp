@@ -10,7 +10,12 @@ namespace tavgps {
 // Host calls from inside OnConnect, OnDisconnect or a poll's events run at once; only freeing
 // a poll timer whose operation is still on the stack waits until that operation returns.
 void TTavGPSReceiverX::Open() {
-  if (StringToCommPort(PortName_) == Claim_.ConnectedPort) return;
+  // A connection whose OnDisconnect is running is on its way out, whatever port it has: an Open
+  // from that handler lets it go now and connects, and the release it interrupted then finds
+  // nothing left to close.
+  const bool leaving = Claim_.Owner != nullptr && Claim_.Owner->Disconnecting();
+  if (!leaving && StringToCommPort(PortName_) == Claim_.ConnectedPort) return;
+  if (leaving) Claim_.Owner->ReleaseDevice();
   // The connection in use, or the one an OnConnect handler is being told of, goes first.
   if (PollTimer_ || (BuildingTimer_ != nullptr && !BuildingTimer_->Released())) {
     Close();

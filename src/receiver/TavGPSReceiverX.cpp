@@ -14,7 +14,13 @@ TTavGPSReceiverX::TTavGPSReceiverX(TReceiverServices services) : Services_(std::
   if (!Services_.Clock) Services_.Clock = MakeSteadyClock();
 }
 
-// Closing first lets OnDisconnect handlers still see a whole component.
-TTavGPSReceiverX::~TTavGPSReceiverX() { Close(); }
+// Closing first lets OnDisconnect handlers still see a whole component. A connection that such a
+// handler opened meanwhile goes without events: the component is on its way out.
+TTavGPSReceiverX::~TTavGPSReceiverX() {
+  Close();
+  OnConnect = nullptr;
+  OnDisconnect = nullptr;
+  Close();
+}
 
 }  // namespace tavgps

@@ -28,6 +28,8 @@ std::string ErrorText(DWORD error) {
   return text;
 }
 
+void ReleaseClaim(TUniqueHandle& claim);
+
 class TWin32SerialDevice : public ISerialDevice {
  public:
   TWin32SerialDevice(TUniqueFileHandle h, TUniqueHandle claim)
@@ -88,7 +90,7 @@ class TWin32SerialDevice : public ISerialDevice {
   }
   void Close() override {
     Handle_.Reset();
-    Claim_.Reset();
+    ReleaseClaim(Claim_);
   }
 
  private:
@@ -97,10 +99,13 @@ class TWin32SerialDevice : public ISerialDevice {
   std::string LastErrorText_;
 };
 
-// Wine does not apply the sharing mode to character devices, so a second CreateFileA of a
-// held port succeeds there. A named mutex per device keeps two openers apart as the serial
-// driver does on Windows (where it is redundant); the system frees it with the process.
-// Without a name to claim (too long, no kernel object) the open goes on unguarded.
+// Wine does not apply the sharing mode to character devices: two CreateFileA of a pty-backed
+// port with no sharing both succeed there, and the handle takes no LockFileEx lock either
+// (docs/wine-notes.md). A named semaphore of one count per device keeps two openers apart as the
+// serial driver does on Windows (where it is redundant). The claim is taking the count, not
+// making the name, so a process that only created the name leaves a free port free. A name held
+// by another kind of object is passed over for the next of a fixed series, which every opener
+// walks alike; without any (too long, all taken) the open goes on unguarded.
 struct TClaim {
   bool Refused = false;
   TUniqueHandle Handle;
@@ -111,10 +116,25 @@ TClaim ClaimDevice(const std::string& path) {
   for (char c : path)
     name += c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   TClaim claim;
-  if (name.size() >= MAX_PATH) return claim;
-  claim.Handle = TUniqueHandle(::CreateMutexA(nullptr, FALSE, name.c_str()));
-  claim.Refused = claim.Handle && ::GetLastError() == ERROR_ALREADY_EXISTS;
+  for (int alternative = 0; alternative < 8; ++alternative) {
+    const std::string candidate = name + (alternative ? "." + std::to_string(alternative) : "");
+    if (candidate.size() >= MAX_PATH) return claim;
+    TUniqueHandle semaphore(::CreateSemaphoreA(nullptr, 1, 1, candidate.c_str()));
+    if (!semaphore) continue;
+    if (::WaitForSingleObject(semaphore.Get(), 0) != WAIT_OBJECT_0) {
+      claim.Refused = true;
+      return claim;
+    }
+    claim.Handle = std::move(semaphore);
+    return claim;
+  }
   return claim;
+}
+
+// Gives the count back before the handle goes, so that the next opener can take it.
+void ReleaseClaim(TUniqueHandle& claim) {
+  if (claim) ::ReleaseSemaphore(claim.Get(), 1, nullptr);
+  claim.Reset();
 }
 
 }  // namespace
@@ -200,7 +220,11 @@ std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string&
   if (claim.Refused) return fail(ERROR_ACCESS_DENIED);  // what Windows says of a held port
   TUniqueFileHandle h(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr));
-  if (!h) return fail(::GetLastError());
+  if (!h) {
+    const DWORD error = ::GetLastError();
+    ReleaseClaim(claim.Handle);
+    return fail(error);
+  }
   if (errorText != nullptr) errorText->clear();
   return std::make_unique<TWin32SerialDevice>(std::move(h), std::move(claim.Handle));
 }

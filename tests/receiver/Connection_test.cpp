@@ -474,6 +474,65 @@ TEST(Nested, OpenOfAnotherPortInsideOnDisconnectEndsOnThatPort) {
   EXPECT_EQ(rig.R().GetRawData(), "x");
 }
 
+// The nested Open's outcome stands: the port it opened stays open after the Close or the port
+// change that raised OnDisconnect, and its OnConnect is raised once.
+TEST(Nested, OpenInsideOnDisconnectEndsWithItsPortOpen) {
+  struct TRow {
+    const char* What;
+    TCommPort ReopenedPort;
+    bool ByPortChange;  // else by Close
+    TCommPort Ends;
+  };
+  const TRow rows[] = {
+      {"the same port, in a Close", spCOM1, false, spCOM1},
+      {"another port, in a Close", spCOM(2), false, spCOM(2)},
+      {"the old port, in a change to another", spCOM1, true, spCOM1},
+  };
+  for (const TRow& row : rows) {
+    TReceiverRig rig;
+    rig.OpenOn(spCOM1);
+    bool reopened = false;
+    rig.R().OnDisconnect = [&](TTavGPSReceiverX& r, TCommPort p) {
+      rig.Journal.push_back("OnDisconnect " + TTavGPSReceiverX::CommPortToString(p));
+      if (reopened) return;
+      reopened = true;
+      r.SetPort(row.ReopenedPort);
+      r.Open();
+      rig.Journal.push_back("opened " + TTavGPSReceiverX::CommPortToString(r.IsConnected()));
+    };
+    rig.TakeJournal();
+    if (row.ByPortChange) rig.OpenOn(spCOM(2));
+    else rig.R().Close();
+    const std::string name = TTavGPSReceiverX::CommPortToString(row.Ends);
+    TJournal expected = {"OnDisconnect COM1", "COM1 Purge", "COM1 Close", name + " Open",
+                         name + " GetCommState", name + " SetCommState",
+                         name + " SetupComm 4096 4096", name + " SetCommTimeouts",
+                         "OnConnect " + name, "opened " + name};
+    EXPECT_EQ(rig.TakeJournal(), expected) << row.What;
+    EXPECT_EQ(rig.R().IsConnected(), row.Ends) << row.What;
+    TFakeLine& line = row.Ends == spCOM1 ? *rig.COM1 : *rig.COM2;
+    EXPECT_TRUE(line.Held) << row.What;
+    line.Input = "still polled";
+    rig.Run(1000ms);
+    EXPECT_EQ(rig.R().GetRawData(), "still polled") << row.What;
+    rig.TakeJournal();
+    rig.R().Close();
+    EXPECT_EQ(rig.TakeJournal(),
+              (TJournal{"OnDisconnect " + name, name + " Purge", name + " Close"}))
+        << row.What;
+    EXPECT_FALSE(rig.COM1->Held || rig.COM2->Held) << row.What;
+  }
+}
+
+// While the component is destroyed, a connection that OnDisconnect opens is released with it.
+TEST(Nested, OpenInsideOnDisconnectOfTheDestructionLeavesNothingHeld) {
+  TReceiverRig rig;
+  rig.OpenOn(spCOM1);
+  rig.R().OnDisconnect = [](TTavGPSReceiverX& r, TCommPort) { r.Open(); };
+  rig.Receiver.reset();
+  EXPECT_FALSE(rig.COM1->Held);
+}
+
 TEST(Nested, CloseInsideOnDisconnectReleasesOnce) {
   for (bool destroy : {false, true}) {
     TReceiverRig rig;

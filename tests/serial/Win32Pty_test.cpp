@@ -172,6 +172,35 @@ TEST_F(Win32PtyTest, APortHeldByAnotherHandleCannotBeOpened) {
   EXPECT_NE(TSystemSerialPorts::OpenDevice("\\\\.\\" + Pair.Component), nullptr);
 }
 
+// The backend's claim on a port is named after its device; a process that makes that name first,
+// as a mutex, an event or a semaphore nobody took, does not keep a free port from opening, and
+// two opens still exclude each other.
+TEST_F(Win32PtyTest, ANameMadeFirstDoesNotDenyAFreePort) {
+  std::string name = "Local\\TavGPSReceiverX.Serial.//./" + Pair.Component;
+  struct TRow {
+    const char* What;
+    HANDLE (*Make)(const char* name);
+  };
+  const TRow rows[] = {
+      {"mutex", [](const char* n) { return ::CreateMutexA(nullptr, FALSE, n); }},
+      {"owned mutex", [](const char* n) { return ::CreateMutexA(nullptr, TRUE, n); }},
+      {"event", [](const char* n) { return ::CreateEventA(nullptr, TRUE, FALSE, n); }},
+      {"semaphore", [](const char* n) { return ::CreateSemaphoreA(nullptr, 1, 1, n); }},
+  };
+  for (const TRow& row : rows) {
+    HANDLE squatter = row.Make(name.c_str());
+    ASSERT_NE(squatter, nullptr) << row.What << ", error " << ::GetLastError();
+    EXPECT_NO_THROW(R().Open()) << row.What;
+    EXPECT_EQ(R().IsConnected(), Port) << row.What;
+    EXPECT_EQ(TSystemSerialPorts::OpenDevice("\\\\.\\" + Pair.Component), nullptr)
+        << row.What << ": a second open while it is held";
+    R().Close();
+    EXPECT_NE(TSystemSerialPorts::OpenDevice("\\\\.\\" + Pair.Component), nullptr)
+        << row.What << ": free again after Close";
+    ::CloseHandle(squatter);
+  }
+}
+
 TEST_F(Win32PtyTest, CloseReleasesThePort) {
   R().SetDelay(0);  // never polls: the bytes stay queued until the release
   R().Open();

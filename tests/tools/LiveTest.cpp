@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -323,6 +324,103 @@ TEST(Monitor, EndsByItselfAfterItsSeconds) {
   const std::string where = "COM12 (" + pty.Path + ")";
   EXPECT_EQ(run.Out(), "connected to " + where + " at 4800 8N1\ndisconnected from " + where + "\n");
   EXPECT_EQ(run.Err(), "");
+}
+
+// Waits until the other side's input stops growing: what the command writes is then blocked
+// because nobody reads it.
+bool WaitUntilFull(const TPty& pty) {
+  const auto deadline = Clock::now() + kPatience;
+  int last = -1, steady = 0;
+  while (Clock::now() < deadline) {
+    int queued = 0;
+    ::ioctl(pty.Master.Get(), FIONREAD, &queued);
+    steady = queued > 0 && queued == last ? steady + 1 : 0;
+    if (steady >= 4) return true;
+    last = queued;
+    ::poll(nullptr, 0, 50);
+  }
+  return false;
+}
+
+// A write that the other side stops taking ends when the command's --seconds run out or when
+// it is interrupted, whichever comes first, with the message of what went out in part and
+// status 1; the run time stays within the bound, not the device's minutes of write time-out.
+void EndsAWriteNobodyTakes(const std::vector<std::string>& command, const std::string& what) {
+  struct TRow {
+    const char* Seconds;
+    bool Interrupt;
+    const char* Why;
+  };
+  const TRow rows[] = {{"1", false, "--seconds ran out"}, {kBound, true, "interrupted"}};
+  for (const TRow& row : rows) {
+    TPty pty;
+    ASSERT_FALSE(pty.Path.empty());
+    std::vector<std::string> args = command;
+    args.insert(args.begin() + 1, pty.Path);
+    args.insert(args.end(), {"--seconds", row.Seconds});
+    const auto start = Clock::now();
+    TLiveRun run(args);
+    if (row.Interrupt) {
+      ASSERT_TRUE(WaitUntilFull(pty)) << what;
+      run.Interrupt();
+    }
+    const int status = run.Status();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(status, 1) << what << ", " << row.Why << "\n" << run.Err();
+    EXPECT_NE(run.Err().find(" stopped taking data: "), std::string::npos) << what << run.Err();
+    EXPECT_NE(run.Err().find(" went out in part ("), std::string::npos) << what << run.Err();
+    EXPECT_NE(run.Err().find(std::string("): ") + row.Why + "\n"), std::string::npos)
+        << what << run.Err();
+    EXPECT_LT(took, row.Interrupt ? 5.0 : 3.0) << what << ", " << row.Why;
+  }
+}
+
+TEST(Simulate, AWriteNobodyTakesEndsWithTheSecondsOrAnInterrupt) {
+  EndsAWriteNobodyTakes({"simulate", "--loop", "--rate", "1000"}, "simulate");
+}
+
+TEST(Monitor, AnUploadNobodyTakesEndsWithTheSecondsOrAnInterrupt) {
+  // More than the pseudo-terminal holds: the uploads block once it is full.
+  std::vector<std::string> command = {"monitor", "--delay", "10"};
+  for (int i = 0; i < 3000; ++i)
+    command.insert(command.end(), {"--upload-route", "ROUTEPOINTNUMBER,ANOTHERONE,THIRDONE"});
+  EndsAWriteNobodyTakes(command, "monitor");
+}
+
+// Nothing that came from the line reaches the terminal as it came: a waypoint name with a
+// terminal escape in it is printed escaped, in the arrival event and in the raw view alike.
+TEST(Monitor, PrintsWhatCameFromTheLineEscaped) {
+  const auto sentence = [](const std::string& body) {
+    unsigned sum = 0;
+    for (const char ch : body) sum ^= static_cast<unsigned char>(ch);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+  };
+  const std::string rmb = sentence(
+      "GPRMB,A,0.66,L,HOME,W\x1B]0;pwned\x07\x1B[2J\x9B,4917.24,N,12309.57,W,001.3,052.5,000.5,A");
+  for (const bool raw : {false, true}) {
+    TPty pty;
+    ASSERT_FALSE(pty.Path.empty());
+    std::vector<std::string> args = {"monitor", pty.Path, "--delay", "10", "--seconds", kBound};
+    if (raw) args.push_back("--raw");
+    TLiveRun run(args);
+    ASSERT_TRUE(run.WaitForOutput("connected to ")) << run.Err();
+    pty.Send(rmb + kGGA);
+    EXPECT_TRUE(run.WaitForOutput(" UTC  fix ")) << run.Out();
+    run.Interrupt();
+    EXPECT_EQ(run.Status(), 0) << run.Err();
+    const std::string out = run.Out();
+    EXPECT_NE(out.find("arrived at W\\x1B]0;pwned\\x07\\x1B[2J\\x9B (arrival circle"),
+              std::string::npos)
+        << out;
+    if (raw) EXPECT_NE(out.find("< $GPRMB,A,0.66,L,HOME,W\\x1B]0;pwned"), std::string::npos) << out;
+    for (const char ch : out) {
+      const auto code = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(ch == '\n' || (code >= 0x20 && code < 0x7F))
+          << (raw ? "raw: " : "") << "byte " << static_cast<int>(code) << " in\n" << out;
+    }
+  }
 }
 
 // Copies what one pseudo-terminal's far end receives to another's, as a null-modem cable

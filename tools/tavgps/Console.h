@@ -13,6 +13,8 @@ class TInterruptStop {
   ~TInterruptStop();
   TInterruptStop(const TInterruptStop&) = delete;
   TInterruptStop& operator=(const TInterruptStop&) = delete;
+  // True once an interrupt or a termination request came while it lives.
+  bool Requested() const;
 };
 // True when standard output is a terminal that a line can be redrawn on.
 bool StdoutIsTerminal();

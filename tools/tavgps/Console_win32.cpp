@@ -1,6 +1,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "tavgps/Console.h"
@@ -9,14 +10,17 @@ namespace tavgps::tool {
 namespace {
 // The console's handler runs on a thread of its own; Stop is safe from there.
 TSystemTimers* InterruptedTimers = nullptr;
+std::atomic<bool> Interrupted{false};
 BOOL WINAPI OnConsoleEvent(DWORD) {
   if (InterruptedTimers == nullptr) return FALSE;
+  Interrupted = true;
   InterruptedTimers->Stop();
   return TRUE;
 }
 }  // namespace
 
 TInterruptStop::TInterruptStop(TSystemTimers& timers) {
+  Interrupted = false;
   InterruptedTimers = &timers;
   ::SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
 }
@@ -25,6 +29,8 @@ TInterruptStop::~TInterruptStop() {
   ::SetConsoleCtrlHandler(&OnConsoleEvent, FALSE);
   InterruptedTimers = nullptr;
 }
+
+bool TInterruptStop::Requested() const { return Interrupted; }
 
 bool StdoutIsTerminal() { return ::_isatty(::_fileno(stdout)) != 0; }
 

@@ -7,12 +7,15 @@
 
 namespace tavgps::tool {
 
-TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TListener listener) {
+TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TListener listener,
+                               std::shared_ptr<TWriteLimit> limit) {
   TReceiverServices services = TReceiverServices::System();
   auto timers = std::make_unique<TSystemTimers>();
   TSystemTimers* timersSeen = timers.get();
   services.Timers = std::move(timers);
-  services.Serial = std::make_unique<TTappedSerialPorts>(PortsFor(target), std::move(listener));
+  std::unique_ptr<ISerialPorts> ports = PortsFor(target);
+  if (limit) ports = std::make_unique<TLimitedSerialPorts>(std::move(ports), std::move(limit));
+  services.Serial = std::make_unique<TTappedSerialPorts>(std::move(ports), std::move(listener));
   TLiveReceiver live;
   live.Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
   live.Timers = timersSeen;

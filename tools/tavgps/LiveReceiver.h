@@ -9,6 +9,7 @@
 #include "serial/Timer.h"
 #include "tavgps/PortTarget.h"
 #include "tavgps/SerialTap.h"
+#include "tavgps/WriteLimit.h"
 
 namespace tavgps::tool {
 
@@ -17,7 +18,9 @@ struct TLiveReceiver {
   TSystemTimers* Timers = nullptr;  // owned by the receiver's services
 };
 
-TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TListener listener);
+// With a limit, every write of the component goes through it.
+TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TListener listener,
+                               std::shared_ptr<TWriteLimit> limit = nullptr);
 
 // Opens the receiver on the target's port. On failure writes "<command>: Cannot open <device>
 // (<port>): <reason>" to err and returns false.

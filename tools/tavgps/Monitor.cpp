@@ -22,6 +22,7 @@
 #include "tavgps/LineSplitter.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/Uploads.h"
+#include "tavgps/WriteLimit.h"
 
 namespace tavgps::tool {
 namespace {
@@ -135,11 +136,19 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   Clock::time_point lastData = Clock::now();
   bool warned = false;
   TLineSplitter raw([&](std::string_view line) { display.Event("< " + EscapeBytes(line)); });
-  TLiveReceiver live = MakeLiveReceiver(target, [&](std::string_view bytes) {
-    lastData = Clock::now();
-    warned = false;
-    if (o.Raw) raw.Take(bytes);
-  });
+  // Every write ends by --seconds, counted from the start, or by Ctrl-C.
+  auto limit = std::make_shared<TWriteLimit>();
+  if (o.Seconds > 0)
+    limit->SetDeadline(Clock::now() + std::chrono::milliseconds(static_cast<long long>(
+                                          std::min(o.Seconds * 1000, 1e15))));
+  TLiveReceiver live = MakeLiveReceiver(
+      target,
+      [&](std::string_view bytes) {
+        lastData = Clock::now();
+        warned = false;
+        if (o.Raw) raw.Take(bytes);
+      },
+      limit);
   TTavGPSReceiverX& r = *live.Receiver;
   ApplyLineOptions(o.Line, r);
   std::vector<TWaypoint> waypoints;
@@ -149,6 +158,7 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   }
   TFixClock fixClock;
   const TInterruptStop interrupts(*live.Timers);
+  limit->SetInterruptQuery([&interrupts] { return interrupts.Requested(); });
   const std::string where = Describe(target);
   r.OnConnect = [&](TTavGPSReceiverX&, TCommPort) {
     display.Event("connected to " + where + " at " + LineText(o.Line));
@@ -167,13 +177,28 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   };
   r.SetDelay(o.Delay);
   if (!OpenOnTarget(r, target, "tavgps monitor", io.Err)) return kExitFailure;
+  // An upload that the other side does not take whole ends the run: the rest would not arrive.
+  const auto uploaded = [&](const std::string& what, const std::string& sentence) {
+    const std::optional<TShortWrite> shortWrite = limit->TakeShortWrite();
+    if (!shortWrite) {
+      display.Event("sent " + WithoutLineEnd(sentence));
+      return true;
+    }
+    display.End();
+    io.Err << "tavgps monitor: " << where << " stopped taking data: " << what
+           << " went out in part (" << shortWrite->Written << " of " << shortWrite->Count
+           << " bytes): " << WriteEndText(shortWrite->End) << std::endl;
+    r.Close();
+    return false;
+  };
   for (const TWaypoint& w : waypoints) {
     r.UploadWaypoint(w.Name, w.Latitude, w.Longitude);
-    display.Event("sent " + WithoutLineEnd(WaypointSentence(w.Name, w.Latitude, w.Longitude)));
+    if (!uploaded("the waypoint " + w.Name, WaypointSentence(w.Name, w.Latitude, w.Longitude)))
+      return kExitFailure;
   }
   for (const std::string& route : o.Routes) {
     r.UploadRoute(route);
-    display.Event("sent " + WithoutLineEnd(RouteSentence(route)));
+    if (!uploaded("the route " + route, RouteSentence(route))) return kExitFailure;
   }
   // Twice a second: the no-data warning, and the growing age on a terminal.
   auto housekeeping = live.Timers->CreateTimer();
@@ -193,9 +218,10 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
     if (display.Terminal() && fixClock.Age()) display.Fix(FixLine(r, fixClock.Age()));
   });
   housekeeping->SetEnabled(true);
-  if (o.Seconds > 0)
-    live.Timers->RunFor(
-        std::chrono::milliseconds(static_cast<long long>(std::min(o.Seconds * 1000, 1e15))));
+  if (const auto deadline = limit->Deadline())
+    live.Timers->RunFor(std::max(
+        std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()),
+        std::chrono::milliseconds(0)));
   else
     live.Timers->Run();
   housekeeping->SetEnabled(false);
@@ -246,8 +272,9 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
   app->footer(
       "The fix line: UTC time, no fix / fix / 2D / 3D / DGPS, the fix's age, latitude and "
       "longitude with N/S and E/W, altitude (m), speed (km/h), heading (deg), satellites used "
-      "and in view, HDOP.\nExit status: 0 done (Ctrl-C or --seconds), 1 the port cannot be "
-      "opened, 2 bad usage.");
+      "and in view, HDOP. Uploads end by --seconds (counted from the start) or Ctrl-C.\nExit "
+      "status: 0 done (Ctrl-C or --seconds), 1 the port cannot be opened or an upload went out "
+      "in part, 2 bad usage.");
   return {app, [o](TToolStreams& io) { return Monitor(*o, io); }};
 }
 

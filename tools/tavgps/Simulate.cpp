@@ -23,6 +23,7 @@
 #include "tavgps/LineSplitter.h"
 #include "tavgps/PortTarget.h"
 #include "tavgps/Recording.h"
+#include "tavgps/WriteLimit.h"
 
 namespace tavgps::tool {
 namespace {
@@ -71,8 +72,9 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
   const std::optional<double> rate = o.Rate > 0 ? std::optional<double>(o.Rate) : std::nullopt;
   const std::vector<double> waits = EpochWaits(epochs, o.Speed, rate);
 
+  auto limit = std::make_shared<TWriteLimit>();
   std::unique_ptr<ISerialDevice> device =
-      PortsFor(target)->Open(TTavGPSReceiverX::CommPortToString(target.Port));
+      LimitWrites(PortsFor(target)->Open(TTavGPSReceiverX::CommPortToString(target.Port)), limit);
   if (!device) {
     io.Err << "tavgps simulate: Cannot open " << target.Device << ": "
            << DeviceProblem(target.Device) << "\n";
@@ -88,6 +90,7 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
 
   TSystemTimers timers;
   const TInterruptStop interrupts(timers);
+  limit->SetInterruptQuery([&interrupts] { return interrupts.Requested(); });
   TLineSplitter host([&io](std::string_view text) {
     io.Out << "host> " << EscapeBytes(text) << std::endl;
   });
@@ -99,6 +102,7 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
 
   std::size_t next = 0;
   std::size_t sent = 0;
+  bool cut = false;
   auto epochTimer = timers.CreateTimer();
   auto sendEpoch = [&] {
     if (next == epochs.size()) {
@@ -111,6 +115,15 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
     const std::string& bytes = epochs[next].Bytes;
     device->Write(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                   static_cast<std::uint32_t>(bytes.size()));
+    // A line that takes no more loses every epoch after this one: the run ends here.
+    if (const std::optional<TShortWrite> shortWrite = limit->TakeShortWrite()) {
+      io.Err << "tavgps simulate: " << target.Device << " stopped taking data: epoch "
+             << next + 1 << " went out in part (" << shortWrite->Written << " of "
+             << shortWrite->Count << " bytes): " << WriteEndText(shortWrite->End) << std::endl;
+      cut = true;
+      timers.Stop();
+      return;
+    }
     ++sent;
     ++next;
     // The wait before the next epoch; after the last, the wait to stop or start over.
@@ -130,16 +143,21 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
     host.Take(chunk);
   };
   readTimer->SetHandler(takeHostLines);
+  // Every write ends by --seconds, counted from the first epoch on.
+  const auto seconds = std::chrono::milliseconds(
+      static_cast<long long>(std::min(o.Seconds * 1000, 1e15)));
+  if (o.Seconds > 0) limit->SetDeadline(TWriteLimit::Clock::now() + seconds);
   sendEpoch();
   readTimer->SetEnabled(true);
-  if (o.Seconds > 0)
-    timers.RunFor(std::chrono::milliseconds(
-        static_cast<long long>(std::min(o.Seconds * 1000, 1e15))));
-  else
+  if (const auto deadline = limit->Deadline(); !cut && deadline)
+    timers.RunFor(std::max(std::chrono::ceil<std::chrono::milliseconds>(
+                               *deadline - TWriteLimit::Clock::now()),
+                           std::chrono::milliseconds(0)));
+  else if (!cut)
     timers.Run();
   takeHostLines();
   io.Out << "simulate: sent " << sent << " epochs" << std::endl;
-  return kExitOk;
+  return cut ? kExitFailure : kExitOk;
 }
 
 }  // namespace
@@ -176,8 +194,9 @@ TSubcommand AddSimulateCommand(CLI::App& tool) {
       "Each epoch (the sentences of one fix time) goes out at once; the waits between epochs "
       "follow the sentences' UTC times (GGA, RMC, ZDA, GLL) or, for an NMEA.log, the time each "
       "line was logged. What the host sends back is printed as \"host> LINE\", bytes outside "
-      "ASCII as \\xHH.\nExit status: 0 done, 1 the device or the recording cannot be used, 2 bad "
-      "usage.");
+      "ASCII as \\xHH. Every write ends by --seconds or Ctrl-C; an epoch that the other side does "
+      "not take whole ends the run.\nExit status: 0 done, 1 the device or the recording cannot "
+      "be used, or an epoch went out in part, 2 bad usage.");
   return {app, [o](TToolStreams& io) { return Simulate(*o, io); }};
 }
 

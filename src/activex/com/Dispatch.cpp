@@ -48,6 +48,14 @@ HRESULT Invoke(TViewLookup vtableView, REFIID iid, void* instance, DISPID id, RE
                WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                UINT* argError) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  // OLEAUT32 reads the arrays as the counts say, unchecked: a caller's inconsistent record would
+  // crash it. No record is no argument; whether the member needs some, the type info judges.
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  if (!params) params = &none;
+  if ((params->cArgs > 0 && !params->rgvarg) ||
+      (params->cNamedArgs > 0 && !params->rgdispidNamedArgs) ||
+      params->cNamedArgs > params->cArgs)
+    return E_INVALIDARG;
   if (flags & DISPATCH_PROPERTYPUTREF)
     flags = static_cast<WORD>((flags & ~DISPATCH_PROPERTYPUTREF) | DISPATCH_PROPERTYPUT);
   ITypeInfo* vtable = nullptr;

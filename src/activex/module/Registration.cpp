@@ -2,6 +2,7 @@
 
 #include <oleauto.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -72,28 +73,102 @@ HRESULT RegisterServer(HMODULE module) {
   }
 }
 
-// A key that is already gone counts as removed.
-// While the module of the other bitness is registered, only this module's own entries go: its
-// CLSID keys (in its own registry view) and its platform's type library path; UnRegisterTypeLib
-// would also delete the Interface keys that both share.
+namespace {
+
+// RegisterTypeLib writes an Interface key for each interface of the library; UnRegisterTypeLib
+// finds them only through the library's own registration, so without it they are removed here.
+bool RemoveInterfaceKeys(const std::wstring& path) {
+  TComPtr<ITypeLib> library;
+  if (FAILED(LoadOwnLibrary(path, library))) return false;
+  bool removed = true;
+  for (UINT i = 0, n = library->GetTypeInfoCount(); i < n; ++i) {
+    TYPEKIND kind = TKIND_MAX;
+    TComPtr<ITypeInfo> info;
+    if (FAILED(library->GetTypeInfoType(i, &kind)) ||
+        (kind != TKIND_INTERFACE && kind != TKIND_DISPATCH) ||
+        FAILED(library->GetTypeInfo(i, info.Receive())))
+      continue;
+    TYPEATTR* attr = nullptr;
+    if (FAILED(info->GetTypeAttr(&attr))) continue;
+    wchar_t guid[40] = {};
+    StringFromGUID2(attr->guid, guid, 40);
+    info->ReleaseTypeAttr(attr);
+    const LSTATUS status =
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"Interface\\") + guid).c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) removed = false;
+  }
+  return removed;
+}
+
+bool HasOnlySubkeys(const std::wstring& path, const std::vector<std::wstring>& allowed) {
+  tavgps::TUniqueKey key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.Put()) != ERROR_SUCCESS)
+    return false;
+  wchar_t name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD size = 256;
+    if (RegEnumKeyExW(key.Get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+      return true;
+    bool known = false;
+    for (const std::wstring& a : allowed) known = known || _wcsicmp(a.c_str(), name) == 0;
+    if (!known) return false;
+  }
+}
+
+// What RegisterTypeLib writes around the module's own entry (the locale key, the version's
+// FLAGS and HELPDIR), once no platform's registration of this version is left under it.
+bool RemoveTypeLibRemnants() {
+  wchar_t guid[40] = {};
+  StringFromGUID2(LIBID_TavGPSReceiverAXControl, guid, 40);
+  wchar_t version[16] = {};
+  swprintf(version, 16, L"%x.%x", kModuleVersionMajor, kModuleVersionMinor);
+  const std::wstring library = std::wstring(L"TypeLib\\") + guid;
+  const std::wstring versionKey = library + L"\\" + version;
+  bool removed = true;
+  const auto remove = [&removed](const std::wstring& path) {
+    const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) removed = false;
+  };
+  if (HasOnlySubkeys(versionKey + L"\\409", {})) remove(versionKey + L"\\409");
+  if (HasOnlySubkeys(versionKey, {L"FLAGS", L"HELPDIR"})) remove(versionKey);
+  if (HasOnlySubkeys(library, {})) remove(library);
+  return removed;
+}
+
+}  // namespace
+
+// A key or a type library that is already gone counts as removed; any other failure is
+// reported, but only after everything else of ours has been tried. While the module of the other
+// bitness is registered, only this module's own entries go: its CLSID keys (in its own registry
+// view) and its platform's type library path; UnRegisterTypeLib would also delete the Interface
+// keys that both share.
 HRESULT UnregisterServer(HMODULE module) {
   try {
+    const std::wstring path = ModuleFileName(module);
     const std::wstring clsid = L"CLSID\\" + GuidText(CLSID_TavGPSReceiverAX);
     const bool otherRegistered = OtherViewRegistersClass(clsid);
+    bool failed = false;
     if (otherRegistered) {
       const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, TypeLibPlatformKey().c_str());
-      if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return E_FAIL;
+      if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) failed = true;
     } else if (FAILED(UnRegisterTypeLib(LIBID_TavGPSReceiverAXControl, kModuleVersionMajor,
                                         kModuleVersionMinor, 0x0409, kModuleSysKind))) {
-      return E_FAIL;
+      TBstr registered;
+      const bool gone = FAILED(QueryPathOfRegTypeLib(LIBID_TavGPSReceiverAXControl,
+                                                     kModuleVersionMajor, kModuleVersionMinor,
+                                                     0x0409, registered.Receive()));
+      if (!gone) failed = true;
+      if (gone && !RemoveInterfaceKeys(path)) failed = true;
+      if (gone && !RemoveTypeLibRemnants()) failed = true;
     }
-    const std::vector<TRegistryEntry> entries = ClassRegistryEntries(ModuleFileName(module), L"");
+    const std::vector<TRegistryEntry> entries = ClassRegistryEntries(path, L"");
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
       if (otherRegistered && e->Key.rfind(clsid, 0) != 0) continue;
       const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, e->Key.c_str());
-      if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) return E_FAIL;
+      if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) failed = true;
     }
-    return S_OK;
+    return failed ? E_FAIL : S_OK;
   } catch (...) {
     return E_FAIL;
   }

@@ -32,7 +32,4 @@ HRESULT STDAPICALLTYPE DllRegisterServer() { return RegisterServer(Module().Hand
 
 HRESULT STDAPICALLTYPE DllUnregisterServer() { return UnregisterServer(Module().Handle()); }
 
-// The number of the module's COM objects alive now, for leak checks by tests and tools.
-LONG STDAPICALLTYPE TavGPSLiveObjectCount() { return Module().Objects(); }
-
 }  // extern "C"

@@ -542,6 +542,53 @@ TEST_F(LateBoundTest, FailureReachesExcepinfo) {
   EXPECT_EQ(V_I4(&r), 0);
 }
 
+// An inconsistent DISPPARAMS is refused before OLEAUT32 reads it; without one, a member that
+// needs no argument runs and one that needs some says so.
+TEST_F(LateBoundTest, ArgumentRecordsAreCheckedBeforeUse) {
+  VARIANT args[4] = {I4(257), R8(2.28), I4(7), I4(48)};
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPID named[2] = {DISPID_PROPERTYPUT, 0};
+  struct TRow {
+    const char* What;
+    DISPID Id;
+    WORD Flags;
+    bool NoRecord;
+    DISPPARAMS Params;
+    HRESULT Want;
+  };
+  const TRow rows[] = {
+      {"no record, a get without arguments", 201, DISPATCH_PROPERTYGET, true, {}, S_OK},
+      {"no record, a method of four", 248, DISPATCH_METHOD, true, {}, DISP_E_BADPARAMCOUNT},
+      // A put's value is the named argument DISPID_PROPERTYPUT, which is missing.
+      {"no record, a put", 267, DISPATCH_PROPERTYPUT, true, {}, DISP_E_PARAMNOTFOUND},
+      {"four arguments, no array", 248, DISPATCH_METHOD, false, {nullptr, nullptr, 4, 0},
+       E_INVALIDARG},
+      {"one put argument, no array", 267, DISPATCH_PROPERTYPUT, false, {nullptr, &put, 1, 1},
+       E_INVALIDARG},
+      {"a named argument, no names", 267, DISPATCH_PROPERTYPUT, false, {args, nullptr, 1, 1},
+       E_INVALIDARG},
+      {"more named arguments than arguments", 267, DISPATCH_PROPERTYPUT, false,
+       {args, named, 1, 2}, E_INVALIDARG},
+      {"named arguments without any", 201, DISPATCH_PROPERTYGET, false, {nullptr, named, 0, 1},
+       E_INVALIDARG},
+      {"the record in order", 248, DISPATCH_METHOD, false, {args, nullptr, 4, 0}, S_OK},
+  };
+  for (const TRow& row : rows) {
+    VARIANT r;
+    VariantInit(&r);
+    DISPPARAMS params = row.Params;
+    UINT argError = 0;
+    EXCEPINFO e{};
+    const HRESULT hr = control_->Invoke(row.Id, IID_NULL, LOCALE_USER_DEFAULT, row.Flags,
+                                        row.NoRecord ? nullptr : &params, &r, &e, &argError);
+    EXPECT_HR(row.Want, hr) << row.What;
+    VariantClear(&r);
+  }
+  VARIANT r;
+  EXPECT_HR(S_OK, Call(201, DISPATCH_PROPERTYGET, {}, &r));
+  EXPECT_EQ(V_R8(&r), 3.12) << "the control still answers";
+}
+
 // The type information is looked up once per module load; the first lookups may come from
 // several apartments at the same moment, and every one of them must get a usable description.
 TEST(LateBoundFirstUseTest, ControlsInManyApartmentsStartTogether) {

@@ -189,6 +189,35 @@ TEST_F(EventsTest, RecordedStreamReachesTheSinkInOrder) {
   EXPECT_EQ(sink.Count("OnSatelliteReceive"), 0u);
 }
 
+// A host that opens the port again from OnDisconnect of its own Close ends with the port open:
+// the nested call's outcome stands, and the control goes on reading.
+TEST_F(EventsTest, OpenFromOnDisconnectOfACloseKeepsThePortOpen) {
+  TEventsRecorder sink;
+  HRESULT reopened = E_PENDING;
+  sink.OnInvoke = [&](DISPID id) {
+    if (EventName(id) == "OnDisconnect" && reopened == E_PENDING) reopened = control_->Open();
+  };
+  Connect(sink);
+  ASSERT_HR(S_OK, control_->Open());
+  EXPECT_HR(S_OK, control_->Close());
+  EXPECT_HR(S_OK, reopened);
+  TxCommPort connected = static_cast<TxCommPort>(0);
+  EXPECT_HR(S_OK, control_->IsConnected(&connected));
+  EXPECT_EQ(static_cast<int>(connected), std::stoi(component_.substr(3)));
+  const std::string port = "I4 " + component_.substr(3);
+  EXPECT_EQ(sink.CallsWithoutReceive(),
+            (std::vector<std::string>{"OnConnect(" + port + ")", "OnDisconnect(" + port + ")",
+                                      "OnConnect(" + port + ")"}));
+  ASSERT_TRUE(line_->Write(ReadStream()));
+  EXPECT_TRUE(StreamDecoded()) << "the port opened in OnDisconnect is polled";
+  // Closed while the sink still lives; this time its handler lets the port go.
+  EXPECT_HR(S_OK, control_->Close());
+  EXPECT_HR(S_OK, control_->IsConnected(&connected));
+  EXPECT_EQ(static_cast<int>(connected), 0);
+  // The sink lives on this stack: the control must hold nothing of it afterwards.
+  EXPECT_HR(S_OK, point_->Unadvise(1));
+}
+
 TEST_F(EventsTest, EventTextUsesTheThreadsAnsiCodePage) {
   SetThreadLocale(kRussian);
   TEventsRecorder& sink = NewSink();

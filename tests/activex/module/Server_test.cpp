@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <olectl.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "activex/com/Bstr.h"
@@ -50,8 +52,46 @@ TEST_F(ServerTest, ClassObjectOnlyForTheControl) {
   EXPECT_TRUE(factory);
 }
 
+// The names in a loaded module's export table, read from its image.
+std::set<std::string> ExportedNames(HMODULE module) {
+  std::set<std::string> names;
+  const auto* base = reinterpret_cast<const BYTE*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (directory.VirtualAddress == 0) return names;
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+  const auto* rvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+    names.insert(reinterpret_cast<const char*>(base + rvas[i]));
+  if (exports->NumberOfFunctions != exports->NumberOfNames)
+    names.insert("<" + std::to_string(exports->NumberOfFunctions - exports->NumberOfNames) +
+                 " exported by ordinal only>");
+  return names;
+}
+
+TEST(ModuleExports, TheShippedModuleHasTheServerEntryPointsOnly) {
+  const std::set<std::string> server = {"DllCanUnloadNow", "DllGetClassObject",
+                                        "DllRegisterServer", "DllUnregisterServer"};
+  const std::pair<std::wstring, std::set<std::string>> modules[] = {
+      {ShippedModulePath(), server}, {ModulePath(), [&] {
+         std::set<std::string> test = server;
+         test.insert("TavGPSLiveObjectCount");
+         return test;
+       }()}};
+  for (const auto& [path, want] : modules) {
+    const std::string where(path.begin(), path.end());
+    HMODULE module = LoadLibraryW(path.c_str());
+    ASSERT_NE(module, nullptr) << where << ", error " << GetLastError();
+    EXPECT_EQ(ExportedNames(module), want) << where;
+    FreeLibrary(module);
+  }
+}
+
 TEST_F(ServerTest, VersionBlockMarksASelfRegisteringModule) {
-  const std::wstring path = ModulePath();
+  const std::wstring path = ShippedModulePath();
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   ASSERT_GT(size, 0u);

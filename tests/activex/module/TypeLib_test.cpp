@@ -345,7 +345,7 @@ std::string TypeName(ITypeInfo* owner, const TYPEDESC& t) {
 class TypeLibTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, library_.Receive());
+    const HRESULT hr = LoadTypeLibEx(ShippedModulePath().c_str(), REGKIND_NONE, library_.Receive());
     ASSERT_HR(S_OK, hr);
   }
 

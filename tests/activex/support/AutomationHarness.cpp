@@ -17,6 +17,13 @@ std::wstring ModulePath() {
   return path;
 }
 
+std::wstring ShippedModulePath() {
+  std::string unixPath = TAVGPS_SHIPPED_MODULE_PATH;
+  std::wstring path = L"Z:";
+  for (char c : unixPath) path += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+  return path;
+}
+
 std::string Hex(HRESULT hr) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
@@ -54,7 +61,7 @@ HRESULT TAxModule::UnregisterServer() const {
   return f ? f() : E_NOTIMPL;
 }
 LONG TAxModule::LiveObjects() const {
-  auto f = Export<LONG(STDAPICALLTYPE*)()>(module_, "TavGPSLiveObjectCount");
+  auto f = Export<LONG (*)()>(module_, "TavGPSLiveObjectCount");
   return f ? f() : -1;
 }
 

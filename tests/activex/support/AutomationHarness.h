@@ -1,5 +1,5 @@
 #pragma once
-// Loads the built module TavGPSReceiverAXControl.ocx by its path (no registration needed) and
+// Loads the test build of the module (TavGPSReceiverAXControl_test.ocx) by its path (no registration needed) and
 // creates controls through its own class factory, as the COM runtime would.
 #include <windows.h>
 
@@ -10,8 +10,10 @@
 #include "activex/com/ComPtr.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 
-// The module's file in Windows form (the build passes its Unix path).
+// The test build of the module in Windows form (the build passes its Unix path).
 std::wstring ModulePath();
+// The module as it ships, without the test-only exports.
+std::wstring ShippedModulePath();
 
 // "0x8000FFFF": an HRESULT as failure messages show it.
 std::string Hex(HRESULT hr);
@@ -28,7 +30,7 @@ class TAxModule {
   HRESULT CanUnloadNow() const;
   HRESULT RegisterServer() const;
   HRESULT UnregisterServer() const;
-  // The module's COM objects alive now.
+  // The module's COM objects alive now (a test-only export).
   LONG LiveObjects() const;
   // A new control, asked for ITavGPSReceiverAX; fails the test when it cannot be made.
   TComPtr<ITavGPSReceiverAX> CreateControl() const;
