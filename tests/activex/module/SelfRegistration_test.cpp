@@ -115,7 +115,8 @@ TEST_F(SelfRegistrationTest, UnregisteringRemovesEveryKeyOfOursWhateverIsGoneAlr
   const TRow rows[] = {
       {"nothing deleted", {}},
       {"the type library's key", {kTypeLibKey}},
-      {"the type library's win32 entry", {kTypeLibKey + L"\\3.c\\409\\win32"}},
+      {"the type library's entry for this platform",
+       {kTypeLibKey + (sizeof(void*) == 8 ? L"\\3.c\\409\\win64" : L"\\3.c\\409\\win32")}},
       {"a few class keys",
        {kClsidKey + L"\\Verb", kProgIdKey + L"\\Clsid", kClsidKey + L"\\Version"}},
       {"the type library and class keys",
