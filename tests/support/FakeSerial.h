@@ -30,6 +30,7 @@ struct TFakeLine {
   std::optional<std::uint32_t> WriteLimit;  // a write takes at most this many
   int StatusQueries = 0;
   bool Held = false;                 // an open device exists
+  std::string ErrorText;             // what the device says of a failed write or configuration
 };
 
 class TFakeDevice : public ISerialDevice {
@@ -75,6 +76,7 @@ class TFakeDevice : public ISerialDevice {
     return n;
   }
   void Purge() override { Log("Purge"); }
+  std::string LastErrorText() const override { return L->ErrorText; }
   void Close() override {
     if (closed_) return;
     closed_ = true;
@@ -89,19 +91,30 @@ class TFakeDevice : public ISerialDevice {
 };
 
 // Ports that exist are those added; a held port cannot be opened again (exclusive access).
+// A refusal is explained as Windows words it.
 class TFakePorts : public ISerialPorts {
  public:
   explicit TFakePorts(std::map<std::string, std::shared_ptr<TFakeLine>> lines)
       : Lines_(std::move(lines)) {}
   std::unique_ptr<ISerialDevice> Open(const std::string& portName) override {
     auto it = Lines_.find(portName);
-    if (it == Lines_.end() || it->second->Held) return nullptr;
+    if (it == Lines_.end()) {
+      LastErrorText_ = "The system cannot find the file specified.";
+      return nullptr;
+    }
+    if (it->second->Held) {
+      LastErrorText_ = "Access is denied.";
+      return nullptr;
+    }
+    LastErrorText_.clear();
     it->second->Journal.push_back(portName + " Open");
     return std::make_unique<TFakeDevice>(it->second);
   }
+  std::string LastErrorText() const override { return LastErrorText_; }
 
  private:
   std::map<std::string, std::shared_ptr<TFakeLine>> Lines_;
+  std::string LastErrorText_;
 };
 
 }  // namespace tavgps::test
