@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "base/PosixHandles.h"
 #include "receiver/TavGPSReceiverX.h"
 #include "support/ErrorText.h"
@@ -62,6 +64,18 @@ struct TPtyRig {
     Receiver->SetPort(spCOM1);
   }
   TTavGPSReceiverX& R() { return *Receiver; }
+  // The port's reader takes the bytes off the line on a thread of its own: poll (on the manual
+  // clock) until they have reached the component, for at most five seconds of real time.
+  bool PollUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      Loop.RunFor(std::chrono::milliseconds(Receiver->Delay()));
+      if (!done()) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 10);
+      }
+    }
+    return done();
+  }
 };
 
 using test::ErrorOf;
@@ -288,8 +302,7 @@ TEST(PosixEndToEnd, PollsDecodesAndUploads) {
   ASSERT_EQ(rig.R().IsConnected(), spCOM1);
   const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
   rig.Pty.Send(gga);
-  ASSERT_TRUE(rig.Pty.WaitReadable(static_cast<int>(gga.size())));
-  rig.Loop.RunFor(1000ms);
+  ASSERT_TRUE(rig.PollUntil([&] { return !rig.R().GetRawData().empty(); }));
   EXPECT_EQ(rig.R().GetRawData(), gga);
   EXPECT_EQ(rig.R().GetLatitudeDegree(), 48);
   EXPECT_EQ(rig.R().GetLatitudeMinute(), 7);
@@ -305,9 +318,14 @@ TEST(PosixEndToEnd, PollsDecodesAndUploads) {
   EXPECT_EQ(rig.Pty.Receive(1), "\n");
 
   rig.Pty.Send("$GPGGA,unfinished");
-  ASSERT_TRUE(rig.Pty.WaitReadable(17));
-  rig.R().Close();  // purged: the next connection does not see these bytes
-  EXPECT_EQ(events, (std::vector<std::string>{"connect", "receive", "disconnect"}));
+  rig.R().Close();  // purged, from the driver or the reader: the next connection sees nothing
+  rig.R().Open();
+  rig.Pty.Send("after");
+  ASSERT_TRUE(rig.PollUntil([&] { return rig.R().GetRawData() != gga; }));
+  EXPECT_EQ(rig.R().GetRawData(), "after");
+  rig.R().Close();
+  EXPECT_EQ(events, (std::vector<std::string>{"connect", "receive", "disconnect", "connect",
+                                              "receive", "disconnect"}));
   int waiting = -1;
   ::ioctl(rig.Pty.Slave.Get(), FIONREAD, &waiting);
   EXPECT_EQ(waiting, 0);
