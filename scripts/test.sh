@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (native with sanitizers, and the Windows build) and runs every test:
-# the native tests under AddressSanitizer and UndefinedBehaviorSanitizer, the same tests and the
-# Windows-only ones under Wine, and, in CI, the fuzzer for a minute.
+# the native tests under AddressSanitizer and UndefinedBehaviorSanitizer, again under
+# ThreadSanitizer (the port's reader thread), the same tests and the Windows-only ones under
+# Wine, and, in CI, the fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -14,6 +15,13 @@ cmake --build build/asan -j"$JOBS"
 echo "== native tests =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j"$JOBS" --timeout 120
+
+echo "== native build (ThreadSanitizer, clang) =="
+CC=clang CXX=clang++ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTAVGPS_TSAN=ON >/dev/null
+cmake --build build/tsan -j"$JOBS"
+echo "== native tests under ThreadSanitizer =="
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build/tsan --output-on-failure -j"$JOBS" --timeout 120
 
 echo "== Windows build (mingw-w64 i686) =="
 cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null

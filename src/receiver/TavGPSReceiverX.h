@@ -36,7 +36,7 @@ using TSatelliteReceiveEvent =
 using TArrivalEvent = std::function<void(TTavGPSReceiverX& Sender, std::string Waypoint,
                                          double CircleRadius)>;
 
-class TTavGPSReceiverX : private IComThreadOwner {
+class TTavGPSReceiverX final : private IComThreadOwner {
  public:
   explicit TTavGPSReceiverX(TReceiverServices services = TReceiverServices::System());
   ~TTavGPSReceiverX();
