@@ -215,6 +215,10 @@ TEST(GnssAgeing, ATalkerNotHeardForMoreThanTheLimitLosesItsSatellites) {
       {"$GNGGA,000001.00,,,,,0,00,,,,,,,", {"GP 2", "GL 65"}},
       {"$GNGGA,000005.00,,,,,0,00,,,,,,,", {"GP 2", "GL 65"}},
       {"$GNGGA,000006.50,,,,,0,00,,,,,,,", {}},
+      {gp, {"GP 2"}},
+      // A time as sent may be far beyond a day: its hours count modulo the day.
+      {"$GNGGA,2400000010.00,,,,,0,00,,,,,,,", {"GP 2"}},
+      {"$GNGGA,21474836470020.00,,,,,0,00,,,,,,,", {}},
   };
   for (const TAgeingStep& step : steps) {
     DecodeSentence(WithChecksum(step.Body), fix, calls);

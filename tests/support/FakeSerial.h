@@ -3,6 +3,7 @@
 // short writes, the exact configuration records. Every call goes into one journal, together
 // with the events the tests record, so that orders can be compared.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,6 +47,7 @@ struct TFakeLine {
     LostReason = reason;
     if (Reader) Reader->MarkLost(reason);
   }
+  std::function<void(TFakeLine&)> OnStatusQuery;  // lets bytes arrive as time goes on
 };
 
 class TFakeDevice : public ISerialDevice {
@@ -73,6 +75,7 @@ class TFakeDevice : public ISerialDevice {
   }
   std::optional<std::uint32_t> BytesWaiting() override {
     ++L->StatusQueries;
+    if (L->OnStatusQuery) L->OnStatusQuery(*L);
     if (L->FailStatus) return std::nullopt;
     if (L->Reader) return static_cast<std::uint32_t>(L->Reader->Size());
     return static_cast<std::uint32_t>(L->Input.size());
