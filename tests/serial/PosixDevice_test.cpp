@@ -318,6 +318,38 @@ TEST(PosixDevice, StatusReadAndPurge) {
   EXPECT_EQ(device->Write(buffer, 1), 0u);
 }
 
+// With a reader the line is drained into the buffer at once: status and reads serve the buffer,
+// the oldest bytes go when it is full, a purge empties it, and a hang-up makes the device lost.
+TEST(PosixDevice, AReaderDrainsTheLineIntoItsBoundedBuffer) {
+  TPty pty;
+  auto device = TSystemSerialPorts::OpenDevice(pty.Path);
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(SetLine8N1(*device));
+  ASSERT_TRUE(device->StartReader(8));
+  EXPECT_FALSE(device->WaitForInput(std::chrono::milliseconds(0)));
+  pty.Send("0123456789ABCDEF");
+  for (int i = 0; i < 2000 && device->DroppedBytes() + device->BytesWaiting().value_or(0) < 16;
+       ++i) {
+    pollfd none{-1, 0, 0};
+    ::poll(&none, 0, 5);
+  }
+  EXPECT_EQ(device->BytesWaiting(), 8u);
+  EXPECT_EQ(device->DroppedBytes(), 8u);
+  std::uint8_t buffer[32];
+  EXPECT_EQ(device->Read(buffer, 3), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "89A");
+  device->Purge();
+  EXPECT_EQ(device->BytesWaiting(), 0u);
+  EXPECT_FALSE(device->Lost());
+  pty.Master.Reset();
+  EXPECT_TRUE(device->WaitForInput(std::chrono::seconds(20)));
+  EXPECT_TRUE(device->Lost());
+  EXPECT_EQ(device->LastErrorText(), "Input/output error");
+  EXPECT_EQ(device->Write(buffer, 1), 0u);
+  device->Close();
+  EXPECT_EQ(device->BytesWaiting(), std::nullopt);
+}
+
 TEST(PosixDevice, AWriteNobodyReadsEndsAtTheTimeOut) {
   TPty pty;
   auto device = TSystemSerialPorts::OpenDevice(pty.Path);
