@@ -233,9 +233,9 @@ class TWin32SerialDevice : public ISerialDevice {
         error = ok ? 0 : ::GetLastError();
       }
       if (ok) {
+        failures = 0;
         if (n > 0) {
           Buffer_.Append(chunk.data(), n);
-          failures = 0;
         } else if (Stopping()) {
           return;
         } else {
