@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything (native with sanitizers, and the 32-bit and 64-bit Windows builds) and runs
-# every test: the native tests under AddressSanitizer and UndefinedBehaviorSanitizer, the same
-# tests and the Windows-only ones under Wine in a 32-bit prefix, the x64 build in a 64-bit prefix,
-# the 32-bit build under WOW64 with both modules registered side by side, and, in CI, the fuzzer
-# for a minute.
+# every test: the native tests under AddressSanitizer and UndefinedBehaviorSanitizer, again under
+# ThreadSanitizer (the port's reader thread), the same tests and the Windows-only ones under Wine
+# in a 32-bit prefix, the x64 build in a 64-bit prefix, the 32-bit build under WOW64 with both
+# modules registered side by side, and, in CI, the fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -46,8 +46,29 @@ suite win32 build/win32 win32 120
 suite win64 build/win64 win64 130
 suite wow64 build/win32 win64 140 bash "$ROOT/tests/windows64/run.sh" \
   "$ROOT/build/win32" "$ROOT/build/win64"
+
+# The ThreadSanitizer tree meanwhile: the Wine suites spend much of their time waiting on
+# real-time streams.
+(
+  echo "== native build (ThreadSanitizer, clang) =="
+  CC=clang CXX=clang++ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTAVGPS_TSAN=ON >/dev/null
+  cmake --build build/tsan -j"$JOBS"
+  echo "== native tests under ThreadSanitizer =="
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build/tsan --output-on-failure -j"$JOBS" --timeout 120
+) >"$logs/tsan.log" 2>&1 &
+tsan=$!
+tsan_status=0
+wait "$tsan" || tsan_status=$?
 wait
 status=0
+if [ $tsan_status -eq 0 ]; then
+  grep -E '^(100% tests passed|Total Test time)' "$logs/tsan.log" || true
+else
+  cat "$logs/tsan.log"
+  echo "ThreadSanitizer run failed (status $tsan_status)"
+  status=1
+fi
 for name in win32 win64 wow64; do
   echo "-- $name suite ($logs/$name.log)"
   code=$(cat "$logs/$name.status" 2>/dev/null || echo 1)

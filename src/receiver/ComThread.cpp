@@ -36,6 +36,8 @@ void TComThread::Create() {
   }
   ComHandle_->SetupComm(QueueSize, QueueSize);
   ComHandle_->SetCommTimeouts({TimeoutMs, TimeoutMs, TimeoutMs, TimeoutMs, TimeoutMs});
+  // A device that cannot read continuously is polled from its driver's queue, as before.
+  Streaming_ = ComHandle_->StartReader(Owner_.PollBufferBytes());
   claim.ConnectedPort = CommPortFromName(portName);
   // A negative Delay polls as little as 0 does: never.
   const std::int32_t delay = Owner_.PollDelay();
@@ -50,6 +52,7 @@ void TComThread::Create() {
     throw EReceiverError("Not enough timers available.");
   }
   Connected_ = true;
+  SetPromptDelivery(Owner_.PollPromptDelivery());
   try {
     Owner_.RaiseConnect(claim.ConnectedPort);
   } catch (...) {
@@ -63,6 +66,7 @@ void TComThread::Release() {
   Released_ = true;
   TPortClaim& claim = Owner_.PortClaim();
   if (Timer_) Timer_->SetEnabled(false);
+  if (ComHandle_) ComHandle_->SetArrivalNotice({});
   // A connection that a handler opened meanwhile owns the port state; it is not ours to clear.
   if (claim.Owner == this && claim.ConnectedPort != spNone) {
     Disconnecting_ = true;
@@ -93,6 +97,14 @@ void TComThread::PollPort() {
   Timer_->SetEnabled(false);
   Polling_ = true;
   try {
+    // Told before the bytes that survived, so that OnReceive sees the count.
+    if (ComHandle_) {
+      const std::uint64_t dropped = ComHandle_->DroppedBytes();
+      if (dropped > DroppedSeen_) {
+        Owner_.BytesDropped(dropped - DroppedSeen_);
+        DroppedSeen_ = dropped;
+      }
+    }
     // A failed status query gives no count to size a read with.
     const std::optional<std::uint32_t> waiting = ComHandle_ ? ComHandle_->BytesWaiting()
                                                             : std::nullopt;
@@ -107,11 +119,24 @@ void TComThread::PollPort() {
         if (!Released_) Owner_.RaiseReceive();
       }
     }
+    // Only once the last bytes it delivered are handled.
+    if (!Released_ && ComHandle_ && ComHandle_->Lost() &&
+        ComHandle_->BytesWaiting().value_or(0) == 0)
+      Owner_.ConnectionLost(ComHandle_->LastErrorText());
   } catch (...) {
     // An error of the host's OnReceive handler ends this poll only; polling goes on.
   }
   Polling_ = false;
   if (!Released_ && !Suspended_) Timer_->SetEnabled(true);
+}
+
+void TComThread::SetPromptDelivery(bool prompt) {
+  if (!ComHandle_ || !Streaming_ || Released_) return;
+  ITimer* const timer = Timer_.get();
+  if (prompt && timer != nullptr)
+    ComHandle_->SetArrivalNotice([timer] { timer->Trigger(); });
+  else
+    ComHandle_->SetArrivalNotice({});
 }
 
 void TComThread::Suspend(bool suspended) {

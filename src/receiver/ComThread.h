@@ -1,6 +1,7 @@
 #pragma once
 // TComThread: the poll timer that owns the open device while a connection exists. Despite the
 // name it is no thread: a timer on the thread that called Open.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ class IComThreadOwner {
   virtual TReceiverServices& PollServices() = 0;
   virtual const std::string& PollPortName() const = 0;
   virtual std::int32_t PollDelay() const = 0;
+  // The size of the buffer a device's reader fills between two polls.
+  virtual std::size_t PollBufferBytes() const = 0;
+  // Whether arriving bytes trigger a poll at once rather than at the next tick.
+  virtual bool PollPromptDelivery() const = 0;
   // Applies the line settings; raises what ConfigureLine raises.
   virtual void ConfigurePolledLine(ISerialDevice& device) = 0;
   virtual TPortClaim& PortClaim() = 0;
@@ -36,6 +41,11 @@ class IComThreadOwner {
   virtual void RaiseReceive() = 0;
   // A chunk read from the device: kept as the raw data and decoded.
   virtual void ChunkReceived(const std::string& chunk) = 0;
+  // The device's reader dropped this many more bytes that nobody collected in time.
+  virtual void BytesDropped(std::uint64_t count) = 0;
+  // The device is gone (unplugged, hung up) and everything it delivered has been handled: the
+  // owner releases the connection, as Close does.
+  virtual void ConnectionLost(const std::string& reason) = 0;
   // The timer's own poll has returned after it was released: the owner may free it now.
   virtual void PollReturnedReleased(TComThread* timer) = 0;
 
@@ -61,8 +71,13 @@ class TComThread {
   // Purges and closes the device and gives up the port now, ahead of the rest of Release: an
   // Open from OnDisconnect needs the port at once.
   void ReleaseDevice();
-  // One poll: the bytes waiting are read, decoded and announced with OnReceive.
+  // One poll: the bytes waiting are read, decoded and announced with OnReceive; a device
+  // found lost is then released.
   void PollPort();
+  // Arriving bytes trigger a poll at once (on) or wait for the next tick (off).
+  void SetPromptDelivery(bool prompt);
+  // True when the device's reader drains the line between polls.
+  bool Streaming() const { return Streaming_; }
   // While suspended the timer stays disabled, so that a caller polling by itself is the only
   // poll; resuming arms it afresh.
   void Suspend(bool suspended);
@@ -85,6 +100,8 @@ class TComThread {
   bool Polling_ = false;
   bool Disconnecting_ = false;
   bool Suspended_ = false;
+  bool Streaming_ = false;
+  std::uint64_t DroppedSeen_ = 0;  // of the device's drop count, what the owner was told
 };
 
 }  // namespace tavgps

@@ -40,10 +40,12 @@ void TTavGPSReceiverX::Open() {
     throw EReceiverError("Cannot connect to " + PortName_ + ".");
   }
   LastErrorText_.clear();
+  PortLost_ = false;
   PollTimer_ = std::move(timer);
 }
 
 void TTavGPSReceiverX::Close() {
+  PortLost_ = false;
   if (PollTimer_) {
     std::unique_ptr<TComThread> timer = std::move(PollTimer_);
     timer->Release();
@@ -55,6 +57,29 @@ void TTavGPSReceiverX::Close() {
     return;
   }
   Claim_.ConnectedPort = spNone;
+}
+
+void TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
+  LastErrorText_ = reason;
+  Close();
+  // Unless an OnDisconnect handler connected again.
+  if (!PollTimer_) PortLost_ = true;
+}
+
+void TTavGPSReceiverX::SetPromptDelivery(bool value) {
+  PromptDelivery_ = value;
+  if (PollTimer_) PollTimer_->SetPromptDelivery(value);
+}
+
+// The line's fastest speed, 921,600 baud, brings 92,160 bytes a second.
+std::size_t TTavGPSReceiverX::PollBufferBytes() const {
+  if (ReceiveBufferBytes_ > 0) return ReceiveBufferBytes_;
+  constexpr std::size_t BytesPerSecond = 92160;
+  constexpr std::size_t Least = 64 * 1024;
+  constexpr std::size_t Most = 64 * 1024 * 1024;
+  const std::size_t delay = Delay_ > 0 ? static_cast<std::size_t>(Delay_) : 0;
+  const std::size_t forTwoDelays = std::min(Most, 2 * delay * BytesPerSecond / 1000);
+  return std::max(Least, forTwoDelays);
 }
 
 ISerialDevice* TTavGPSReceiverX::DeviceInUse() const {

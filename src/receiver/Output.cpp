@@ -6,10 +6,17 @@
 namespace tavgps {
 namespace {
 
-// A write that falls short leaves the device's reason as the component's last error text.
+// A write that falls short leaves the device's reason as the component's last error text. A
+// device that is gone takes nothing more: that is the write raising, not a short count.
 std::uint32_t WriteAll(ISerialDevice& device, const std::uint8_t* buffer, std::uint32_t count,
-                       std::string& lastErrorText) {
+                       const std::string& portName, std::string& lastErrorText) {
+  const auto gone = [&] {
+    lastErrorText = device.LastErrorText();
+    return EReceiverError(portName + " is not open.");
+  };
+  if (device.Lost()) throw gone();
   const std::uint32_t written = device.Write(buffer, count);
+  if (device.Lost()) throw gone();
   if (written < count) lastErrorText = device.LastErrorText();
   return written;
 }
@@ -20,20 +27,23 @@ std::uint32_t WriteAll(ISerialDevice& device, const std::uint8_t* buffer, std::u
 // complete or not.
 std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
   ISerialDevice* device = DeviceInUse();
-  if (device == nullptr) return 0;
+  if (device == nullptr) {
+    if (PortLost_) throw EReceiverError(PortName_ + " is not open.");
+    return 0;
+  }
   const std::size_t end = str.find('\0');
   if (end != std::string_view::npos) str = str.substr(0, end);
   if (str.empty()) return 0;
   return static_cast<std::int32_t>(
       WriteAll(*device, reinterpret_cast<const std::uint8_t*>(str.data()),
-               static_cast<std::uint32_t>(str.size()), LastErrorText_));
+               static_cast<std::uint32_t>(str.size()), PortName_, LastErrorText_));
 }
 
 std::int32_t TTavGPSReceiverX::SendByte(std::uint8_t number) {
   const std::uint8_t buffer[1] = {number};
   ISerialDevice* device = DeviceInUse();
   if (device == nullptr) throw EReceiverError(PortName_ + " is not open.");
-  return static_cast<std::int32_t>(WriteAll(*device, buffer, 1, LastErrorText_));
+  return static_cast<std::int32_t>(WriteAll(*device, buffer, 1, PortName_, LastErrorText_));
 }
 
 void TTavGPSReceiverX::UploadWaypoint(std::string_view strName, double dLatitude,

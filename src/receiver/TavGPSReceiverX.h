@@ -37,7 +37,7 @@ using TSatelliteReceiveEvent =
 using TArrivalEvent = std::function<void(TTavGPSReceiverX& Sender, std::string Waypoint,
                                          double CircleRadius)>;
 
-class TTavGPSReceiverX : private IComThreadOwner {
+class TTavGPSReceiverX final : private IComThreadOwner {
  public:
   explicit TTavGPSReceiverX(TReceiverServices services = TReceiverServices::System());
   ~TTavGPSReceiverX();
@@ -101,6 +101,16 @@ class TTavGPSReceiverX : private IComThreadOwner {
   static constexpr std::int32_t SatelliteAgeLimitMs = 5000;
   std::int32_t Delay() const { return Delay_; }
   void SetDelay(std::int32_t value) { Delay_ = value; }
+  // Off (the default): what arrives is delivered at the next poll, once per Delay. On: a poll
+  // runs as soon as bytes arrive, on the owning thread, and the Delay tick stays as well.
+  // Applies at once, also while connected.
+  bool PromptDelivery() const { return PromptDelivery_; }
+  void SetPromptDelivery(bool value);
+  // The bytes the port's reader holds for the next poll; when more arrive, the oldest go. 0
+  // (the default) sizes it at Open for two Delays at 921,600 baud, at least 64 KiB. Taken at
+  // the next Open.
+  std::uint32_t ReceiveBufferBytes() const { return ReceiveBufferBytes_; }
+  void SetReceiveBufferBytes(std::uint32_t value) { ReceiveBufferBytes_ = value; }
   double Version() const { return Version_; }
 
   // ---- Queries over the fix; none changes anything or raises ----
@@ -181,6 +191,9 @@ class TTavGPSReceiverX : private IComThreadOwner {
   // The operating system's text for why the last Open or write failed; empty after a
   // successful Open.
   std::string LastErrorText() const { return LastErrorText_; }
+  // Received bytes lost because the host's thread did not poll before the receive buffer
+  // filled up; counted at the poll after the loss, over the component's whole life.
+  std::uint64_t DroppedBytes() const { return DroppedBytes_; }
   // Polls the open port on the calling thread, as the poll timer does (OnReceive included),
   // until a sentence has been decoded or the time-out has passed; true when one was. Raises
   // EReceiverError from inside an event handler of this component or with no port open.
@@ -243,6 +256,10 @@ class TTavGPSReceiverX : private IComThreadOwner {
   TReceiverServices& PollServices() override { return Services_; }
   const std::string& PollPortName() const override { return PortName_; }
   std::int32_t PollDelay() const override { return Delay_; }
+  std::size_t PollBufferBytes() const override;
+  bool PollPromptDelivery() const override { return PromptDelivery_; }
+  void BytesDropped(std::uint64_t count) override { DroppedBytes_ += count; }
+  void ConnectionLost(const std::string& reason) override;
   void ConfigurePolledLine(ISerialDevice& device) override { ConfigureLine(&device); }
   TPortClaim& PortClaim() override { return Claim_; }
   void RaiseConnect(TCommPort port) override;
@@ -276,6 +293,12 @@ class TTavGPSReceiverX : private IComThreadOwner {
   std::uint32_t SentencesDecoded_ = 0;  // sentences handed to the decoders, for WaitForData
   int HandlerDepth_ = 0;                // host handlers of this component on the stack
   std::int32_t Delay_ = 1000;
+  bool PromptDelivery_ = false;
+  std::uint32_t ReceiveBufferBytes_ = 0;
+  std::uint64_t DroppedBytes_ = 0;
+  // The device of the connection went away and the host has not opened or closed since:
+  // writes raise rather than quietly do nothing.
+  bool PortLost_ = false;
   double Version_ = VersionNumber;
 };
 

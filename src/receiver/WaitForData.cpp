@@ -33,7 +33,12 @@ bool TTavGPSReceiverX::WaitForData(std::int32_t TimeoutMs) {
     if (SentencesDecoded_ != before) break;
     const TLoopTime now = clock.Now();
     if (now >= deadline) break;
-    clock.WaitUntil(std::min(deadline, now + PollPause));
+    // A reader's buffer says when bytes come; a device without one is asked again shortly.
+    if (timer->Streaming())
+      timer->ComHandle()->WaitForInput(
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+    else
+      clock.WaitUntil(std::min(deadline, now + PollPause));
   }
   timer->Suspend(false);
   return SentencesDecoded_ != before;

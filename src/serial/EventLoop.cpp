@@ -18,6 +18,7 @@ class TLoopTimer : public ITimer {
     if (enabled) Loop_.Rearm(e);
     return true;
   }
+  void Trigger() override { Loop_.Trigger(Id_); }
 
  private:
   TEventLoop::TEntry& Entry() { return Loop_.Timers_[Id_]; }
@@ -54,8 +55,12 @@ bool TEventLoop::FireOneDue(TLoopTime now) {
   TEntry& e = due->second;
   e.Due += std::chrono::milliseconds(e.Interval);
   if (e.Due <= now) e.Due = now + std::chrono::milliseconds(e.Interval);
+  return Fire(e);
+}
+
+bool TEventLoop::Fire(TEntry& entry) {
   // A copy: the handler may destroy its timer, and with it the stored function.
-  std::function<void()> handler = e.Handler;
+  std::function<void()> handler = entry.Handler;
   try {
     handler();
   } catch (...) {
@@ -64,9 +69,36 @@ bool TEventLoop::FireOneDue(TLoopTime now) {
   return true;
 }
 
+void TEventLoop::Trigger(std::uint64_t id) {
+  {
+    const std::lock_guard<std::mutex> lock(TriggerMutex_);
+    Triggered_.insert(id);
+  }
+  Clock_.Wake();
+}
+
+bool TEventLoop::FireTriggered() {
+  std::set<std::uint64_t> triggered;
+  {
+    const std::lock_guard<std::mutex> lock(TriggerMutex_);
+    triggered.swap(Triggered_);
+  }
+  bool fired = false;
+  for (const std::uint64_t id : triggered) {
+    // An earlier handler may have destroyed or disabled it.
+    auto it = Timers_.find(id);
+    if (it == Timers_.end()) continue;
+    TEntry& e = it->second;
+    if (!e.Enabled || e.Interval == 0 || !e.Handler) continue;
+    fired = Fire(e) || fired;
+  }
+  return fired;
+}
+
 bool TEventLoop::RunUntil(std::optional<TLoopTime> end) {
   for (;;) {
     if (StopRequested_.exchange(false)) return true;
+    if (FireTriggered()) continue;
     const TLoopTime now = Clock_.Now();
     if (FireOneDue(now)) continue;
     if (end && now >= *end) return false;

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include "serial/Timer.h"
 
@@ -34,6 +36,8 @@ class TEventLoop : public ITimerFactory {
   // stopped.
   bool RunFor(std::chrono::milliseconds duration);
   void Stop();
+  // From any thread: the timer fires at the loop's next turn (TLoopTimer::Trigger).
+  void Trigger(std::uint64_t id);
 
  private:
   friend class TLoopTimer;
@@ -47,12 +51,18 @@ class TEventLoop : public ITimerFactory {
   // Fires the earliest timer due at `now`; false when none is.
   bool FireOneDue(TLoopTime now);
   std::optional<TLoopTime> NextDue() const;
+  // Fires the timers triggered since the last turn that are still enabled; false when none.
+  bool FireTriggered();
+  bool Fire(TEntry& entry);
   void Rearm(TEntry& entry);
 
   ILoopClock& Clock_;
   std::map<std::uint64_t, TEntry> Timers_;
   std::uint64_t NextId_ = 1;
   std::atomic<bool> StopRequested_{false};
+  // The only state other threads touch.
+  std::mutex TriggerMutex_;
+  std::set<std::uint64_t> Triggered_;
 };
 
 }  // namespace tavgps

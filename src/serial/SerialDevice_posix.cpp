@@ -3,17 +3,23 @@
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "base/JoiningThread.h"
 #include "base/PosixHandles.h"
+#include "serial/ReceiveBuffer.h"
 #include "serial/SerialDevice.h"
 
 namespace tavgps {
@@ -26,6 +32,16 @@ constexpr std::uint8_t TwoStopBits = 2;
 bool GetLine(int fd, termios2& t) { return ::ioctl(fd, TCGETS2, &t) == 0; }
 
 std::string ErrorText(int error) { return std::strerror(error); }
+
+// What a tty or pty reports once its device is unplugged or its other side closed; such a
+// device never recovers. EINTR and EAGAIN are the ordinary transient ones; anything else is
+// retried a few times before it counts as a loss.
+bool DeviceGone(int error) {
+  return error == EIO || error == ENXIO || error == ENODEV || error == EBADF || error == EPIPE;
+}
+constexpr int FailuresBeforeLoss = 8;
+constexpr std::chrono::milliseconds PauseAfterFailure(10);
+constexpr std::size_t ReadChunk = 64 * 1024;
 
 // A pseudo-terminal has no modem lines; that is no failure.
 bool SetModemLine(int fd, int line, bool raised) {
@@ -84,7 +100,9 @@ class TPosixSerialDevice : public ISerialDevice {
     return false;
   }
 
-  std::string LastErrorText() const override { return LastErrorText_; }
+  std::string LastErrorText() const override {
+    return Buffer_.LostReason().value_or(LastErrorText_);
+  }
 
  private:
   bool ApplyCommState(const TDCB& dcb) {
@@ -173,23 +191,58 @@ class TPosixSerialDevice : public ISerialDevice {
   }
 
   std::optional<std::uint32_t> BytesWaiting() override {
+    if (!Fd_) return std::nullopt;
+    if (Streaming_) {
+      const std::size_t size = Buffer_.Size();
+      return static_cast<std::uint32_t>(std::min<std::size_t>(size, UINT32_MAX));
+    }
+    // A hung-up line reports nothing waiting, for ever: ask for the hang-up as well.
+    pollfd p{Fd_.Get(), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+        !(p.revents & POLLIN))
+      Buffer_.MarkLost(ErrorText(EIO));
     int waiting = 0;
-    if (!Fd_ || ::ioctl(Fd_.Get(), FIONREAD, &waiting) != 0 || waiting < 0) return std::nullopt;
+    if (::ioctl(Fd_.Get(), FIONREAD, &waiting) != 0 || waiting < 0) {
+      if (DeviceGone(errno)) Buffer_.MarkLost(ErrorText(errno));
+      return std::nullopt;
+    }
     return static_cast<std::uint32_t>(waiting);
   }
 
   std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) override {
     if (!Fd_ || count == 0) return 0;
+    if (Streaming_) return static_cast<std::uint32_t>(Buffer_.Take(buffer, count));
     for (;;) {
       const ssize_t n = ::read(Fd_.Get(), buffer, count);
       if (n >= 0) return static_cast<std::uint32_t>(n);
-      if (errno != EINTR) return 0;
+      if (errno == EINTR) continue;
+      if (DeviceGone(errno)) Buffer_.MarkLost(ErrorText(errno));
+      return 0;
     }
   }
 
+  bool StartReader(std::size_t capacity) override {
+    if (!Fd_) return false;
+    if (Streaming_) return true;
+    Stop_ = TUniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!Stop_) return false;
+    Buffer_.SetCapacity(capacity);
+    Streaming_ = true;
+    Reader_ = TJoiningThread([this] { ReadContinuously(); });
+    return true;
+  }
+  std::uint64_t DroppedBytes() const override { return Buffer_.Dropped(); }
+  void SetArrivalNotice(std::function<void()> notice) override {
+    Buffer_.SetNotice(std::move(notice));
+  }
+  bool WaitForInput(std::chrono::milliseconds timeout) override {
+    return Streaming_ && Buffer_.WaitForInput(timeout);
+  }
+  bool Lost() const override { return Buffer_.LostReason().has_value(); }
+
   // Bounded as a Windows write with these time-outs: multiplier per byte plus the constant.
   std::uint32_t Write(const std::uint8_t* data, std::uint32_t count) override {
-    if (!Fd_) return 0;
+    if (!Fd_ || Lost()) return 0;
     using Clock = std::chrono::steady_clock;
     const auto limit = std::chrono::milliseconds(
         static_cast<std::uint64_t>(Timeouts_.WriteTotalTimeoutMultiplier) * count +
@@ -208,6 +261,7 @@ class TPosixSerialDevice : public ISerialDevice {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
         error = errno;
+        if (DeviceGone(error)) Buffer_.MarkLost(ErrorText(error));
         break;
       }
       int timeout = -1;
@@ -228,11 +282,20 @@ class TPosixSerialDevice : public ISerialDevice {
   }
 
   void Purge() override {
-    if (Fd_) ::ioctl(Fd_.Get(), TCFLSH, TCIOFLUSH);
+    if (!Fd_) return;
+    ::ioctl(Fd_.Get(), TCFLSH, TCIOFLUSH);
+    Buffer_.Clear();
   }
 
   void Close() override {
     if (!Fd_) return;
+    if (Streaming_) {
+      const std::uint64_t one = 1;
+      const ssize_t written = ::write(Stop_.Get(), &one, sizeof one);
+      static_cast<void>(written);
+      Reader_.Join();
+      Streaming_ = false;
+    }
     // Exclusive mode stays on the tty while anyone else holds it open; give it back.
     ::ioctl(Fd_.Get(), TIOCNXCL);
     ::flock(Fd_.Get(), LOCK_UN);
@@ -240,9 +303,51 @@ class TPosixSerialDevice : public ISerialDevice {
   }
 
  private:
+  // The reader's thread: blocks in poll() until bytes, a hang-up or the stop signal come.
+  void ReadContinuously() {
+    std::vector<std::uint8_t> chunk(ReadChunk);
+    int failures = 0;
+    const auto failed = [&](int error) {
+      if (DeviceGone(error) || ++failures >= FailuresBeforeLoss) {
+        Buffer_.MarkLost(ErrorText(error));
+        return true;
+      }
+      std::this_thread::sleep_for(PauseAfterFailure);
+      return false;
+    };
+    for (;;) {
+      pollfd p[2] = {{Fd_.Get(), POLLIN, 0}, {Stop_.Get(), POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        if (failed(errno)) return;
+        continue;
+      }
+      if (p[1].revents != 0) return;
+      if (p[0].revents & POLLNVAL) {
+        Buffer_.MarkLost(ErrorText(EBADF));
+        return;
+      }
+      const ssize_t n = ::read(Fd_.Get(), chunk.data(), chunk.size());
+      if (n > 0) {
+        Buffer_.Append(chunk.data(), static_cast<std::size_t>(n));
+        failures = 0;
+        continue;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+      // A tty hang-up reads as the end of the file.
+      const int error = n < 0 ? errno : (p[0].revents & (POLLHUP | POLLERR)) ? EIO : EAGAIN;
+      if (failed(error)) return;
+    }
+  }
+
   TUniqueFd Fd_;
   TCommTimeouts Timeouts_;
   std::string LastErrorText_;
+  // The reader's buffer, and the loss of the device whether a reader runs or not.
+  TReceiveBuffer Buffer_;
+  TUniqueFd Stop_;
+  bool Streaming_ = false;
+  TJoiningThread Reader_;
 };
 
 }  // namespace

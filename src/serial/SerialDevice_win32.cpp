@@ -1,10 +1,14 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "base/JoiningThread.h"
 #include "base/Win32Handles.h"
+#include "serial/ReceiveBuffer.h"
 #include "serial/SerialDevice.h"
 #include "serial/Win32Dcb.h"
 
@@ -30,10 +34,60 @@ std::string ErrorText(DWORD error) {
 
 void ReleaseClaim(TUniqueHandle& claim);
 
+// What a serial port reports once its device is removed, or under Wine once the pty behind it
+// hung up (ReadFile: ERROR_BROKEN_PIPE; status queries and writes then: ERROR_NOT_READY). Such
+// a device never recovers. ERROR_IO_PENDING and a single time-out are ordinary; any other error,
+// ERROR_OPERATION_ABORTED included (a purge causes it too), is retried a few times first.
+bool DeviceGone(DWORD error) {
+  switch (error) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NOT_READY:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_COMMAND:
+    case ERROR_DEVICE_REMOVED:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_INVALID_HANDLE:
+    case ERROR_GEN_FAILURE:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_HANDLE_EOF:
+      return true;
+    default:
+      return false;
+  }
+}
+constexpr int FailuresBeforeLoss = 8;
+constexpr DWORD PauseAfterFailureMs = 10;
+constexpr DWORD ReadChunk = 64 * 1024;
+// The reader's read returns once the line has been quiet this long after a byte; with no total
+// time-out it waits for the first byte as long as it takes.
+constexpr DWORD ReaderIntervalMs = 2;
+
+struct TTransfer {
+  bool Ok;
+  DWORD Count;
+  DWORD Error;
+};
+
+// One overlapped transfer, waited for on the calling thread.
+TTransfer WaitedTransfer(HANDLE h, HANDLE event, bool write, void* data, DWORD count) {
+  OVERLAPPED ov{};
+  ov.hEvent = event;
+  ::ResetEvent(event);
+  DWORD n = 0;
+  BOOL ok = write ? ::WriteFile(h, data, count, &n, &ov) : ::ReadFile(h, data, count, &n, &ov);
+  if (!ok && ::GetLastError() == ERROR_IO_PENDING) ok = ::GetOverlappedResult(h, &ov, &n, TRUE);
+  return {ok != FALSE, n, ok ? 0 : ::GetLastError()};
+}
+
+// The handle is opened for overlapped I/O so that the reader's pending read never holds up a
+// write or a status query of the owning thread; the owning thread's own transfers wait for
+// their completion, as synchronous ones would.
 class TWin32SerialDevice : public ISerialDevice {
  public:
   TWin32SerialDevice(TUniqueFileHandle h, TUniqueHandle claim)
-      : Handle_(std::move(h)), Claim_(std::move(claim)) {}
+      : Handle_(std::move(h)),
+        Claim_(std::move(claim)),
+        IoEvent_(::CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
   // The claim goes only after the handle.
   ~TWin32SerialDevice() override { Close(); }
 
@@ -52,51 +106,176 @@ class TWin32SerialDevice : public ISerialDevice {
     return false;
   }
   bool SetupComm(std::uint32_t inQueue, std::uint32_t outQueue) override {
+    OutQueue_ = outQueue;
     return Handle_ && ::SetupComm(Handle_.Get(), inQueue, outQueue);
   }
   bool SetCommTimeouts(const TCommTimeouts& t) override {
-    COMMTIMEOUTS native{t.ReadIntervalTimeout, t.ReadTotalTimeoutMultiplier,
-                        t.ReadTotalTimeoutConstant, t.WriteTotalTimeoutMultiplier,
-                        t.WriteTotalTimeoutConstant};
-    return Handle_ && ::SetCommTimeouts(Handle_.Get(), &native);
+    Timeouts_ = t;
+    return ApplyTimeouts();
   }
   std::optional<std::uint32_t> BytesWaiting() override {
+    if (!Handle_) return std::nullopt;
+    if (Streaming_) return static_cast<std::uint32_t>(Buffer_.Size());
     DWORD errors = 0;
     COMSTAT status{};
-    if (!Handle_ || !::ClearCommError(Handle_.Get(), &errors, &status)) return std::nullopt;
+    if (!::ClearCommError(Handle_.Get(), &errors, &status)) {
+      NoteFailure(::GetLastError());
+      return std::nullopt;
+    }
     return status.cbInQue;
   }
   // Only the number read counts, not the call's result.
   std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) override {
-    DWORD read = 0;
-    if (Handle_) ::ReadFile(Handle_.Get(), buffer, count, &read, nullptr);
-    return read;
+    if (!Handle_ || count == 0) return 0;
+    if (Streaming_) return static_cast<std::uint32_t>(Buffer_.Take(buffer, count));
+    const TTransfer t = WaitedTransfer(Handle_.Get(), IoEvent_.Get(), false, buffer, count);
+    if (!t.Ok) NoteFailure(t.Error);
+    return t.Count;
   }
   // A write cut short by the time-outs succeeds with fewer bytes; that is a time-out too.
   std::uint32_t Write(const std::uint8_t* data, std::uint32_t count) override {
-    DWORD written = 0;
-    if (!Handle_) return 0;
-    if (!::WriteFile(Handle_.Get(), data, count, &written, nullptr)) {
-      LastErrorText_ = ErrorText(::GetLastError());
-    } else if (written < count) {
+    if (!Handle_ || Lost()) return 0;
+    const TTransfer t = WaitedTransfer(Handle_.Get(), IoEvent_.Get(), true,
+                                       const_cast<std::uint8_t*>(data), count);
+    if (!t.Ok) {
+      LastErrorText_ = ErrorText(t.Error);
+      NoteFailure(t.Error);
+    } else if (t.Count < count) {
       LastErrorText_ = ErrorText(ERROR_TIMEOUT);
     }
-    return written;
+    return t.Count;
   }
-  std::string LastErrorText() const override { return LastErrorText_; }
+  std::string LastErrorText() const override {
+    return Buffer_.LostReason().value_or(LastErrorText_);
+  }
   void Purge() override {
-    if (Handle_)
-      ::PurgeComm(Handle_.Get(), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    if (!Handle_) return;
+    ::PurgeComm(Handle_.Get(), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+    Buffer_.Clear();
   }
   void Close() override {
+    if (Streaming_) {
+      ::SetEvent(Stop_.Get());
+      Reader_.Join();
+      Streaming_ = false;
+    }
     Handle_.Reset();
     ReleaseClaim(Claim_);
   }
 
+  // The driver's queue is sized like the buffer, so that a reader held up for a while (a busy
+  // machine) loses nothing either.
+  bool StartReader(std::size_t capacity) override {
+    if (!Handle_ || !IoEvent_) return false;
+    if (Streaming_) return true;
+    Stop_ = TUniqueHandle(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    ReadEvent_ = TUniqueHandle(::CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!Stop_ || !ReadEvent_) return false;
+    const DWORD queue = static_cast<DWORD>(std::min<std::size_t>(capacity, 16u << 20));
+    ::SetupComm(Handle_.Get(), std::max<DWORD>(queue, 4096), OutQueue_);
+    Buffer_.SetCapacity(capacity);
+    Streaming_ = true;
+    ApplyTimeouts();
+    Reader_ = TJoiningThread([this] { ReadContinuously(); });
+    return true;
+  }
+  std::uint64_t DroppedBytes() const override { return Buffer_.Dropped(); }
+  void SetArrivalNotice(std::function<void()> notice) override {
+    Buffer_.SetNotice(std::move(notice));
+  }
+  bool WaitForInput(std::chrono::milliseconds timeout) override {
+    return Streaming_ && Buffer_.WaitForInput(timeout);
+  }
+  bool Lost() const override { return Buffer_.LostReason().has_value(); }
+
  private:
+  // The reader's own read time-outs replace the caller's; the write ones stay.
+  bool ApplyTimeouts() {
+    if (!Handle_) return false;
+    const TCommTimeouts& t = Timeouts_;
+    COMMTIMEOUTS native{t.ReadIntervalTimeout, t.ReadTotalTimeoutMultiplier,
+                        t.ReadTotalTimeoutConstant, t.WriteTotalTimeoutMultiplier,
+                        t.WriteTotalTimeoutConstant};
+    if (Streaming_) {
+      native.ReadIntervalTimeout = ReaderIntervalMs;
+      native.ReadTotalTimeoutMultiplier = 0;
+      native.ReadTotalTimeoutConstant = 0;
+    }
+    return ::SetCommTimeouts(Handle_.Get(), &native) != FALSE;
+  }
+
+  void NoteFailure(DWORD error) {
+    if (DeviceGone(error)) Buffer_.MarkLost(ErrorText(error));
+  }
+
+  bool Stopping() const { return ::WaitForSingleObject(Stop_.Get(), 0) == WAIT_OBJECT_0; }
+
+  // The reader's thread: one overlapped read at a time, waited for together with the stop
+  // signal.
+  void ReadContinuously() {
+    const HANDLE h = Handle_.Get();
+    std::vector<std::uint8_t> chunk(ReadChunk);
+    int failures = 0;
+    for (;;) {
+      OVERLAPPED ov{};
+      ov.hEvent = ReadEvent_.Get();
+      ::ResetEvent(ov.hEvent);
+      DWORD n = 0;
+      BOOL ok = ::ReadFile(h, chunk.data(), ReadChunk, &n, &ov);
+      DWORD error = ok ? 0 : ::GetLastError();
+      if (!ok && error == ERROR_IO_PENDING) {
+        const HANDLE waits[2] = {ov.hEvent, Stop_.Get()};
+        if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+          // The read must be over before its record and buffer go.
+          ::CancelIo(h);
+          ::GetOverlappedResult(h, &ov, &n, TRUE);
+          return;
+        }
+        ok = ::GetOverlappedResult(h, &ov, &n, FALSE);
+        error = ok ? 0 : ::GetLastError();
+      }
+      if (ok) {
+        failures = 0;
+        if (n > 0) {
+          Buffer_.Append(chunk.data(), n);
+        } else if (Stopping()) {
+          return;
+        } else {
+          ::Sleep(PauseAfterFailureMs);  // a read that came back empty; not a failure
+        }
+        continue;
+      }
+      if (Stopping()) return;
+      if (DeviceGone(error) || ++failures >= FailuresBeforeLoss) {
+        Buffer_.MarkLost(ErrorText(error));
+        return;
+      }
+      // A device whose status cannot be read either is gone.
+      DWORD errors = 0;
+      COMSTAT status{};
+      if (!::ClearCommError(h, &errors, &status)) {
+        const DWORD statusError = ::GetLastError();
+        if (DeviceGone(statusError)) {
+          Buffer_.MarkLost(ErrorText(statusError));
+          return;
+        }
+      }
+      ::Sleep(PauseAfterFailureMs);
+    }
+  }
+
   TUniqueFileHandle Handle_;
   TUniqueHandle Claim_;
+  TUniqueHandle IoEvent_;  // the owning thread's transfers
   std::string LastErrorText_;
+  TCommTimeouts Timeouts_;
+  std::uint32_t OutQueue_ = 4096;
+  // The reader's buffer, and the loss of the device whether a reader runs or not.
+  TReceiveBuffer Buffer_;
+  TUniqueHandle Stop_;
+  TUniqueHandle ReadEvent_;
+  bool Streaming_ = false;
+  TJoiningThread Reader_;
 };
 
 // Wine does not apply the sharing mode to character devices: two CreateFileA of a pty-backed
@@ -208,7 +387,7 @@ TDCB FromWin32Dcb(const DCB& n) {
   return d;
 }
 
-// Exclusive (no sharing), existing device, synchronous.
+// Exclusive (no sharing), existing device; overlapped for the reader (see TWin32SerialDevice).
 std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string& path,
                                                               std::string* errorText) {
   const auto fail = [errorText](DWORD error) -> std::unique_ptr<ISerialDevice> {
@@ -219,7 +398,7 @@ std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string&
   TClaim claim = ClaimDevice(path);
   if (claim.Refused) return fail(ERROR_ACCESS_DENIED);  // what Windows says of a held port
   TUniqueFileHandle h(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr));
+                                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr));
   if (!h) {
     const DWORD error = ::GetLastError();
     ReleaseClaim(claim.Handle);

@@ -17,6 +17,10 @@ class ITimer {
   // Enabling starts a full interval afresh; disabling stops further calls at once. False when
   // the platform could not arm the timer.
   virtual bool SetEnabled(bool enabled) = 0;
+  // From any thread: one call of the handler as soon as the owning thread dispatches, if the
+  // timer is enabled then. Triggers that come before that call make no more calls. A timer
+  // that cannot be woken from elsewhere (a test's) ignores it and fires on its interval only.
+  virtual void Trigger() {}
 };
 // Every implementation lets a handler destroy its own timer: the dispatch then touches nothing
 // of it once the handler has returned.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr char WindowClassName[] = "TavGPSPollTimer";
 constexpr UINT_PTR TimerId = 1;
+// Posted by Trigger; private to the timer's own window class.
+constexpr UINT TriggerMessage = WM_APP + 1;
 
 HINSTANCE ThisModule() {
   HMODULE module = nullptr;
@@ -58,6 +60,13 @@ class TWin32Timer : public ITimer {
     if (Window_.Get()) ::KillTimer(Window_.Get(), TimerId);
     return true;
   }
+  // The window lives as long as the timer, and its owner stops every triggering thread before
+  // destroying it, so reading the handle from another thread is safe. A pending trigger is
+  // not posted twice.
+  void Trigger() override {
+    if (Window_.Get() != nullptr && !TriggerPending_.exchange(true))
+      ::PostMessageA(Window_.Get(), TriggerMessage, 0, 0);
+  }
 
  private:
   // As the platform's timer component: no timer at all for interval 0.
@@ -82,9 +91,11 @@ class TWin32Timer : public ITimer {
   }
 
   static LRESULT CALLBACK WindowProc(HWND h, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_TIMER && wp == TimerId) {
-      if (auto* timer = reinterpret_cast<TWin32Timer*>(::GetWindowLongPtrA(h, GWLP_USERDATA)))
+    if ((message == WM_TIMER && wp == TimerId) || message == TriggerMessage) {
+      if (auto* timer = reinterpret_cast<TWin32Timer*>(::GetWindowLongPtrA(h, GWLP_USERDATA))) {
+        if (message == TriggerMessage) timer->TriggerPending_ = false;
         timer->Fire();
+      }
       return 0;
     }
     return ::DefWindowProcA(h, message, wp, lp);
@@ -94,6 +105,7 @@ class TWin32Timer : public ITimer {
   std::uint32_t Interval_ = 0;
   bool Enabled_ = false;
   std::function<void()> Handler_;
+  std::atomic<bool> TriggerPending_{false};
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "support/ManualClock.h"
 
 namespace tavgps::test {
@@ -86,6 +88,51 @@ TEST(EventLoop, AnErrorInAHandlerDoesNotLeaveTheLoop) {
   timer->SetEnabled(true);
   EXPECT_NO_THROW(rig.Loop.RunFor(30ms));
   EXPECT_EQ(calls, 3);
+}
+
+// A trigger is one call at the loop's next turn, without waiting for the interval; several
+// before that turn are one call, and a disabled or destroyed timer takes none.
+TEST(EventLoop, TriggerFiresAtTheNextTurnOnceAndOnlyWhileEnabled) {
+  TLoopRig rig;
+  auto timer = rig.Loop.CreateTimer();
+  auto gone = rig.Loop.CreateTimer();
+  std::vector<long long> at;
+  int goneCalls = 0;
+  timer->SetInterval(1000);
+  timer->SetHandler([&] { at.push_back(rig.Elapsed()); });
+  gone->SetInterval(1000);
+  gone->SetHandler([&] { ++goneCalls; });
+  timer->SetEnabled(true);
+  gone->SetEnabled(true);
+  rig.Clock.Advance(100ms);
+  timer->Trigger();
+  timer->Trigger();
+  gone->Trigger();
+  gone.reset();
+  rig.Loop.RunFor(0ms);
+  EXPECT_EQ(at, (std::vector<long long>{100}));
+  timer->SetEnabled(false);
+  timer->Trigger();
+  rig.Loop.RunFor(0ms);
+  EXPECT_EQ(at.size(), 1u);
+  EXPECT_EQ(goneCalls, 0);
+}
+
+// From another thread, a trigger wakes a loop that would otherwise sleep for an hour.
+TEST(SystemTimers, ATriggerFromAnotherThreadWakesTheLoop) {
+  TSystemTimers timers;
+  auto timer = timers.CreateTimer();
+  int calls = 0;
+  timer->SetInterval(3600 * 1000);
+  timer->SetHandler([&] {
+    ++calls;
+    timers.Stop();
+  });
+  timer->SetEnabled(true);
+  std::thread other([&] { timer->Trigger(); });
+  EXPECT_TRUE(timers.RunFor(std::chrono::seconds(20)));
+  other.join();
+  EXPECT_EQ(calls, 1);
 }
 
 // The real clock: the loop waits and Stop ends it; bounded so that a fault cannot hang.

@@ -6,6 +6,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "base/PosixHandles.h"
 #include "receiver/TavGPSReceiverX.h"
 #include "support/ErrorText.h"
@@ -62,6 +64,18 @@ struct TPtyRig {
     Receiver->SetPort(spCOM1);
   }
   TTavGPSReceiverX& R() { return *Receiver; }
+  // The port's reader takes the bytes off the line on a thread of its own: poll (on the manual
+  // clock) until they have reached the component, for at most five seconds of real time.
+  bool PollUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      Loop.RunFor(std::chrono::milliseconds(Receiver->Delay()));
+      if (!done()) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 10);
+      }
+    }
+    return done();
+  }
 };
 
 using test::ErrorOf;
@@ -304,6 +318,38 @@ TEST(PosixDevice, StatusReadAndPurge) {
   EXPECT_EQ(device->Write(buffer, 1), 0u);
 }
 
+// With a reader the line is drained into the buffer at once: status and reads serve the buffer,
+// the oldest bytes go when it is full, a purge empties it, and a hang-up makes the device lost.
+TEST(PosixDevice, AReaderDrainsTheLineIntoItsBoundedBuffer) {
+  TPty pty;
+  auto device = TSystemSerialPorts::OpenDevice(pty.Path);
+  ASSERT_NE(device, nullptr);
+  ASSERT_TRUE(SetLine8N1(*device));
+  ASSERT_TRUE(device->StartReader(8));
+  EXPECT_FALSE(device->WaitForInput(std::chrono::milliseconds(0)));
+  pty.Send("0123456789ABCDEF");
+  for (int i = 0; i < 2000 && device->DroppedBytes() + device->BytesWaiting().value_or(0) < 16;
+       ++i) {
+    pollfd none{-1, 0, 0};
+    ::poll(&none, 0, 5);
+  }
+  EXPECT_EQ(device->BytesWaiting(), 8u);
+  EXPECT_EQ(device->DroppedBytes(), 8u);
+  std::uint8_t buffer[32];
+  EXPECT_EQ(device->Read(buffer, 3), 3u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "89A");
+  device->Purge();
+  EXPECT_EQ(device->BytesWaiting(), 0u);
+  EXPECT_FALSE(device->Lost());
+  pty.Master.Reset();
+  EXPECT_TRUE(device->WaitForInput(std::chrono::seconds(20)));
+  EXPECT_TRUE(device->Lost());
+  EXPECT_EQ(device->LastErrorText(), "Input/output error");
+  EXPECT_EQ(device->Write(buffer, 1), 0u);
+  device->Close();
+  EXPECT_EQ(device->BytesWaiting(), std::nullopt);
+}
+
 TEST(PosixDevice, AWriteNobodyReadsEndsAtTheTimeOut) {
   TPty pty;
   auto device = TSystemSerialPorts::OpenDevice(pty.Path);
@@ -328,8 +374,7 @@ TEST(PosixEndToEnd, PollsDecodesAndUploads) {
   ASSERT_EQ(rig.R().IsConnected(), spCOM1);
   const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
   rig.Pty.Send(gga);
-  ASSERT_TRUE(rig.Pty.WaitReadable(static_cast<int>(gga.size())));
-  rig.Loop.RunFor(1000ms);
+  ASSERT_TRUE(rig.PollUntil([&] { return !rig.R().GetRawData().empty(); }));
   EXPECT_EQ(rig.R().GetRawData(), gga);
   EXPECT_EQ(rig.R().GetLatitudeDegree(), 48);
   EXPECT_EQ(rig.R().GetLatitudeMinute(), 7);
@@ -345,9 +390,14 @@ TEST(PosixEndToEnd, PollsDecodesAndUploads) {
   EXPECT_EQ(rig.Pty.Receive(1), "\n");
 
   rig.Pty.Send("$GPGGA,unfinished");
-  ASSERT_TRUE(rig.Pty.WaitReadable(17));
-  rig.R().Close();  // purged: the next connection does not see these bytes
-  EXPECT_EQ(events, (std::vector<std::string>{"connect", "receive", "disconnect"}));
+  rig.R().Close();  // purged, from the driver or the reader: the next connection sees nothing
+  rig.R().Open();
+  rig.Pty.Send("after");
+  ASSERT_TRUE(rig.PollUntil([&] { return rig.R().GetRawData() != gga; }));
+  EXPECT_EQ(rig.R().GetRawData(), "after");
+  rig.R().Close();
+  EXPECT_EQ(events, (std::vector<std::string>{"connect", "receive", "disconnect", "connect",
+                                              "receive", "disconnect"}));
   int waiting = -1;
   ::ioctl(rig.Pty.Slave.Get(), FIONREAD, &waiting);
   EXPECT_EQ(waiting, 0);

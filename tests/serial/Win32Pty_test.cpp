@@ -6,11 +6,16 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "receiver/TavGPSReceiverX.h"
 #include "support/ErrorText.h"
 #include "support/Line8N1.h"
+#include "support/SentenceLines.h"
 
 namespace tavgps::test {
 namespace {
@@ -31,6 +36,23 @@ TPair PortsFromHarness() {
 }
 
 using test::ErrorOf;
+
+// A GGA whose altitude is its number (from 1: the altitude before a fix is 0), so that every
+// sentence decoded raises an altitude change.
+std::string Numbered(int n) {
+  return Line("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + std::to_string(n) +
+              ",M,46.9,M,,");
+}
+
+std::string RestOfEpoch() {
+  return Line("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W") +
+         Line("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K") +
+         Line("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
+         Line("$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00") +
+         Line("$GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00") +
+         Line("$GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,00") +
+         Line("$GPGLL,4916.45,N,12311.12,W,225444,A") + Line("$GPZDA,201530.00,04,07,2002,00,00");
+}
 
 class Win32PtyTest : public ::testing::Test {
  protected:
@@ -155,6 +177,27 @@ TEST_F(Win32PtyTest, EverySpeedAndTheModemLinesAreTaken) {
   EXPECT_EQ(R().IsConnected(), Port);
 }
 
+// Each reconfiguration may abort the reader's pending read; that is no loss of the device.
+TEST_F(Win32PtyTest, ReconfiguringWhileTheReaderWaitsKeepsTheConnection) {
+  std::string received;
+  R().OnReceive = [&](TTavGPSReceiverX& r) {
+    received += r.GetRawData();
+    if (received.find("\r\n") != std::string::npos) Timers->Stop();
+  };
+  R().SetDelay(20);
+  R().Open();
+  ASSERT_EQ(R().IsConnected(), Port);
+  for (int round = 0; round < 3; ++round) {
+    for (unsigned i = 0; i < 17; ++i) R().SetBaudRate(static_cast<TBaudRate>(i));
+    Timers->RunFor(50ms);
+  }
+  ASSERT_EQ(R().IsConnected(), Port) << R().LastErrorText();
+  Send(Numbered(5));
+  EXPECT_TRUE(Timers->RunFor(20s));
+  EXPECT_EQ(received, Numbered(5));
+  EXPECT_EQ(R().IsConnected(), Port);
+}
+
 TEST_F(Win32PtyTest, APortThatDoesNotExistCannotBeConnected) {
   R().SetPort(spCOM(9));
   EXPECT_EQ(ErrorOf([&] { R().Open(); }), "Cannot connect to COM9.");
@@ -211,6 +254,113 @@ TEST_F(Win32PtyTest, CloseReleasesThePort) {
   auto device = TSystemSerialPorts::OpenDevice("\\\\.\\" + Pair.Component);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->BytesWaiting(), 0u);
+}
+
+struct TStreamCase {
+  const char* Name;
+  std::size_t BytesPerSecond;
+  int EpochsPerSecond;  // 0: numbered sentences back to back
+};
+
+class Win32PtyStream : public Win32PtyTest, public testing::WithParamInterface<TStreamCase> {};
+
+// The writer keeps the rate by the clock for 20 s; every sentence must be decoded in order at
+// Delay 1000, and the line must not have held the writer back (a component that fell behind
+// would fill the queues and stall it).
+TEST_P(Win32PtyStream, EverySentenceIsDecodedInOrderAtTheDefaultDelay) {
+  using Clock = std::chrono::steady_clock;
+  const TStreamCase c = GetParam();
+  constexpr auto Duration = 20s;
+  R().SetBaudRate(br921600);
+  std::vector<int> decoded;
+  R().OnAltitudeChange = [&](TTavGPSReceiverX&, double value) {
+    decoded.push_back(static_cast<int>(value));
+  };
+  R().Open();
+  ASSERT_EQ(R().IsConnected(), Port);
+  ASSERT_EQ(R().Delay(), 1000);
+  std::atomic<int> last{-1};
+  std::atomic<std::size_t> behind{0};
+  std::thread writer([&] {
+    const Clock::time_point start = Clock::now();
+    std::size_t sent = 0;
+    int n = 1;
+    const std::string rest = c.EpochsPerSecond > 0 ? RestOfEpoch() : std::string();
+    std::size_t due = 0;
+    while (Clock::now() - start < Duration) {
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      due = static_cast<std::size_t>(seconds * static_cast<double>(c.BytesPerSecond));
+      std::string pending;
+      if (c.EpochsPerSecond > 0) {
+        const auto epochs = static_cast<int>(seconds * c.EpochsPerSecond);
+        while (n <= epochs + 1) pending += Numbered(n++) + rest;
+      } else {
+        while (sent + pending.size() < due) pending += Numbered(n++);
+      }
+      if (!pending.empty()) {
+        Other->Write(reinterpret_cast<const std::uint8_t*>(pending.data()),
+                     static_cast<std::uint32_t>(pending.size()));
+        sent += pending.size();
+      }
+      ::Sleep(5);
+    }
+    if (c.EpochsPerSecond == 0 && due > sent) behind = due - sent;
+    last = n - 1;
+  });
+  const Clock::time_point bound = Clock::now() + Duration + 3s;
+  while (Clock::now() < bound) {
+    if (last >= 1 && !decoded.empty() && decoded.back() == last) break;
+    Timers->RunFor(100ms);
+  }
+  writer.join();
+  EXPECT_LE(behind, c.BytesPerSecond) << c.Name << ": the line held the writer back";
+  ASSERT_GE(last, 1) << c.Name;
+  ASSERT_EQ(decoded.size(), static_cast<std::size_t>(last)) << c.Name;
+  for (int i = 1; i <= last; ++i)
+    ASSERT_EQ(decoded[static_cast<std::size_t>(i - 1)], i) << c.Name;
+  EXPECT_EQ(R().DroppedBytes(), 0u) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, Win32PtyStream,
+    testing::Values(TStreamCase{"921600 baud", 92160, 0},
+                    TStreamCase{"10 Hz receiver, full mix", 5400, 10}),
+    [](const testing::TestParamInfo<TStreamCase>& info) {
+      return info.param.EpochsPerSecond > 0 ? std::string("TenHertzFullMix")
+                                            : std::string("At921600Baud");
+    });
+
+// The harness stops socat when the file named in TAVGPS_TEST_HANGUP_FILE appears: both ptys
+// hang up, as an unplugged adapter does.
+TEST_F(Win32PtyTest, TheOtherSideClosingReleasesThePortWithinOneDelay) {
+  const char* hangup = std::getenv("TAVGPS_TEST_HANGUP_FILE");
+  if (hangup == nullptr) GTEST_SKIP() << "needs the harness's hang-up (TAVGPS_PTY_HANGUP=1)";
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::string> events;
+  Clock::time_point disconnected{};
+  R().OnReceive = [&](TTavGPSReceiverX&) { events.push_back("receive"); };
+  R().OnDisconnect = [&](TTavGPSReceiverX& r, TCommPort port) {
+    events.push_back("disconnect " + TTavGPSReceiverX::CommPortToString(port));
+    EXPECT_EQ(r.GetAltitude(), 7);
+    disconnected = Clock::now();
+    Timers->Stop();
+  };
+  R().Open();
+  ASSERT_EQ(R().IsConnected(), Port);
+  Send(Numbered(7));
+  Timers->RunFor(1100ms);
+  ASSERT_EQ(events, (std::vector<std::string>{"receive"}));
+  const Clock::time_point closed = Clock::now();
+  std::ofstream(hangup) << "now\n";
+  ASSERT_TRUE(Timers->RunFor(3000ms)) << "no OnDisconnect";
+  // The harness takes up to a few tens of milliseconds to notice the file.
+  EXPECT_LE(disconnected - closed, 1300ms);
+  EXPECT_EQ(events, (std::vector<std::string>{"receive", "disconnect " + Pair.Component}));
+  EXPECT_EQ(R().IsConnected(), spNone);
+  EXPECT_FALSE(R().LastErrorText().empty());
+  std::printf("reason given: %s\n", R().LastErrorText().c_str());
+  EXPECT_EQ(ErrorOf([&] { R().SendByte(1); }), Pair.Component + " is not open.");
+  EXPECT_EQ(ErrorOf([&] { R().SendString("x"); }), Pair.Component + " is not open.");
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine with COM5 and COM6 of the prefix linked to the two ends
 # of a fresh pseudo-terminal pair (socat), and COM9 absent. Needs WINEPREFIX (scripts/wine-env.sh).
+# Further arguments go to the program. With TAVGPS_PTY_HANGUP=1 the program may hang the pair
+# up: it names a file in TAVGPS_TEST_HANGUP_FILE, and once that file exists socat is stopped,
+# which closes the other side of both ptys.
 set -euo pipefail
 exe=$1
+shift
 : "${WINEPREFIX:?source scripts/wine-env.sh first}"
 dosdevices="$WINEPREFIX/dosdevices"
 mkdir -p "$dosdevices"
@@ -30,4 +34,10 @@ done
 ln -sfn "$(readlink -f "$dir/a")" "$dosdevices/com5"
 ln -sfn "$(readlink -f "$dir/b")" "$dosdevices/com6"
 rm -f "$dosdevices/com9"
-TAVGPS_TEST_PORTS=COM5,COM6 WINEDEBUG=-all wine "$exe" </dev/null
+if [ "${TAVGPS_PTY_HANGUP:-0}" = 1 ]; then
+  hangup="$dir/hangup"
+  export TAVGPS_TEST_HANGUP_FILE="Z:${hangup//\//\\}"
+  ( while [ ! -e "$hangup" ]; do sleep 0.02; done; kill "$socat_pid" ) &
+  holders+=($!)
+fi
+TAVGPS_TEST_PORTS=COM5,COM6 WINEDEBUG=-all wine "$exe" "$@" </dev/null

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "serial/ReceiveBuffer.h"
 #include "serial/SerialDevice.h"
 
 namespace tavgps::test {
@@ -32,6 +33,20 @@ struct TFakeLine {
   int StatusQueries = 0;
   bool Held = false;                 // an open device exists
   std::string ErrorText;             // what the device says of a failed write or configuration
+  // A device with a reader: StartReader makes its buffer, of the size asked, and the test plays
+  // the reader's thread with Arrive (the arrival notice then runs on the test's thread).
+  bool Streams = false;
+  std::shared_ptr<TReceiveBuffer> Reader;
+  std::size_t ReaderCapacity = 0;
+  std::optional<std::string> LostReason;    // the device is gone, for this reason
+  std::optional<std::string> LoseOnWrite;   // the next write finds it gone, for this reason
+  void Arrive(const std::string& bytes) {
+    Reader->Append(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  }
+  void Lose(const std::string& reason) {
+    LostReason = reason;
+    if (Reader) Reader->MarkLost(reason);
+  }
   std::function<void(TFakeLine&)> OnStatusQuery;  // lets bytes arrive as time goes on
 };
 
@@ -62,10 +77,12 @@ class TFakeDevice : public ISerialDevice {
     ++L->StatusQueries;
     if (L->OnStatusQuery) L->OnStatusQuery(*L);
     if (L->FailStatus) return std::nullopt;
+    if (L->Reader) return static_cast<std::uint32_t>(L->Reader->Size());
     return static_cast<std::uint32_t>(L->Input.size());
   }
   std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) override {
     Log("Read " + std::to_string(count));
+    if (L->Reader) return static_cast<std::uint32_t>(L->Reader->Take(buffer, count));
     std::uint32_t n = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(L->Input.size()));
     if (L->ReadLimit) n = std::min(n, *L->ReadLimit);
     std::memcpy(buffer, L->Input.data(), n);
@@ -74,12 +91,32 @@ class TFakeDevice : public ISerialDevice {
   }
   std::uint32_t Write(const std::uint8_t* data, std::uint32_t count) override {
     Log("Write " + std::to_string(count));
+    if (L->LoseOnWrite) {
+      L->Lose(*L->LoseOnWrite);
+      L->LoseOnWrite.reset();
+    }
+    if (L->LostReason) return 0;
     std::uint32_t n = L->WriteLimit ? std::min(count, *L->WriteLimit) : count;
     L->Output.append(reinterpret_cast<const char*>(data), n);
     return n;
   }
-  void Purge() override { Log("Purge"); }
-  std::string LastErrorText() const override { return L->ErrorText; }
+  void Purge() override {
+    Log("Purge");
+    if (L->Reader) L->Reader->Clear();
+  }
+  std::string LastErrorText() const override { return L->LostReason.value_or(L->ErrorText); }
+  bool StartReader(std::size_t capacity) override {
+    if (!L->Streams) return false;
+    Log("StartReader " + std::to_string(capacity));
+    L->ReaderCapacity = capacity;
+    L->Reader = std::make_shared<TReceiveBuffer>(capacity);
+    return true;
+  }
+  std::uint64_t DroppedBytes() const override { return L->Reader ? L->Reader->Dropped() : 0; }
+  void SetArrivalNotice(std::function<void()> notice) override {
+    if (L->Reader) L->Reader->SetNotice(std::move(notice));
+  }
+  bool Lost() const override { return L->LostReason.has_value(); }
   void Close() override {
     if (closed_) return;
     closed_ = true;

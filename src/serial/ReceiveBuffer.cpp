@@ -1,0 +1,101 @@
+#include "serial/ReceiveBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavgps {
+
+TReceiveBuffer::TReceiveBuffer(std::size_t capacity) : Ring_(capacity) {}
+
+void TReceiveBuffer::SetCapacity(std::size_t capacity) {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  Ring_.assign(capacity, 0);
+  Head_ = 0;
+  Size_ = 0;
+}
+
+void TReceiveBuffer::Append(const std::uint8_t* data, std::size_t count) {
+  if (count == 0) return;
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  const bool wasEmpty = Size_ == 0;
+  const std::size_t capacity = Ring_.size();
+  if (capacity == 0) {
+    Dropped_ += count;
+    return;
+  }
+  // Of a chunk larger than the whole ring only its newest bytes can stay.
+  if (count > capacity) {
+    Dropped_ += count - capacity;
+    data += count - capacity;
+    count = capacity;
+  }
+  if (Size_ + count > capacity) {
+    const std::size_t excess = Size_ + count - capacity;
+    Dropped_ += excess;
+    Head_ = (Head_ + excess) % capacity;
+    Size_ -= excess;
+  }
+  const std::size_t tail = (Head_ + Size_) % capacity;
+  const std::size_t first = std::min(count, capacity - tail);
+  std::memcpy(Ring_.data() + tail, data, first);
+  std::memcpy(Ring_.data(), data + first, count - first);
+  Size_ += count;
+  if (wasEmpty) {
+    Arrived_.notify_all();
+    if (Notice_) Notice_();
+  }
+}
+
+void TReceiveBuffer::MarkLost(std::string reason) {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  if (LostReason_) return;
+  LostReason_ = std::move(reason);
+  Arrived_.notify_all();
+  if (Notice_) Notice_();
+}
+
+std::size_t TReceiveBuffer::Size() const {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  return Size_;
+}
+
+std::size_t TReceiveBuffer::Take(std::uint8_t* buffer, std::size_t count) {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  const std::size_t n = std::min(count, Size_);
+  if (n == 0) return 0;
+  const std::size_t capacity = Ring_.size();
+  const std::size_t first = std::min(n, capacity - Head_);
+  std::memcpy(buffer, Ring_.data() + Head_, first);
+  std::memcpy(buffer + first, Ring_.data(), n - first);
+  Head_ = (Head_ + n) % capacity;
+  Size_ -= n;
+  return n;
+}
+
+void TReceiveBuffer::Clear() {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  Head_ = 0;
+  Size_ = 0;
+}
+
+std::uint64_t TReceiveBuffer::Dropped() const {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  return Dropped_;
+}
+
+std::optional<std::string> TReceiveBuffer::LostReason() const {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  return LostReason_;
+}
+
+bool TReceiveBuffer::WaitForInput(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(Mutex_);
+  return Arrived_.wait_for(lock, timeout, [this] { return Size_ > 0 || LostReason_; });
+}
+
+void TReceiveBuffer::SetNotice(std::function<void()> notice) {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  Notice_ = std::move(notice);
+}
+
+}  // namespace tavgps

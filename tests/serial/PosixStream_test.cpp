@@ -1,0 +1,211 @@
+// The component on a pseudo-terminal with the system's timers, in real time: a writer at a
+// fast line's rate or a 10 Hz receiver's, every sentence decoded in order at the default Delay;
+// the other side closing releases the port at the next tick; prompt delivery needs no tick.
+// Each stream runs for 20 s; ctest runs them beside the other tests.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "receiver/TavGPSReceiverX.h"
+#include "support/ErrorText.h"
+#include "support/PtyPair.h"
+#include "support/SentenceLines.h"
+
+namespace tavgps::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A GGA whose altitude is its number, so that every sentence decoded raises an altitude change
+// (numbers start at 1: the altitude before the first fix is 0).
+std::string Numbered(int n) {
+  return Line("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + std::to_string(n) +
+              ",M,46.9,M,,");
+}
+
+// What a multi-constellation receiver sends besides its fix, about 470 bytes an epoch.
+std::string RestOfEpoch() {
+  return Line("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W") +
+         Line("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K") +
+         Line("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1") +
+         Line("$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00") +
+         Line("$GPGSV,3,2,11,14,25,170,00,16,57,208,39,18,67,296,40,19,40,246,00") +
+         Line("$GPGSV,3,3,11,22,42,067,42,24,14,311,43,27,05,244,00") +
+         Line("$GPGLL,4916.45,N,12311.12,W,225444,A") +
+         Line("$GPZDA,201530.00,04,07,2002,00,00");
+}
+
+struct TLiveRig {
+  TPtyPair Pty;
+  TSystemTimers* Timers = nullptr;
+  std::unique_ptr<TTavGPSReceiverX> Receiver;
+  TLiveRig() {
+    auto timers = std::make_unique<TSystemTimers>();
+    Timers = timers.get();
+    TReceiverServices services;
+    auto ports = std::make_unique<TSystemSerialPorts>();
+    ports->MapPort(spCOM1, Pty.Path);
+    services.Serial = std::move(ports);
+    services.Timers = std::move(timers);
+    Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
+    Receiver->SetPort(spCOM1);
+    Receiver->SetBaudRate(br921600);
+  }
+  TTavGPSReceiverX& R() { return *Receiver; }
+};
+
+struct TStreamCase {
+  const char* Name;
+  std::size_t BytesPerSecond;
+  int EpochsPerSecond;  // 0: numbered sentences back to back
+};
+
+class LiveStream : public testing::TestWithParam<TStreamCase> {};
+
+// The writer keeps the rate by the clock and, as a UART, does not wait: what the line cannot
+// take when it is due is lost (a pty would otherwise hold the writer back and hide a component
+// that falls behind).
+TEST_P(LiveStream, EverySentenceIsDecodedInOrderAtTheDefaultDelay) {
+  const TStreamCase c = GetParam();
+  constexpr auto Duration = 20s;
+  TLiveRig rig;
+  ASSERT_FALSE(rig.Pty.Path.empty());
+  std::vector<int> decoded;
+  int expected = -1;
+  bool writerDone = false;
+  rig.R().OnAltitudeChange = [&](TTavGPSReceiverX&, double value) {
+    decoded.push_back(static_cast<int>(value));
+    if (writerDone && static_cast<int>(value) == expected) rig.Timers->Stop();
+  };
+  rig.R().Open();
+  ASSERT_EQ(rig.R().IsConnected(), spCOM1);
+  ASSERT_EQ(rig.R().Delay(), 1000);
+
+  std::atomic<int> last{-1};
+  std::atomic<std::size_t> refused{0};
+  ASSERT_EQ(::fcntl(rig.Pty.Master.Get(), F_SETFL, O_NONBLOCK), 0);
+  std::thread writer([&] {
+    const Clock::time_point start = Clock::now();
+    std::size_t sent = 0;
+    int n = 1;
+    std::string pending;
+    const std::string rest = c.EpochsPerSecond > 0 ? RestOfEpoch() : std::string();
+    while (Clock::now() - start < Duration) {
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      const auto due = static_cast<std::size_t>(seconds * static_cast<double>(c.BytesPerSecond));
+      if (c.EpochsPerSecond > 0) {
+        const auto epochs = static_cast<int>(seconds * c.EpochsPerSecond);
+        while (n <= epochs + 1) pending += Numbered(n++) + rest;
+      } else {
+        while (sent + pending.size() < due) pending += Numbered(n++);
+      }
+      if (!pending.empty()) {
+        const ssize_t w = ::write(rig.Pty.Master.Get(), pending.data(), pending.size());
+        const std::size_t taken = w > 0 ? static_cast<std::size_t>(w) : 0;
+        refused += pending.size() - taken;
+        sent += pending.size();
+        pending.clear();
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    last = n - 1;
+  });
+  // The loop runs on this thread only; the writer's end is learned here between runs.
+  // Two ticks after the writer ends are enough for what is still buffered.
+  const Clock::time_point bound = Clock::now() + Duration + 3s;
+  while (Clock::now() < bound) {
+    if (last >= 0 && !writerDone) {
+      writerDone = true;
+      expected = last;
+      if (!decoded.empty() && decoded.back() == expected) break;
+    }
+    if (rig.Timers->RunFor(250ms)) break;
+  }
+  writer.join();
+  EXPECT_EQ(refused, 0u) << c.Name << ": bytes the line could not take";
+  ASSERT_GE(expected, 1) << c.Name;
+  ASSERT_EQ(decoded.size(), static_cast<std::size_t>(expected)) << c.Name;
+  for (int i = 1; i <= expected; ++i)
+    ASSERT_EQ(decoded[static_cast<std::size_t>(i - 1)], i) << c.Name;
+  EXPECT_EQ(rig.R().DroppedBytes(), 0u) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, LiveStream,
+    testing::Values(TStreamCase{"921600 baud", 92160, 0},
+                    TStreamCase{"10 Hz receiver, full mix", 5400, 10}),
+    [](const testing::TestParamInfo<TStreamCase>& info) {
+      return info.param.EpochsPerSecond > 0 ? std::string("TenHertzFullMix")
+                                            : std::string("At921600Baud");
+    });
+
+// The receiver's side closes mid-stream: what came before is decoded, OnDisconnect comes at
+// the next tick, the reason is kept and writes raise.
+TEST(LiveDevice, TheOtherSideClosingReleasesThePortWithinOneDelay) {
+  TLiveRig rig;
+  std::vector<std::string> events;
+  Clock::time_point disconnected{};
+  rig.R().OnReceive = [&](TTavGPSReceiverX&) { events.push_back("receive"); };
+  rig.R().OnDisconnect = [&](TTavGPSReceiverX& r, TCommPort port) {
+    events.push_back("disconnect " + TTavGPSReceiverX::CommPortToString(port));
+    EXPECT_EQ(r.GetAltitude(), 7);
+    disconnected = Clock::now();
+    rig.Timers->Stop();
+  };
+  rig.R().Open();
+  ASSERT_EQ(rig.R().IsConnected(), spCOM1);
+  rig.Pty.Send(Numbered(7));
+  rig.Timers->RunFor(1100ms);  // one tick delivers it
+  const Clock::time_point closed = Clock::now();
+  rig.Pty.Master.Reset();
+  ASSERT_TRUE(rig.Timers->RunFor(1500ms)) << "no OnDisconnect within one Delay";
+  EXPECT_LE(disconnected - closed, 1100ms);
+  EXPECT_EQ(events, (std::vector<std::string>{"receive", "disconnect COM1"}));
+  EXPECT_EQ(rig.R().IsConnected(), spNone);
+  EXPECT_EQ(rig.R().LastErrorText(), "Input/output error");
+  EXPECT_EQ(ErrorOf([&] { rig.R().SendByte(1); }), "COM1 is not open.");
+  EXPECT_EQ(ErrorOf([&] { rig.R().SendString("x"); }), "COM1 is not open.");
+}
+
+// With prompt delivery a sentence arrives although the tick is an hour away.
+TEST(LiveDevice, PromptDeliveryNeedsNoTick) {
+  TLiveRig rig;
+  rig.R().SetDelay(3600 * 1000);
+  rig.R().SetPromptDelivery(true);
+  int received = 0;
+  rig.R().OnReceive = [&](TTavGPSReceiverX&) {
+    ++received;
+    rig.Timers->Stop();
+  };
+  rig.R().Open();
+  rig.Pty.Send(Numbered(1));
+  ASSERT_TRUE(rig.Timers->RunFor(20s));
+  EXPECT_EQ(received, 1);
+  EXPECT_EQ(rig.R().GetAltitude(), 1);
+  rig.R().SetPromptDelivery(false);
+  rig.Pty.Send(Numbered(2));
+  EXPECT_FALSE(rig.Timers->RunFor(300ms));
+  EXPECT_EQ(received, 1);
+}
+
+// WaitForData wakes on the reader's buffer rather than on a pause of its own.
+TEST(LiveDevice, WaitForDataReturnsWhenTheSentenceArrives) {
+  TLiveRig rig;
+  rig.R().Open();
+  std::thread sender([&] {
+    std::this_thread::sleep_for(50ms);
+    rig.Pty.Send(Numbered(3));
+  });
+  EXPECT_TRUE(rig.R().WaitForData(20000));
+  sender.join();
+  EXPECT_EQ(rig.R().GetAltitude(), 3);
+}
+
+}  // namespace
+}  // namespace tavgps::test
