@@ -197,6 +197,8 @@ class TTavGPSReceiverX : private IComThreadOwner {
   void ProcessReceived(std::string_view chunk);
   std::vector<std::string> ExtractSentences(std::string_view chunk);
   bool IsSentenceAccepted(std::string_view sentence) const;
+  // Whether the sentence's talker is in the Talkers setting.
+  bool IsTalkerAccepted(std::string_view sentence) const { return Talkers_.AdmitsSentence(sentence); }
   // Appends the sentence's record to NMEA.log beside the host executable. Raises "Cannot write
   // to <path>." when it cannot; the failure counts for LogState like one of the input's own.
   void WriteLog(std::string_view sentence);

@@ -8,6 +8,7 @@
 #include "receiver/TavGPSReceiverX.h"
 #include "tavgps/FixJson.h"
 #include "tavgps/FixKind.h"
+#include "tavgps/TalkerOption.h"
 #include "tavgps/XmlWriter.h"
 
 namespace tavgps::tool {
@@ -51,6 +52,7 @@ std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpx
                           TInputCounts* counts) {
   TTavGPSReceiverX receiver;
   receiver.SetForceCheckSum(options.ForceCheckSum);
+  ApplyTalkerOption(options.Talkers, receiver);
   TInputTally tally(receiver);
   TXmlWriter xml(gpx);
   xml.Open("gpx", {{"version", "1.1"},

@@ -12,6 +12,7 @@ namespace tavgps::tool {
 
 struct TGpxOptions {
   bool ForceCheckSum = true;
+  std::string Talkers = "GP";  // the Talkers setting
   std::string TrackName;
 };
 

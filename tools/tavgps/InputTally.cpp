@@ -9,6 +9,7 @@ namespace tavgps::tool {
 
 void TInputTally::Judge(std::string_view sentence) {
   if (Receiver_.IsSentenceAccepted(sentence)) ++Counts_.Accepted;
+  else if (!Receiver_.IsTalkerAccepted(sentence)) ++Counts_.RejectedByTalker;
   else if (Receiver_.ForceCheckSum() && !IsChecksumValid(sentence)) ++Counts_.BadChecksum;
   else ++Counts_.FilteredByType;
 }
@@ -47,7 +48,7 @@ void TInputTally::Finish() {
 
 void WriteCounts(std::ostream& out, const TInputCounts& c) {
   out << c.Accepted << (c.Accepted == 1 ? " sentence" : " sentences") << " accepted; rejected: "
-      << c.BadChecksum << " by checksum, " << c.FilteredByType << " by type filter; "
+      << c.RejectedByTalker << " by talker, " << c.BadChecksum << " by checksum, " << c.FilteredByType << " by type filter; "
       << c.LinesWithoutDollar << " lines without \"$\", " << c.LinesWithoutCrLf
       << " without CRLF; " << c.Bytes << " bytes";
 }

@@ -12,6 +12,8 @@ namespace tavgps::tool {
 
 struct TInputCounts {
   std::uint64_t Accepted = 0;
+  // Of a talker the Talkers setting does not admit (checked first, as the component does).
+  std::uint64_t RejectedByTalker = 0;
   std::uint64_t BadChecksum = 0;
   // Framed with a valid (or unchecked) checksum but of a type the filter does not take.
   std::uint64_t FilteredByType = 0;
@@ -20,7 +22,6 @@ struct TInputCounts {
   std::uint64_t LinesWithoutDollar = 0;
   std::uint64_t LinesWithoutCrLf = 0;
   std::uint64_t Bytes = 0;
-  // A count per talker belongs here once the component has a talker setting.
 };
 
 class TInputTally {
@@ -47,8 +48,8 @@ class TInputTally {
   bool LineStarted_ = false;
 };
 
-// "2238 sentences accepted; rejected: 1 by checksum, 0 by type filter; 2 lines without \"$\",
-// 1 without CRLF; 103390 bytes"
+// "2238 sentences accepted; rejected: 0 by talker, 1 by checksum, 0 by type filter; 2 lines
+// without \"$\", 1 without CRLF; 103390 bytes"
 void WriteCounts(std::ostream& out, const TInputCounts& counts);
 
 }  // namespace tavgps::tool

@@ -12,6 +12,7 @@
 #include "tavgps/Command.h"
 #include "tavgps/FixJson.h"
 #include "tavgps/InputTally.h"
+#include "tavgps/TalkerOption.h"
 
 namespace tavgps::tool {
 namespace {
@@ -21,6 +22,7 @@ struct TReplayOptions {
   bool NoChecksum = false;
   bool Quiet = false;
   bool AllowEmpty = false;
+  std::string Talkers = "GP";  // the component's default
   std::string File;
 };
 
@@ -41,6 +43,8 @@ bool ReadChunk(std::istream& in, std::size_t size, std::string& chunk) {
 }
 
 int Replay(const TReplayOptions& options, TToolStreams& io) {
+  TTavGPSReceiverX receiver;
+  ApplyTalkerOption(options.Talkers, receiver);
   std::ifstream file;
   std::istream* in = &io.In;
   if (options.File != "-") {
@@ -52,7 +56,6 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     in = &file;
   }
 
-  TTavGPSReceiverX receiver;
   receiver.SetForceCheckSum(!options.NoChecksum);
   TInputTally tally(receiver);
   TJsonWriter json;
@@ -117,9 +120,10 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_flag("--allow-empty", options->AllowEmpty,
                 "Exit 0 even when nothing in the input could be decoded. Example: tavgps replay "
                 "--allow-empty maybe-empty.nmea");
+  AddTalkerOption(*app, options->Talkers);
   app->footer(
       "Standard output: one JSON object per event, then one with the fix the component holds.\n"
-      "Standard error: sentences accepted, rejected by checksum and by type filter, lines "
+      "Standard error: sentences accepted, rejected by talker, by checksum and by type filter, lines "
       "without \"$\" or CRLF, bytes.\n"
       "Exit status: 0 done, 1 unreadable input or nothing decodable, 2 bad usage.");
   return {app, [options](TToolStreams& io) { return Replay(*options, io); }};
