@@ -29,6 +29,8 @@ void WriteSatellite(TJsonWriter& json, const TSatellite& s) {
   json.Key("Elevation"), json.Integer(s.Elevation);
   json.Key("Azimuth"), json.Integer(s.Azimuth);
   json.Key("SignalToNoiseRatio"), json.Integer(s.SignalToNoiseRatio);
+  json.Key("talker"), json.String(s.TalkerId());
+  json.Key("used"), json.Boolean(s.Used);
   json.EndObject();
 }
 

@@ -104,6 +104,11 @@ void TJsonWriter::Integer(std::int64_t value) {
   Buffer_.append(text, static_cast<std::size_t>(result.ptr - text));
 }
 
+void TJsonWriter::Boolean(bool value) {
+  Separate();
+  Buffer_ += value ? "true" : "false";
+}
+
 void TJsonWriter::Null() {
   Separate();
   Buffer_ += "null";

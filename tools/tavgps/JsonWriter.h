@@ -24,6 +24,7 @@ class TJsonWriter {
   void Latin1String(std::string_view latin1);
   void Number(double value);
   void Integer(std::int64_t value);
+  void Boolean(bool value);
   void Null();
   // Ends the line of the value just written.
   void EndLine();
