@@ -70,7 +70,8 @@ std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpx
     sentence.assign(framed);
     sentence += "\r\n";
     receiver.ProcessReceived(sentence);
-    const bool gga = HasAddress(framed, "$GPGGA");
+    // GGA of whichever talker the setting admits ("$GNGGA" with --talkers GN).
+    const bool gga = framed.size() >= AddressLength && framed.substr(3, 3) == "GGA";
     if (gga && receiver.IsSentenceAccepted(framed) && receiver.IsFix() > 0) {
       WritePoint(xml, receiver);
       ++points;
