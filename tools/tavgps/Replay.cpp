@@ -61,11 +61,10 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   TJsonWriter json;
   // Written out in blocks: one write per line costs more than the JSON itself.
   constexpr std::size_t kFlushAt = 1 << 16;
-  if (!options.Quiet) {
-    BindEventWriters(receiver, json, [&] {
-      if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
-    });
-  }
+  TEventSink sink{json, [&] {
+                    if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
+                  }};
+  if (!options.Quiet) BindEventWriters(receiver, sink);
   std::string chunk;
   for (;;) {
     const bool complete = ReadChunk(*in, options.Chunk, chunk);
