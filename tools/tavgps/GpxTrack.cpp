@@ -48,12 +48,10 @@ void WritePoint(TXmlWriter& xml, const TTavGPSReceiverX& r) {
 
 }  // namespace
 
-std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpxOptions& options,
-                          TInputCounts* counts) {
+std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpxOptions& options) {
   TTavGPSReceiverX receiver;
   receiver.SetForceCheckSum(options.ForceCheckSum);
   ApplyTalkerOption(options.Talkers, receiver);
-  TInputTally tally(receiver);
   TXmlWriter xml(gpx);
   xml.Open("gpx", {{"version", "1.1"},
                    {"creator", "tavgps " TAVGPS_VERSION},
@@ -82,12 +80,9 @@ std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpx
     recording.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const std::string_view got(chunk.data(), static_cast<std::size_t>(recording.gcount()));
     if (got.empty()) break;
-    tally.Take(got);
     FrameSentences(pending, joined, got, take);
   }
-  tally.Finish();
   xml.Finish();
-  if (counts) *counts = tally.Counts();
   return points;
 }
 

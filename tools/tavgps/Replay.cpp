@@ -11,7 +11,7 @@
 
 #include "tavgps/Command.h"
 #include "tavgps/FixJson.h"
-#include "tavgps/InputTally.h"
+#include "tavgps/InputSummary.h"
 #include "tavgps/TalkerOption.h"
 
 namespace tavgps::tool {
@@ -57,7 +57,6 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   }
 
   receiver.SetForceCheckSum(!options.NoChecksum);
-  TInputTally tally(receiver);
   TJsonWriter json;
   // Written out in blocks: one write per line costs more than the JSON itself.
   constexpr std::size_t kFlushAt = 1 << 16;
@@ -69,7 +68,6 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   for (;;) {
     const bool complete = ReadChunk(*in, options.Chunk, chunk);
     if (!chunk.empty()) {
-      tally.Take(chunk);
       receiver.ProcessReceived(chunk);
     }
     if (in->bad()) {
@@ -79,14 +77,14 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     }
     if (!complete) break;
   }
-  tally.Finish();
   WriteSummary(json, receiver);
   json.FlushTo(io.Out);
   io.Out.flush();
   io.Err << "tavgps replay: ";
-  WriteCounts(io.Err, tally.Counts());
+  const TInputStatistics counts = receiver.InputStatistics();
+  WriteInputSummary(io.Err, counts);
   io.Err << "\n";
-  if (tally.Counts().Accepted == 0 && !options.AllowEmpty) {
+  if (counts.Accepted == 0 && !options.AllowEmpty) {
     io.Err << "tavgps replay: nothing decodable in " << options.File
            << " (--allow-empty accepts that)\n";
     return kExitFailure;
