@@ -16,7 +16,7 @@ void TLineTally::Take(std::string_view chunk, TInputStatistics& counts) {
     if (!part.empty()) {
       Started_ = true;
       LastWasCr_ = part.back() == '\r';
-      if (!HasDollar_) HasDollar_ = part.find('$') != std::string_view::npos;
+      if (!HasDollar_) HasDollar_ = part[0] == '$' || part.find('$') != std::string_view::npos;
     }
     if (!found) return;
     if (!HasDollar_) ++counts.LinesWithoutDollar;
