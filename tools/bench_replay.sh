@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `tavgps replay` over a large stream (the bundled route repeated to about 16 MB) for two
 # builds of the tool, alternating runs so that both see the same machine load, and prints the
-# median of each and their ratio. It also checks that both print the same bytes.
+# median of each and their ratio. It also checks that both print the same bytes (but for the
+# satellites' talker and used keys, which a build before them lacks).
 # usage: tools/bench_replay.sh BASELINE_TAVGPS CANDIDATE_TAVGPS [RUNS [REPLAY OPTIONS...]]
 # (give both the same --chunk: the default chunk size has changed between versions)
 set -euo pipefail
@@ -19,11 +20,17 @@ echo "stream: $(wc -c <"$work/stream.nmea") bytes, $runs runs each" >&2
 
 "$baseline" replay "${options[@]}" "$work/stream.nmea" >"$work/baseline.jsonl" 2>/dev/null
 "$candidate" replay "${options[@]}" "$work/stream.nmea" >"$work/candidate.jsonl" 2>/dev/null
+same="identical"
 if ! cmp -s "$work/baseline.jsonl" "$work/candidate.jsonl"; then
-  echo "the two builds print different output" >&2
-  exit 1
+  # Later builds add each satellite's talker and used flag; nothing else may differ.
+  strip() { sed -E 's/,"talker":"[A-Z0-9]*","used":(true|false)//g' "$1"; }
+  if ! cmp -s <(strip "$work/baseline.jsonl") <(strip "$work/candidate.jsonl"); then
+    echo "the two builds print different output" >&2
+    exit 1
+  fi
+  same="identical but for the satellites' talker and used keys"
 fi
-echo "output: $(wc -c <"$work/candidate.jsonl") bytes, identical" >&2
+echo "output: $(wc -c <"$work/candidate.jsonl") bytes, $same" >&2
 
 time_one() {
   local start end

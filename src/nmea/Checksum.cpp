@@ -1,7 +1,8 @@
 #include "nmea/Checksum.h"
 
-#include <cstring>
 #include <optional>
+
+#include "nmea/ByteScan.h"
 
 namespace tavgps {
 namespace {
@@ -26,26 +27,12 @@ std::optional<std::uint32_t> ReadHex(std::string_view digits) {
   return static_cast<std::uint32_t>(value);
 }
 
-std::uint64_t Load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-unsigned Fold(std::uint64_t word) {
-  word ^= word >> 32;
-  word ^= word >> 16;
-  word ^= word >> 8;
-  return static_cast<unsigned>(word & 0xFF);
-}
-
 // Exclusive-or of text[from, to), eight bytes at a time: every received sentence is summed.
 unsigned XorRange(const char* text, std::size_t from, std::size_t to) {
+  using namespace bytescan;
   std::uint64_t words = 0;
-  for (; from + 8 <= to; from += 8) words ^= Load(text + from);
-  unsigned sum = Fold(words);
-  for (; from < to; ++from) sum ^= static_cast<unsigned char>(text[from]);
-  return sum;
+  for (; from + WordSize <= to; from += WordSize) words ^= Load(text + from);
+  return FoldXor(words ^ LoadTail(text + from, to - from));
 }
 
 }  // namespace
@@ -56,10 +43,31 @@ std::int32_t NMEAChecksum(std::string_view text) {
 }
 
 bool IsChecksumValid(std::string_view sentence) {
-  const auto star = sentence.find('*');
-  if (star == std::string_view::npos || star == 0) return false;
-  const auto digits = ReadHex(sentence.substr(star + 1));
-  return digits && *digits == static_cast<std::uint32_t>(NMEAChecksum(sentence.substr(0, star)));
+  using namespace bytescan;
+  if (sentence.empty() || sentence[0] == '*') return false;
+  // One pass: the bytes are summed while the "*" is looked for.
+  const char* data = sentence.data();
+  const std::size_t size = sentence.size();
+  std::uint64_t words = 0;
+  // The word that holds the "*", with `before` bytes ahead of it.
+  const auto compare = [&](std::size_t at, std::uint64_t word, unsigned before) {
+    if (before != 0) words ^= word & (~0ull >> (64 - 8 * before));
+    const auto digits = ReadHex(sentence.substr(at + before + 1));
+    return digits && *digits == FoldXor(words);
+  };
+  std::size_t at = 1;
+  for (; at + 2 * WordSize <= size; at += 2 * WordSize) {
+    if (MatchBits16(data + at, '*') != 0) break;
+    words ^= Load(data + at) ^ Load(data + at + WordSize);
+  }
+  for (; at + WordSize <= size; at += WordSize) {
+    const std::uint64_t word = Load(data + at);
+    if (const std::uint64_t stars = Match(word, '*')) return compare(at, word, FirstMatch(stars));
+    words ^= word;
+  }
+  const std::uint64_t word = LoadTail(data + at, size - at);
+  const std::uint64_t stars = Match(word, '*');  // the zero padding never matches
+  return stars != 0 && compare(at, word, FirstMatch(stars));
 }
 
 }  // namespace tavgps

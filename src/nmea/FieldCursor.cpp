@@ -1,4 +1,7 @@
 #include "nmea/FieldReaders.h"
+#include "nmea/FieldWalk.h"
+
+#include <algorithm>
 
 namespace tavgps {
 namespace {
@@ -27,6 +30,35 @@ std::string_view PeekLastField(std::string_view cursor) {
   auto end = Find(cursor, ',');
   if (end == std::string_view::npos) end = Find(cursor, '*');
   return end == std::string_view::npos ? std::string_view() : cursor.substr(0, end);
+}
+
+std::uint64_t TFieldWalk::ScanBlock(std::size_t start) const {
+  using namespace bytescan;
+  const char* data = Sentence_.data() + start;
+  const std::size_t size = std::min(BlockSize, Sentence_.size() - start);
+  std::uint64_t bits = 0;
+  std::size_t at = 0;
+  for (; at + 2 * WordSize <= size; at += 2 * WordSize) {
+    bits |= static_cast<std::uint64_t>(MatchBits16(data + at, ',')) << at;
+  }
+  for (; at + WordSize <= size; at += WordSize) {
+    bits |= static_cast<std::uint64_t>(MatchBits(Match(Load(data + at), ','))) << at;
+  }
+  if (at < size) {
+    bits |= static_cast<std::uint64_t>(MatchBits(Match(LoadTail(data + at, size - at), ',')))
+            << at;
+  }
+  return bits;
+}
+
+std::int32_t TFieldWalk::CommasLeft() {
+  std::int32_t count = 0;
+  std::size_t from = Pos_;
+  for (std::size_t block = from & ~(BlockSize - 1); block < Sentence_.size();
+       block += BlockSize, from = block) {
+    count += __builtin_popcountll(Block(block) >> (from - block));
+  }
+  return count;
 }
 
 }  // namespace tavgps

@@ -37,8 +37,8 @@ TSplitField SplitAtPoint(std::string_view field) {
 double MinuteFractionToSeconds(std::string_view digits) {
   // Up to 13 digits, 60 × F and the power of ten are exact doubles and one division rounds
   // correctly, as the general path does (not so with x87 arithmetic, which rounds twice).
-  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,
-                                     1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,
+                                            1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
   if (FLT_EVAL_METHOD == 0 && digits.size() <= 13) {
     std::uint64_t fraction = 0;
     for (const char c : digits) fraction = fraction * 10 + static_cast<unsigned>(c - '0');
@@ -72,18 +72,27 @@ std::string_view CleanNumber(std::string_view field) {
 }
 
 std::optional<double> ReadNumber(std::string_view field) {
-  const std::string_view text = CleanNumber(field);
+  // One pass with CleanNumber's rule folded in: a field it rejects reads 0.0.
+  std::size_t i = 0;
+  bool negative = false;
+  if (!field.empty() && (field[0] == '-' || field[0] == '+')) {
+    negative = field[0] == '-';
+    i = 1;
+  }
   std::uint64_t mantissa = 0;
   int digits = 0;
   int fractionDigits = 0;
   int points = 0;
-  for (const char c : text) {
-    if (c == '.') {
-      ++points;
-    } else if (IsDigit(c)) {
+  for (; i < field.size(); ++i) {
+    const char c = field[i];
+    if (IsDigit(c)) {
       if (digits < 19) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
       ++digits;
       fractionDigits += points;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return 0.0;
     }
   }
   if (points > 1) return std::nullopt;
@@ -91,12 +100,13 @@ std::optional<double> ReadNumber(std::string_view field) {
   // Up to 15 digits both the digits and the power of ten are exact doubles, so one division
   // rounds correctly, exactly as the general conversion would. x87 arithmetic would round
   // twice; there the general conversion does it all.
-  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                     1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (FLT_EVAL_METHOD == 0 && digits <= 15) {
     const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-    return text[0] == '-' ? -value : value;
+    return negative ? -value : value;
   }
+  const std::string_view text = field[0] == '+' ? field.substr(1) : field;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

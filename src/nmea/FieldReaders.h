@@ -58,7 +58,8 @@ std::optional<std::int32_t> ReadIntegerText(std::string_view field);
 // Inline for the common case of a few decimal digits, so that the result stays in registers;
 // a decoder reads dozens of such fields per second of receiver output.
 inline std::optional<std::int32_t> ReadInteger(std::string_view field) {
-  if (field.empty() || field.size() > 9) return detail::ReadIntegerText(field);
+  if (field.empty()) return std::nullopt;  // GSA's unused slots, GSV's missing SNR
+  if (field.size() > 9) return detail::ReadIntegerText(field);
   std::int32_t value = 0;
   for (const char c : field) {
     if (c < '0' || c > '9') return detail::ReadIntegerText(field);

@@ -1,8 +1,11 @@
 #pragma once
 // The field cursor as the decoders walk it, with the results of SkipField, PeekField and
-// PeekLastField; the "," that ends a peeked field is found once, not again by the next skip.
+// PeekLastField. The sentence's "," are found eight bytes at a time, as one bit per byte for
+// 64 bytes ahead of the walk: the end of a field is a bit scan, not a branch per byte.
+#include <cstdint>
 #include <string_view>
 
+#include "nmea/ByteScan.h"
 #include "nmea/FieldReaders.h"
 
 namespace tavgps {
@@ -10,23 +13,24 @@ namespace tavgps {
 class TFieldWalk {
  public:
   // The walk starts at the address, so the first Next passes over it.
-  explicit TFieldWalk(std::string_view sentence) : Cursor_(sentence) {}
+  explicit TFieldWalk(std::string_view sentence) : Sentence_(sentence) {}
 
   // The current field up to its ","; empty when no "," is left.
   std::string_view Peek() {
-    const auto comma = FirstComma();
-    return comma == std::string_view::npos ? std::string_view() : Cursor_.substr(0, comma);
+    const auto comma = NextComma();
+    return comma == std::string_view::npos ? std::string_view()
+                                           : std::string_view(Sentence_.data() + Pos_, comma - Pos_);
   }
   // As Peek, but up to the "*" when no "," is left.
   std::string_view PeekLast() {
-    return FirstComma() == std::string_view::npos ? PeekLastField(Cursor_) : Peek();
+    return NextComma() == std::string_view::npos ? PeekLastField(Cursor()) : Peek();
   }
   // Skips fields; past the last "," nothing moves.
   void Skip(int count = 1) {
     for (int i = 0; i < count; ++i) {
-      const auto comma = FirstComma();
+      const auto comma = NextComma();
       if (comma == std::string_view::npos) return;
-      Cursor_.remove_prefix(comma + 1);
+      Pos_ = comma + 1;
       Comma_ = NotLookedUp;
     }
   }
@@ -39,27 +43,43 @@ class TFieldWalk {
     Skip();
     return PeekLast();
   }
-  bool HasComma() { return FirstComma() != std::string_view::npos; }
-  std::string_view Cursor() const { return Cursor_; }
+  bool HasComma() { return NextComma() != std::string_view::npos; }
+  std::string_view Cursor() const { return Sentence_.substr(Pos_); }
+  // The "," in Cursor().
+  std::int32_t CommasLeft();
 
  private:
   static constexpr std::size_t NotLookedUp = std::string_view::npos - 1;
+  static constexpr std::size_t BlockSize = 64;
 
-  std::size_t FirstComma() {
-    if (Comma_ == NotLookedUp) {
-      Comma_ = std::string_view::npos;
-      for (std::size_t i = 0; i < Cursor_.size(); ++i) {
-        if (Cursor_[i] == ',') {
-          Comma_ = i;
-          break;
-        }
-      }
-    }
+  std::size_t NextComma() {
+    if (Comma_ == NotLookedUp) Comma_ = FindComma(Pos_);
     return Comma_;
   }
+  // The first "," at or after from, or npos.
+  std::size_t FindComma(std::size_t from) {
+    for (std::size_t block = from & ~(BlockSize - 1); block < Sentence_.size();
+         block += BlockSize, from = block) {
+      const std::uint64_t ahead = Block(block) >> (from - block);
+      if (ahead != 0) return from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+    }
+    return std::string_view::npos;
+  }
+  // The "," of the 64 bytes at start (a multiple of 64 within the sentence), bit i for byte i.
+  std::uint64_t Block(std::size_t start) {
+    if (start != BlockStart_) {
+      Bits_ = ScanBlock(start);
+      BlockStart_ = start;
+    }
+    return Bits_;
+  }
+  std::uint64_t ScanBlock(std::size_t start) const;
 
-  std::string_view Cursor_;
-  std::size_t Comma_ = NotLookedUp;  // first "," of Cursor_, npos when there is none
+  std::string_view Sentence_;
+  std::size_t Pos_ = 0;                 // start of the current field
+  std::size_t Comma_ = NotLookedUp;     // the "," that ends it, npos when there is none
+  std::size_t BlockStart_ = std::string_view::npos;
+  std::uint64_t Bits_ = 0;              // the "," of the block at BlockStart_
 };
 
 }  // namespace tavgps

@@ -2,7 +2,6 @@
 #include <array>
 #include <optional>
 
-#include "base/TextFunctions.h"
 #include "nmea/DecoderRules.h"
 #include "nmea/GnssSystems.h"
 #include "nmea/SentenceTable.h"
@@ -59,7 +58,7 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   // counted once and then counted down, so a long sentence is not recounted per group. A
   // group needs three commas after its start, so a signal id after the last group, which has
   // none, is never read as one.
-  std::int32_t commas = CommaCount(fields.Cursor());
+  std::int32_t commas = fields.CommasLeft();
   while (commas >= 3) {
     TSatellite satellite;
     satellite.PseudoRandomCode = ReadInteger(fields.Peek()).value_or(0);

@@ -13,10 +13,16 @@ bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands c
 
 bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands commands,
                   const TTalkerSet& talkers) {
-  if (!talkers.AdmitsSentence(sentence)) return false;
-  if (forceChecksum && !IsChecksumValid(sentence)) return false;
+  return JudgeSentence(sentence, forceChecksum, commands, talkers) == TFilterVerdict::Accepted;
+}
+
+TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
+                             TNMEACommands commands, const TTalkerSet& talkers) {
+  if (!talkers.AdmitsSentence(sentence)) return TFilterVerdict::RejectedByTalker;
+  if (forceChecksum && !IsChecksumValid(sentence)) return TFilterVerdict::BadChecksum;
   const TSentenceType* type = FindSentenceFormatter(sentence);
-  return type != nullptr && commands.Contains(type->Command);
+  return type != nullptr && commands.Contains(type->Command) ? TFilterVerdict::Accepted
+                                                               : TFilterVerdict::FilteredByType;
 }
 
 }  // namespace tavgps

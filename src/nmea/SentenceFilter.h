@@ -15,4 +15,10 @@ bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands c
 bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands commands,
                   const TTalkerSet& talkers);
 
+// What the filter of the talkers' form made of a sentence: the first of its checks it failed,
+// in the order talker, checksum, type.
+enum class TFilterVerdict { Accepted, RejectedByTalker, BadChecksum, FilteredByType };
+TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
+                             TNMEACommands commands, const TTalkerSet& talkers);
+
 }  // namespace tavgps

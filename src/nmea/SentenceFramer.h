@@ -36,7 +36,9 @@ template <class Sink>
 void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
                std::string& pending, Sink& sink) {
   for (;;) {
-    const auto dollar = buffer.find('$', pos);
+    // A sentence mostly follows the line end of the one before it: no search then.
+    const auto dollar =
+        pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
     if (dollar == std::string_view::npos) return;
     const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 2);
     const auto lineEnd = FindLineEnd(buffer, std::max(dollar + 1, lineEndFrom), windowEnd);

@@ -29,9 +29,10 @@ const TSentenceType* FindSentenceType(std::string_view sentence) {
 
 const TSentenceType* FindSentenceFormatter(std::string_view sentence) {
   if (sentence.size() < AddressLength || sentence[0] != '$') return nullptr;
-  const std::string_view formatter = sentence.substr(3, 3);
+  const char* formatter = sentence.data() + 3;
   for (const TSentenceType& type : SentenceTypes) {
-    if (type.Address.substr(3) == formatter) return &type;
+    const char* own = type.Address.data() + 3;
+    if (own[0] == formatter[0] && own[1] == formatter[1] && own[2] == formatter[2]) return &type;
   }
   return nullptr;
 }

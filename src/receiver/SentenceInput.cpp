@@ -13,7 +13,12 @@ bool TTavGPSReceiverX::IsSentenceAccepted(std::string_view sentence) const {
 }
 
 bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence) {
-  if (!IsSentenceAccepted(sentence)) return false;
+  switch (JudgeSentence(sentence, ForceCheckSum_, Commands_, Talkers_)) {
+    case TFilterVerdict::Accepted: ++InputStatistics_.Accepted; break;
+    case TFilterVerdict::RejectedByTalker: ++InputStatistics_.RejectedByTalker; return false;
+    case TFilterVerdict::BadChecksum: ++InputStatistics_.BadChecksum; return false;
+    case TFilterVerdict::FilteredByType: ++InputStatistics_.FilteredByType; return false;
+  }
   if (NMEALog_) {
     // A log that cannot be written costs its record only: the sentence is still decoded, the
     // next one tries the log again, and the failure is reported once the chunk is framed.
@@ -27,6 +32,7 @@ bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence) {
 
 std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chunk) {
   std::vector<std::string> sentences;
+  Lines_.Take(chunk, InputStatistics_);
   FrameSentences(PendingData_, JoinedSentence_, chunk, [&](std::string_view sentence) {
     if (AcceptAndLog(sentence)) sentences.emplace_back(sentence);
   });
@@ -41,6 +47,7 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
   std::string joined = std::move(JoinedSentence_);
   std::vector<std::string_view> accepted = std::move(AcceptedSentences_);
   accepted.clear();
+  Lines_.Take(chunk, InputStatistics_);
   FrameSentences(PendingData_, joined, chunk, [&](std::string_view sentence) {
     if (AcceptAndLog(sentence)) accepted.push_back(sentence);
   });

@@ -13,6 +13,7 @@
 #include "base/Types.h"
 #include "base/Version.h"
 #include "nmea/Talkers.h"
+#include "receiver/InputStatistics.h"
 #include "receiver/ComThread.h"
 #include "receiver/LogState.h"
 #include "receiver/Services.h"
@@ -210,6 +211,9 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void ProcessReceived(std::string_view chunk);
   std::vector<std::string> ExtractSentences(std::string_view chunk);
   bool IsSentenceAccepted(std::string_view sentence) const;
+  // What became of everything ProcessReceived and ExtractSentences were given since the
+  // component was made, judged by the settings in force as each sentence was framed.
+  TInputStatistics InputStatistics() const { return Lines_.Closed(InputStatistics_); }
   // Appends the sentence's record to NMEA.log beside the host executable. Raises "Cannot write
   // to <path>." when it cannot; the failure counts for LogState like one of the input's own.
   void WriteLog(std::string_view sentence);
@@ -279,6 +283,8 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // two chunks and the accepted sentences of the chunk being decoded.
   std::string JoinedSentence_;
   std::vector<std::string_view> AcceptedSentences_;
+  TInputStatistics InputStatistics_;
+  TLineTally Lines_;
   TFixRecords Fix_;
   std::unique_ptr<TComThread> PollTimer_;
   // Poll timers closed from inside their own poll, kept until that poll returns.

@@ -78,6 +78,17 @@ TEST(CommandLine, StatusAndMessagesOfEveryCommand) {
        "longer than 16"},
       {{"monitor", "COM1", "--upload-route", "WPT1,,WPT2"}, 2, "", "name is empty"},
       {{"monitor", "COM1", "--watch"}, 2, "", "--watch"},
+      // --talkers: the component's own check and message, in every subcommand that decodes.
+      {{"monitor", "COM1", "--talkers", "GPS"}, 2, "",
+       "tavgps monitor: --talkers: Invalid talker list \"GPS\": give two-letter talker "
+       "identifiers separated by commas, or *."},
+      {{"replay", "--talkers", "GP,", "-"}, 2, "", "--talkers: Invalid talker list \"GP,\""},
+      {{"gpx", "--talkers", "GP,*", "-"}, 2, "", "--talkers: Invalid talker list \"GP,*\""},
+      {{"record", "/dev/ttyUSB99", "--out", "/dev/null", "--talkers", ""}, 2, "",
+       "--talkers"},
+      {{"record", "/dev/ttyUSB99", "--out", "/dev/null", "--talkers", "g1"}, 2, "",
+       "--talkers: Invalid talker list \"g1\""},
+      {{"replay", "--help"}, 0, "Example: --talkers GP,GL,GN", ""},
       // record
       {{"record", "/dev/ttyUSB99"}, 2, "", "--out is required"},
       {{"record", "/dev/ttyUSB99", "--out", "x", "--format", "csv"}, 2, "", "csv"},

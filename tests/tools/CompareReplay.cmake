@@ -1,4 +1,5 @@
-# cmake -DTOOL=... -DINPUT=... -DGOLDEN=... [-DCHUNK=N] [-DEMULATOR=a|b|c] -P CompareReplay.cmake
+# cmake -DTOOL=... -DINPUT=... -DGOLDEN=... [-DCHUNK=N] [-DTALKERS=list] [-DEMULATOR=a|b|c]
+#       -P CompareReplay.cmake
 # Runs `tavgps replay` on the recording and compares its whole output with the golden file.
 set(command ${TOOL} replay)
 if(EMULATOR)
@@ -7,6 +8,9 @@ if(EMULATOR)
 endif()
 if(CHUNK)
   list(APPEND command --chunk ${CHUNK})
+endif()
+if(TALKERS)
+  list(APPEND command --talkers ${TALKERS})
 endif()
 execute_process(COMMAND ${command} ${INPUT} OUTPUT_VARIABLE actual RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -23,7 +23,7 @@ std::string Dumped(const json& value) {
 std::string Written(double value) {
   TJsonWriter writer;
   writer.Number(value);
-  return writer.Text();
+  return std::string(writer.Text());
 }
 
 TEST(JsonWriter, NumbersAsNlohmannPrintsThem) {

@@ -53,13 +53,14 @@ std::unique_ptr<TRun> SampleReplayTest::Run;
 TEST_F(SampleReplayTest, RaisesEveryDecoderEventInOrder) {
   ASSERT_EQ(Run->Status, 0) << Run->Err;
   EXPECT_EQ(Run->Err,
-            "tavgps replay: 1556 sentences accepted; rejected: 0 by checksum, 0 by type filter; "
+            "tavgps replay: 1556 sentences accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; "
             "0 lines without \"$\", 0 without CRLF; 103390 bytes\n");
   const std::vector<json> lines = Lines(Run->Out);
   ASSERT_GT(lines.size(), 1u);
   // The cold start: one GSV sentence with four satellites, not yet tracked.
   EXPECT_EQ(lines[0], json::parse(R"({"event":"OnSatelliteReceive","Satellite":
-      {"PseudoRandomCode":2,"Elevation":62,"Azimuth":118,"SignalToNoiseRatio":0}})"));
+      {"PseudoRandomCode":2,"Elevation":62,"Azimuth":118,"SignalToNoiseRatio":0,
+       "talker":"GP","used":false}})"));
   EXPECT_EQ(lines[4], json::parse(R"({"event":"OnSatellitesReceive"})"));
 
   std::map<std::string, int> counts;
@@ -113,7 +114,9 @@ TEST_F(SampleReplayTest, EndsWithTheFixItHolds) {
   EXPECT_EQ(fix.at("SpeedKnots").get<double>(), 0.0);
   EXPECT_EQ(summary.at("satellites").size(), 12u);
   EXPECT_EQ(summary.at("satellites")[11], json::parse(R"({"PseudoRandomCode":31,"Elevation":6,
-      "Azimuth":279,"SignalToNoiseRatio":22})"));
+      "Azimuth":279,"SignalToNoiseRatio":22,"talker":"GP","used":false})"));
+  // The last GSA used 02 ... 29, not 31.
+  EXPECT_EQ(summary.at("satellites")[0].at("used"), true);
   EXPECT_EQ(summary.at("status").at("BeaconFrequency").get<double>(), 313.5);
   EXPECT_EQ(summary.at("status").at("BeaconBitRate").get<double>(), 100.0);
   const json& navigation = summary.at("navigation");
@@ -143,6 +146,35 @@ TEST_F(SampleReplayTest, QuietStandardInputGivesTheSummaryOnly) {
   EXPECT_EQ(run.Status, 0) << run.Err;
   const std::string last = Run->Out.substr(Run->Out.rfind('\n', Run->Out.size() - 2) + 1);
   EXPECT_EQ(run.Out, last);
+}
+
+// The multi-GNSS recording: each satellite with the talker of its GSV and whether the GSA of
+// its system (NMEA 4.11 system id) used it; --talkers limits both to the talkers given.
+TEST(ReplayTest, SatellitesCarryTheirTalkerAndUsedFlag) {
+  const std::string modern = std::string(TAVGPS_SOURCE_DIR) + "/data/modern_route.nmea";
+  const TRun any = Replay({"--talkers", "*", modern});
+  ASSERT_EQ(any.Status, 0) << any.Err;
+  const json sky = Lines(any.Out).back().at("satellites");
+  std::map<std::string, int> perTalker;
+  for (const json& satellite : sky) ++perTalker[satellite.at("talker").get<std::string>()];
+  // GLONASS fell silent near the end and aged out of the sky.
+  EXPECT_EQ(perTalker, (std::map<std::string, int>{{"GA", 4}, {"GB", 3}, {"GP", 8}}));
+  // $GNGSA,A,3,02,05,12,20,25,29,,,,,,,1.21,0.74,0.96,1*05 and ...,3*0A (Galileo 02 05 12 30)
+  EXPECT_EQ(sky[3], json::parse(R"({"PseudoRandomCode":14,"Elevation":8,"Azimuth":323,
+      "SignalToNoiseRatio":21,"talker":"GP","used":false})"));
+  EXPECT_EQ(sky[11], json::parse(R"({"PseudoRandomCode":30,"Elevation":43,"Azimuth":193,
+      "SignalToNoiseRatio":41,"talker":"GA","used":true})"));
+
+  const TRun two = Replay({"--talkers", "GP,GA", modern});
+  ASSERT_EQ(two.Status, 0) << two.Err;
+  for (const json& line : Lines(two.Out)) {
+    if (line.contains("event") && line.at("event") == "OnSatelliteReceive") {
+      const std::string talker = line.at("Satellite").at("talker");
+      EXPECT_TRUE(talker == "GP" || talker == "GA") << line;
+    }
+  }
+  // Every $GL, $GB and $GN line of the recording.
+  EXPECT_NE(two.Err.find("rejected: 1485 by talker"), std::string::npos) << two.Err;
 }
 
 TEST(ReplayTest, NoChecksumAcceptsAWrongChecksum) {
@@ -205,6 +237,7 @@ TEST(ReplayTest, CountsWhatItTookAndWhatItTurnedAway) {
   const std::string badSum = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*00";
   const std::string gsv = "$GPGSV,1,1,01,02,62,118,44*46";
   const std::string unknown = "$GPXTE,A,A,0.67,L,N*6F";
+  const std::string gnGga = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*59";
   const struct {
     std::string Input;
     std::vector<std::string> Options;
@@ -212,27 +245,38 @@ TEST(ReplayTest, CountsWhatItTookAndWhatItTurnedAway) {
     std::string Counts;
   } rows[] = {
       {gga + "\r\n", {}, 0,
-       "1 sentence accepted; rejected: 0 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "1 sentence accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 0 lines without \"$\", "
        "0 without CRLF; 67 bytes"},
       {badSum + "\r\n" + unknown + "\r\n", {}, 1,
-       "0 sentences accepted; rejected: 1 by checksum, 1 by type filter; 0 lines without "
+       "0 sentences accepted; rejected: 0 by talker, 1 by checksum, 1 by type filter; 0 lines without "
        "\"$\", 0 without CRLF; 91 bytes"},
       {badSum + "\r\n", {"--no-checksum"}, 0,
-       "1 sentence accepted; rejected: 0 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "1 sentence accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 0 lines without \"$\", "
        "0 without CRLF; 67 bytes"},
       // A bare LF does not end a sentence: the GSV runs on into the GGA's line, and the joined
       // text fails its checksum.
       {gsv + "\n" + gga + "\r\n", {}, 1,
-       "0 sentences accepted; rejected: 1 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "0 sentences accepted; rejected: 0 by talker, 1 by checksum, 0 by type filter; 0 lines without \"$\", "
        "1 without CRLF; 97 bytes"},
       {"hello\r\n\n" + gga + "\r\n" + gga, {}, 0,
-       "1 sentence accepted; rejected: 0 by checksum, 0 by type filter; 2 lines without \"$\", "
+       "1 sentence accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 2 lines without \"$\", "
        "2 without CRLF; 140 bytes"},
       {"", {}, 1,
-       "0 sentences accepted; rejected: 0 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "0 sentences accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 0 lines without \"$\", "
        "0 without CRLF; 0 bytes"},
+      // The default talkers take GP only: a GN-only recording has nothing decodable, and the
+      // summary says why.
+      {gnGga + "\r\n" + gnGga + "\r\n", {}, 1,
+       "0 sentences accepted; rejected: 2 by talker, 0 by checksum, 0 by type filter; 0 lines "
+       "without \"$\", 0 without CRLF; 134 bytes"},
+      {gnGga + "\r\n" + gga + "\r\n", {"--talkers", "GN"}, 0,
+       "1 sentence accepted; rejected: 1 by talker, 0 by checksum, 0 by type filter; 0 lines "
+       "without \"$\", 0 without CRLF; 134 bytes"},
+      {gnGga + "\r\n" + badSum + "\r\n", {"--talkers", "*"}, 0,
+       "1 sentence accepted; rejected: 0 by talker, 1 by checksum, 0 by type filter; 0 lines "
+       "without \"$\", 0 without CRLF; 134 bytes"},
       {"noise\r\n", {"--allow-empty"}, 0,
-       "0 sentences accepted; rejected: 0 by checksum, 0 by type filter; 1 lines without "
+       "0 sentences accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 1 lines without "
        "\"$\", 0 without CRLF; 7 bytes"},
   };
   for (const auto& row : rows) {

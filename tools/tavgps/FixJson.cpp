@@ -29,6 +29,8 @@ void WriteSatellite(TJsonWriter& json, const TSatellite& s) {
   json.Key("Elevation"), json.Integer(s.Elevation);
   json.Key("Azimuth"), json.Integer(s.Azimuth);
   json.Key("SignalToNoiseRatio"), json.Integer(s.SignalToNoiseRatio);
+  json.Key("talker"), json.String(s.TalkerId());
+  json.Key("used"), json.Boolean(s.Used);
   json.EndObject();
 }
 
@@ -120,31 +122,40 @@ void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver) {
   json.EndLine();
 }
 
-void BindEventWriters(TTavGPSReceiverX& rx, TJsonWriter& json,
-                      std::function<void()> lineWritten) {
+namespace {
+
+// Every handler opens the event's object with its name and closes the line after the arguments
+// that `body` writes.
+template <class Body>
+void WriteEvent(TEventSink& sink, const char* name, Body body) {
+  TJsonWriter& json = sink.Json;
+  json.BeginObject();
+  json.Key("event"), json.String(name);
+  body(json);
+  json.EndObject();
+  json.EndLine();
+  sink.LineWritten();
+}
+
+}  // namespace
+
+// Each handler holds two pointers only: the component copies a handler for every event it
+// raises, and a handler that small is copied without an allocation.
+void BindEventWriters(TTavGPSReceiverX& rx, TEventSink& sink) {
   using R = TTavGPSReceiverX;
-  // Every handler opens the event's object with its name and closes the line after the
-  // arguments that `body` writes.
-  auto event = [&json, lineWritten](const char* name, auto body) {
-    json.BeginObject();
-    json.Key("event"), json.String(name);
-    body();
-    json.EndObject();
-    json.EndLine();
-    lineWritten();
+  TEventSink* s = &sink;
+  auto notify = [s](const char* name) {
+    return [s, name](R&) { WriteEvent(*s, name, [](TJsonWriter&) {}); };
   };
-  auto notify = [event](const char* name) {
-    return [event, name](R&) { event(name, [] {}); };
-  };
-  auto param = [event, &json](const char* name) {
-    return [event, &json, name](R&, double value) {
-      event(name, [&] { json.Key("Value"), json.Number(value); });
+  auto param = [s](const char* name) {
+    return [s, name](R&, double value) {
+      WriteEvent(*s, name, [&](TJsonWriter& json) { json.Key("Value"), json.Number(value); });
     };
   };
-  auto position = [event, &json](const char* name) {
-    return [event, &json, name](R&, std::int32_t degree, std::int32_t minute, double second,
-                                TCardinalPoint direction) {
-      event(name, [&] {
+  auto position = [s](const char* name) {
+    return [s, name](R&, std::int32_t degree, std::int32_t minute, double second,
+                     TCardinalPoint direction) {
+      WriteEvent(*s, name, [&](TJsonWriter& json) {
         json.Key("Degree"), json.Integer(degree);
         json.Key("Minute"), json.Integer(minute);
         json.Key("Second"), json.Number(second);
@@ -152,9 +163,9 @@ void BindEventWriters(TTavGPSReceiverX& rx, TJsonWriter& json,
       });
     };
   };
-  auto connect = [event, &json](const char* name) {
-    return [event, &json, name](R&, TCommPort port) {
-      event(name, [&] { json.Key("Port"), WriteCommPort(json, port); });
+  auto connect = [s](const char* name) {
+    return [s, name](R&, TCommPort port) {
+      WriteEvent(*s, name, [&](TJsonWriter& json) { json.Key("Port"), WriteCommPort(json, port); });
     };
   };
   rx.OnReceive = notify("OnReceive");
@@ -163,14 +174,14 @@ void BindEventWriters(TTavGPSReceiverX& rx, TJsonWriter& json,
   rx.OnAltitudeChange = param("OnAltitudeChange");
   rx.OnSpeedChange = param("OnSpeedChange");
   rx.OnHeadingChange = param("OnHeadingChange");
-  rx.OnPosition2DChange = [event, &json](R&, double latitude, double longitude) {
-    event("OnPosition2DChange", [&] {
+  rx.OnPosition2DChange = [s](R&, double latitude, double longitude) {
+    WriteEvent(*s, "OnPosition2DChange", [&](TJsonWriter& json) {
       json.Key("Latitude"), json.Number(latitude);
       json.Key("Longitude"), json.Number(longitude);
     });
   };
-  rx.OnPosition3DChange = [event, &json](R&, double latitude, double longitude, double altitude) {
-    event("OnPosition3DChange", [&] {
+  rx.OnPosition3DChange = [s](R&, double latitude, double longitude, double altitude) {
+    WriteEvent(*s, "OnPosition3DChange", [&](TJsonWriter& json) {
       json.Key("Latitude"), json.Number(latitude);
       json.Key("Longitude"), json.Number(longitude);
       json.Key("Altitude"), json.Number(altitude);
@@ -178,12 +189,14 @@ void BindEventWriters(TTavGPSReceiverX& rx, TJsonWriter& json,
   };
   rx.OnConnect = connect("OnConnect");
   rx.OnDisconnect = connect("OnDisconnect");
-  rx.OnSatelliteReceive = [event, &json](R&, const TSatellite& satellite) {
-    event("OnSatelliteReceive", [&] { json.Key("Satellite"), WriteSatellite(json, satellite); });
+  rx.OnSatelliteReceive = [s](R&, const TSatellite& satellite) {
+    WriteEvent(*s, "OnSatelliteReceive", [&](TJsonWriter& json) {
+      json.Key("Satellite"), WriteSatellite(json, satellite);
+    });
   };
   rx.OnSatellitesReceive = notify("OnSatellitesReceive");
-  rx.OnArrival = [event, &json](R&, std::string waypoint, double radius) {
-    event("OnArrival", [&] {
+  rx.OnArrival = [s](R&, std::string waypoint, double radius) {
+    WriteEvent(*s, "OnArrival", [&](TJsonWriter& json) {
       json.Key("Waypoint"), json.Latin1String(waypoint);
       json.Key("CircleRadius"), json.Number(radius);
     });

@@ -26,9 +26,14 @@ std::optional<std::string> UtcText(double utc);
 // The closing summary line: fix, satellites, status, navigation, utc, decimal degrees, texts.
 void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver);
 
+// Where the event writers write; it must outlive the handlers bound to it.
+struct TEventSink {
+  TJsonWriter& Json;
+  std::function<void()> LineWritten;
+};
+
 // Assigns every event slot a handler that writes {"event": name, arguments...} as a line of
-// json and then calls lineWritten.
-void BindEventWriters(TTavGPSReceiverX& receiver, TJsonWriter& json,
-                      std::function<void()> lineWritten);
+// sink.Json and then calls sink.LineWritten.
+void BindEventWriters(TTavGPSReceiverX& receiver, TEventSink& sink);
 
 }  // namespace tavgps::tool

@@ -7,6 +7,7 @@
 
 #include "tavgps/Command.h"
 #include "tavgps/GpxTrack.h"
+#include "tavgps/TalkerOption.h"
 
 namespace tavgps::tool {
 namespace {
@@ -16,9 +17,11 @@ struct TGpxCommandOptions {
   std::string Out;
   std::string Name;
   bool NoChecksum = false;
+  std::string Talkers = "GP";  // the component's default
 };
 
 int Gpx(const TGpxCommandOptions& o, TToolStreams& io) {
+  CheckTalkerOption(o.Talkers);  // before the output is replaced
   std::ifstream file;
   std::istream* in = &io.In;
   if (o.File != "-") {
@@ -41,6 +44,7 @@ int Gpx(const TGpxCommandOptions& o, TToolStreams& io) {
   }
   TGpxOptions options;
   options.ForceCheckSum = !o.NoChecksum;
+  options.Talkers = o.Talkers;
   options.TrackName = o.Name.empty() ? (o.File == "-" ? std::string() : o.File) : o.Name;
   const std::size_t points = WriteGpxTrack(*in, *out, options);
   out->flush();
@@ -72,6 +76,7 @@ TSubcommand AddGpxCommand(CLI::App& tool) {
                   "The track's name (default: FILE). Example: --name \"Morning run\"");
   app->add_flag("--no-checksum", o->NoChecksum,
                 "Accept sentences whatever their checksum. Example: --no-checksum");
+  AddTalkerOption(*app, o->Talkers);
   app->footer(
       "Each GGA sentence with a fix gives a trkpt: lat/lon (decimal degrees, WGS 84), ele (m), "
       "time (UTC, once RMC or ZDA gave the date), fix (2d/3d/dgps), sat, hdop.\nExit status: 0 "

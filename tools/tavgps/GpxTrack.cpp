@@ -8,6 +8,7 @@
 #include "receiver/TavGPSReceiverX.h"
 #include "tavgps/FixJson.h"
 #include "tavgps/FixKind.h"
+#include "tavgps/TalkerOption.h"
 #include "tavgps/XmlWriter.h"
 
 namespace tavgps::tool {
@@ -47,11 +48,10 @@ void WritePoint(TXmlWriter& xml, const TTavGPSReceiverX& r) {
 
 }  // namespace
 
-std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpxOptions& options,
-                          TInputCounts* counts) {
+std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpxOptions& options) {
   TTavGPSReceiverX receiver;
   receiver.SetForceCheckSum(options.ForceCheckSum);
-  TInputTally tally(receiver);
+  ApplyTalkerOption(options.Talkers, receiver);
   TXmlWriter xml(gpx);
   xml.Open("gpx", {{"version", "1.1"},
                    {"creator", "tavgps " TAVGPS_VERSION},
@@ -68,7 +68,8 @@ std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpx
     sentence.assign(framed);
     sentence += "\r\n";
     receiver.ProcessReceived(sentence);
-    const bool gga = HasAddress(framed, "$GPGGA");
+    // GGA of whichever talker the setting admits ("$GNGGA" with --talkers GN).
+    const bool gga = framed.size() >= AddressLength && framed.substr(3, 3) == "GGA";
     if (gga && receiver.IsSentenceAccepted(framed) && receiver.IsFix() > 0) {
       WritePoint(xml, receiver);
       ++points;
@@ -79,12 +80,9 @@ std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpx
     recording.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const std::string_view got(chunk.data(), static_cast<std::size_t>(recording.gcount()));
     if (got.empty()) break;
-    tally.Take(got);
     FrameSentences(pending, joined, got, take);
   }
-  tally.Finish();
   xml.Finish();
-  if (counts) *counts = tally.Counts();
   return points;
 }
 

@@ -6,18 +6,15 @@
 #include <ostream>
 #include <string>
 
-#include "tavgps/InputTally.h"
-
 namespace tavgps::tool {
 
 struct TGpxOptions {
   bool ForceCheckSum = true;
+  std::string Talkers = "GP";  // the Talkers setting
   std::string TrackName;
 };
 
-// Writes the whole GPX document; returns the number of track points. counts, when given,
-// receives what became of the input.
-std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpxOptions& options,
-                          TInputCounts* counts = nullptr);
+// Writes the whole GPX document; returns the number of track points.
+std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpxOptions& options);
 
 }  // namespace tavgps::tool

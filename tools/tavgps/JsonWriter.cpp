@@ -1,122 +1,146 @@
 #include "tavgps/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
 namespace tavgps::tool {
+namespace {
 
-void TJsonWriter::Separate() {
-  if (NeedComma_) Buffer_ += ',';
-  NeedComma_ = true;
+bool NeedsEscape(char ch) {
+  return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\';
+}
+
+}  // namespace
+
+void TJsonWriter::Grow(std::size_t count) {
+  Buffer_.resize(std::max(Buffer_.size() * 2, Size_ + count + 4096));
 }
 
 void TJsonWriter::BeginObject() {
   Separate();
-  Buffer_ += '{';
+  Put('{');
   NeedComma_ = false;
 }
 
 void TJsonWriter::EndObject() {
-  Buffer_ += '}';
+  Put('}');
   NeedComma_ = true;
 }
 
 void TJsonWriter::BeginArray() {
   Separate();
-  Buffer_ += '[';
+  Put('[');
   NeedComma_ = false;
 }
 
 void TJsonWriter::EndArray() {
-  Buffer_ += ']';
+  Put(']');
   NeedComma_ = true;
 }
 
 void TJsonWriter::Key(std::string_view name) {
-  String(name);
-  Buffer_ += ':';
+  Separate();
+  char* out = Room(name.size() + 3);
+  *out++ = '"';
+  std::memcpy(out, name.data(), name.size());
+  out[name.size()] = '"';
+  out[name.size() + 1] = ':';
+  Size_ += name.size() + 3;
   NeedComma_ = false;
 }
 
 void TJsonWriter::Escaped(char ch) {
   static constexpr char kHex[] = "0123456789abcdef";
   switch (ch) {
-    case '"': Buffer_ += "\\\""; return;
-    case '\\': Buffer_ += "\\\\"; return;
-    case '\b': Buffer_ += "\\b"; return;
-    case '\f': Buffer_ += "\\f"; return;
-    case '\n': Buffer_ += "\\n"; return;
-    case '\r': Buffer_ += "\\r"; return;
-    case '\t': Buffer_ += "\\t"; return;
+    case '"': return Put("\\\"");
+    case '\\': return Put("\\\\");
+    case '\b': return Put("\\b");
+    case '\f': return Put("\\f");
+    case '\n': return Put("\\n");
+    case '\r': return Put("\\r");
+    case '\t': return Put("\\t");
     default: break;
   }
   const auto code = static_cast<unsigned char>(ch);
-  if (code < 0x20) {
-    Buffer_ += "\\u00";
-    Buffer_ += kHex[code >> 4];
-    Buffer_ += kHex[code & 0xF];
-  } else {
-    Buffer_ += ch;
+  const char text[] = {'\\', 'u', '0', '0', kHex[code >> 4], kHex[code & 0xF]};
+  Put(std::string_view(text, sizeof text));
+}
+
+// Text between escapes is appended as one run: names and most values have none.
+void TJsonWriter::EscapedRun(std::string_view utf8) {
+  const char* from = utf8.data();
+  const char* end = from + utf8.size();
+  for (;;) {
+    const char* escape = std::find_if(from, end, NeedsEscape);
+    Put(std::string_view(from, static_cast<std::size_t>(escape - from)));
+    if (escape == end) return;
+    Escaped(*escape);
+    from = escape + 1;
   }
 }
 
 void TJsonWriter::String(std::string_view utf8) {
   Separate();
-  Buffer_ += '"';
-  for (const char ch : utf8) Escaped(ch);
-  Buffer_ += '"';
+  Put('"');
+  EscapedRun(utf8);
+  Put('"');
 }
 
 void TJsonWriter::Latin1String(std::string_view latin1) {
   Separate();
-  Buffer_ += '"';
+  Put('"');
   for (const char ch : latin1) {
     const auto code = static_cast<unsigned char>(ch);
-    if (code < 0x80) {
+    if (code >= 0x80) {
+      Put(static_cast<char>(0xC0 | (code >> 6)));
+      Put(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (NeedsEscape(ch)) {
       Escaped(ch);
     } else {
-      Buffer_ += static_cast<char>(0xC0 | (code >> 6));
-      Buffer_ += static_cast<char>(0x80 | (code & 0x3F));
+      Put(ch);
     }
   }
-  Buffer_ += '"';
+  Put('"');
 }
 
 // Grisu2, not the shortest text std::to_chars gives: the two differ for about one double in a
 // thousand (274.84178000000003 against 274.84178), and the output must stay byte-identical.
 void TJsonWriter::Number(double value) {
   Separate();
-  if (!std::isfinite(value)) {
-    Buffer_ += "null";
-    return;
-  }
-  char text[64];
-  const char* end = nlohmann::detail::to_chars(text, text + sizeof text, value);
-  Buffer_.append(text, static_cast<std::size_t>(end - text));
+  if (!std::isfinite(value)) return Put("null");
+  constexpr std::size_t kLongest = 64;
+  char* out = Room(kLongest);
+  Size_ += static_cast<std::size_t>(nlohmann::detail::to_chars(out, out + kLongest, value) - out);
 }
 
 void TJsonWriter::Integer(std::int64_t value) {
   Separate();
-  char text[24];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  Buffer_.append(text, static_cast<std::size_t>(result.ptr - text));
+  constexpr std::size_t kLongest = 24;
+  char* out = Room(kLongest);
+  Size_ += static_cast<std::size_t>(std::to_chars(out, out + kLongest, value).ptr - out);
+}
+
+void TJsonWriter::Boolean(bool value) {
+  Separate();
+  Put(value ? "true" : "false");
 }
 
 void TJsonWriter::Null() {
   Separate();
-  Buffer_ += "null";
+  Put("null");
 }
 
 void TJsonWriter::EndLine() {
-  Buffer_ += '\n';
+  Put('\n');
   NeedComma_ = false;
 }
 
 void TJsonWriter::FlushTo(std::ostream& out) {
-  out.write(Buffer_.data(), static_cast<std::streamsize>(Buffer_.size()));
-  Buffer_.clear();
+  out.write(Buffer_.data(), static_cast<std::streamsize>(Size_));
+  Size_ = 0;
 }
 
 }  // namespace tavgps::tool

@@ -19,6 +19,7 @@
 #include "tavgps/Console.h"
 #include "tavgps/FixKind.h"
 #include "tavgps/LineOptions.h"
+#include "tavgps/TalkerOption.h"
 #include "tavgps/LineSplitter.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/Uploads.h"
@@ -39,6 +40,7 @@ struct TMonitorOptions {
   std::vector<std::string> Waypoints;
   std::vector<std::string> Routes;
   TLineOptions Line;
+  std::string Talkers = "GP";  // the component's default
 };
 
 char Hemisphere(double value, char positive, char negative) {
@@ -151,6 +153,7 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
       limit);
   TTavGPSReceiverX& r = *live.Receiver;
   ApplyLineOptions(o.Line, r);
+  ApplyTalkerOption(o.Talkers, r);
   std::vector<TWaypoint> waypoints;
   for (const std::string& text : o.Waypoints) {
     std::string why;
@@ -269,6 +272,7 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
                   "--upload-route WPT1,WPT2")
       ->check(RouteValidator());
   AddLineOptions(*app, o->Line);
+  AddTalkerOption(*app, o->Talkers);
   app->footer(
       "The fix line: UTC time, no fix / fix / 2D / 3D / DGPS, the fix's age, latitude and "
       "longitude with N/S and E/W, altitude (m), speed (km/h), heading (deg), satellites used "

@@ -14,6 +14,7 @@
 #include "tavgps/Console.h"
 #include "tavgps/GpxTrack.h"
 #include "tavgps/LineOptions.h"
+#include "tavgps/TalkerOption.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/LogFormat.h"
 
@@ -28,9 +29,11 @@ struct TRecordOptions {
   double Seconds = 0;
   std::int32_t Delay = 100;
   TLineOptions Line;
+  std::string Talkers = "GP";  // the component's default
 };
 
-int WriteGpxOf(const std::string& recording, const std::string& gpxPath, TToolStreams& io) {
+int WriteGpxOf(const std::string& recording, const std::string& gpxPath,
+               const std::string& talkers, TToolStreams& io) {
   std::ifstream in(recording, std::ios::binary);
   std::ofstream gpx(gpxPath, std::ios::binary | std::ios::trunc);
   if (!in || !gpx) {
@@ -39,6 +42,7 @@ int WriteGpxOf(const std::string& recording, const std::string& gpxPath, TToolSt
   }
   TGpxOptions options;
   options.TrackName = recording;
+  options.Talkers = talkers;
   const std::size_t points = WriteGpxTrack(in, gpx, options);
   io.Err << "tavgps record: " << points << " track points to " << gpxPath << "\n";
   return kExitOk;
@@ -72,6 +76,7 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   });
   receiver = live.Receiver.get();
   ApplyLineOptions(o.Line, *receiver);
+  ApplyTalkerOption(o.Talkers, *receiver);
   receiver->SetDelay(o.Delay);
   const TInterruptStop interrupts(*live.Timers);
   if (!OpenOnTarget(*receiver, target, "tavgps record", io.Err)) return kExitFailure;
@@ -91,7 +96,7 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   io.Err << "tavgps record: " << bytes << " bytes";
   if (logFormat) io.Err << ", " << sentences << " sentences";
   io.Err << " to " << o.Out << std::endl;
-  if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, io);
+  if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, o.Talkers, io);
   return kExitOk;
 }
 
@@ -124,6 +129,7 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
       ->check(CLI::Range(1, 86400000))
       ->capture_default_str();
   AddLineOptions(*app, o->Line);
+  AddTalkerOption(*app, o->Talkers);
   app->footer("Exit status: 0 done (Ctrl-C or --seconds), 1 the port or a file cannot be used, "
               "2 bad usage.");
   return {app, [o](TToolStreams& io) { return Record(*o, io); }};

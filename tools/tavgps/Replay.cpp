@@ -11,7 +11,8 @@
 
 #include "tavgps/Command.h"
 #include "tavgps/FixJson.h"
-#include "tavgps/InputTally.h"
+#include "tavgps/InputSummary.h"
+#include "tavgps/TalkerOption.h"
 
 namespace tavgps::tool {
 namespace {
@@ -21,6 +22,7 @@ struct TReplayOptions {
   bool NoChecksum = false;
   bool Quiet = false;
   bool AllowEmpty = false;
+  std::string Talkers = "GP";  // the component's default
   std::string File;
 };
 
@@ -41,6 +43,8 @@ bool ReadChunk(std::istream& in, std::size_t size, std::string& chunk) {
 }
 
 int Replay(const TReplayOptions& options, TToolStreams& io) {
+  TTavGPSReceiverX receiver;
+  ApplyTalkerOption(options.Talkers, receiver);
   std::ifstream file;
   std::istream* in = &io.In;
   if (options.File != "-") {
@@ -52,22 +56,18 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     in = &file;
   }
 
-  TTavGPSReceiverX receiver;
   receiver.SetForceCheckSum(!options.NoChecksum);
-  TInputTally tally(receiver);
   TJsonWriter json;
   // Written out in blocks: one write per line costs more than the JSON itself.
   constexpr std::size_t kFlushAt = 1 << 16;
-  if (!options.Quiet) {
-    BindEventWriters(receiver, json, [&] {
-      if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
-    });
-  }
+  TEventSink sink{json, [&] {
+                    if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
+                  }};
+  if (!options.Quiet) BindEventWriters(receiver, sink);
   std::string chunk;
   for (;;) {
     const bool complete = ReadChunk(*in, options.Chunk, chunk);
     if (!chunk.empty()) {
-      tally.Take(chunk);
       receiver.ProcessReceived(chunk);
     }
     if (in->bad()) {
@@ -77,14 +77,14 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     }
     if (!complete) break;
   }
-  tally.Finish();
   WriteSummary(json, receiver);
   json.FlushTo(io.Out);
   io.Out.flush();
   io.Err << "tavgps replay: ";
-  WriteCounts(io.Err, tally.Counts());
+  const TInputStatistics counts = receiver.InputStatistics();
+  WriteInputSummary(io.Err, counts);
   io.Err << "\n";
-  if (tally.Counts().Accepted == 0 && !options.AllowEmpty) {
+  if (counts.Accepted == 0 && !options.AllowEmpty) {
     io.Err << "tavgps replay: nothing decodable in " << options.File
            << " (--allow-empty accepts that)\n";
     return kExitFailure;
@@ -117,9 +117,10 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_flag("--allow-empty", options->AllowEmpty,
                 "Exit 0 even when nothing in the input could be decoded. Example: tavgps replay "
                 "--allow-empty maybe-empty.nmea");
+  AddTalkerOption(*app, options->Talkers);
   app->footer(
       "Standard output: one JSON object per event, then one with the fix the component holds.\n"
-      "Standard error: sentences accepted, rejected by checksum and by type filter, lines "
+      "Standard error: sentences accepted, rejected by talker, by checksum and by type filter, lines "
       "without \"$\" or CRLF, bytes.\n"
       "Exit status: 0 done, 1 unreadable input or nothing decodable, 2 bad usage.");
   return {app, [options](TToolStreams& io) { return Replay(*options, io); }};

@@ -1,0 +1,34 @@
+#pragma once
+// What became of the bytes the component received: the sentences its framing cut, by what its
+// filter made of them, and the lines of the stream as split at "\n".
+#include <cstdint>
+#include <string_view>
+
+namespace tavgps {
+
+struct TInputStatistics {
+  std::uint64_t Accepted = 0;
+  std::uint64_t RejectedByTalker = 0;
+  std::uint64_t BadChecksum = 0;
+  // Of an admitted talker, with a valid (or unchecked) checksum, of a type not in Commands.
+  std::uint64_t FilteredByType = 0;
+  // Lines that hold no "$", and those not ended by "\r\n"; the line still open counts as ended.
+  std::uint64_t LinesWithoutDollar = 0;
+  std::uint64_t LinesWithoutCrLf = 0;
+  std::uint64_t Bytes = 0;
+};
+
+// The line counts over a stream that arrives in chunks: one memchr per line.
+class TLineTally {
+ public:
+  void Take(std::string_view chunk, TInputStatistics& counts);
+  // The counts with the line still open ended there.
+  TInputStatistics Closed(TInputStatistics counts) const;
+
+ private:
+  bool HasDollar_ = false;
+  bool LastWasCr_ = false;
+  bool Started_ = false;
+};
+
+}  // namespace tavgps
