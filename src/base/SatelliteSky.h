@@ -92,7 +92,6 @@ class TSatelliteSky {
   // than half a day "ahead") restarts the count instead. The limit 0 keeps them for ever.
   void NoteTime(std::int64_t millisecondOfDay);
   void SetAgeLimit(std::int32_t milliseconds) { AgeLimit_ = milliseconds; }
-  std::int32_t AgeLimit() const { return AgeLimit_; }
 
   // The set of satellites used. Sentence is the running number of the decoded sentence: a GSA
   // right after another one adds to that one's set, any other starts a new set.

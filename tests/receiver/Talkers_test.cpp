@@ -40,6 +40,28 @@ TEST(TalkersSetting, AnInvalidListIsRefusedAndChangesNothing) {
   EXPECT_FALSE(rx->IsSentenceAccepted(WithChecksum("$GLGSV,1")));
 }
 
+TEST(TalkersSetting, AnAnnouncedSatelliteStaysValidWhileItsHandlerFeedsOtherTalkers) {
+  auto rx = MakeReceiver();
+  rx->SetTalkers("*");
+  TList seen;
+  bool nested = false;
+  rx->OnSatelliteReceive = [&](TTavGPSReceiverX& r, const TSatellite& s) {
+    if (!nested) {
+      nested = true;
+      // Other talkers' cycles arrive while the handler holds the satellite.
+      r.ProcessReceived(Line("$GLGSV,1,1,04,65,48,300,40,66,20,350,31,67,1,1,1,68,2,2,2,1") +
+                        Line("$GAGSV,1,1,02,02,28,140,37,05,66,040,45,7"));
+      nested = false;
+    }
+    seen.push_back(std::string(s.TalkerId()) + " " + std::to_string(s.PseudoRandomCode) + " " +
+                   std::to_string(s.SignalToNoiseRatio));
+  };
+  rx->ProcessReceived(Line("$GPGSV,1,1,01,02,55,130,44,1"));
+  EXPECT_EQ(seen, (TList{"GL 65 40", "GL 66 31", "GL 67 1", "GL 68 2", "GA 2 37", "GA 5 45",
+                         "GP 2 44"}));
+  EXPECT_EQ(rx->GetSatellitesInViewCount(), 7);
+}
+
 // A component that accepts every talker, with its events recorded.
 struct TModern {
   std::unique_ptr<TTavGPSReceiverX> Rx = MakeReceiver();
