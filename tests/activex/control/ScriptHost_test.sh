@@ -47,13 +47,17 @@ fi
 
 # The recording's lines end in CR; read keeps it and printf adds the LF. A receiver sends one
 # second of sentences at a time; a few lines per pause is close enough and keeps the run short.
+# Played again and again, as a receiver never stops, so a slow start of the script host finds
+# sentences still coming after its Open.
 (
   n=0
-  while IFS= read -r line; do
-    printf '%s\n' "$line"
-    n=$((n + 1))
-    [ $((n % 8)) -eq 0 ] && sleep 0.02
-  done <"$root/data/modern_route.nmea"
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    while IFS= read -r line; do
+      printf '%s\n' "$line"
+      n=$((n + 1))
+      [ $((n % 8)) -eq 0 ] && sleep 0.02
+    done <"$root/data/modern_route.nmea"
+  done
 ) >"$(readlink -f "$dir/receiver")" &
 feeder_pid=$!
 
