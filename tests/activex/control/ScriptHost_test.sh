@@ -9,6 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 : "${WINEPREFIX:?source scripts/wine-env.sh first}"
 export WINEDEBUG=-all
+# regsvr32 and cscript of the module's bitness: in a win64 prefix plain `wine cscript` is 32-bit.
+. "$root/scripts/wine-arch.sh"
+wine_arch_for "$module" || exit 1
 dosdevices="$WINEPREFIX/dosdevices"
 mkdir -p "$dosdevices"
 
@@ -22,7 +25,7 @@ cleanup() {
   [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
   for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
-  wine regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
+  $WINE_TOOLS regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
   rm -f "$dosdevices/com7"
   rm -rf "$dir"
 }
@@ -40,7 +43,7 @@ for end in control receiver; do
 done
 ln -sfn "$(readlink -f "$dir/control")" "$dosdevices/com7"
 
-if ! wine regsvr32 /s "$winmodule" </dev/null >/dev/null 2>&1; then
+if ! $WINE_TOOLS regsvr32 /s "$winmodule" </dev/null >/dev/null 2>&1; then
   echo "FAIL: regsvr32 could not register $module"
   exit 1
 fi
@@ -62,7 +65,7 @@ fi
 feeder_pid=$!
 
 script=$(winepath -w "$here/ScriptHost_test.vbs" 2>/dev/null | tr -d '\r')
-tally=$(timeout 120 wine cscript //nologo "$script" </dev/null 2>/dev/null | tr -d '\r')
+tally=$(timeout 120 $WINE_TOOLS cscript //nologo "$script" </dev/null 2>/dev/null | tr -d '\r')
 printf '%s\n' "$tally" | grep '^FAIL' || true
 last=$(printf '%s\n' "$tally" | tail -n 1)
 if [ "$last" != "checks=22 failures=0" ]; then
