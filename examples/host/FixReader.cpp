@@ -1,0 +1,22 @@
+#include "host/FixReader.h"
+
+void ReadFix(ITavGPSReceiverAX* gps, TReadings& r) {
+  gps->GetLatitudeAsDecimalDegrees(&r.Latitude);
+  gps->GetLongitudeAsDecimalDegrees(&r.Longitude);
+  gps->GetAltitude(&r.Altitude);
+  gps->GetSpeed_KMH(&r.SpeedKmh);
+  gps->GetSpeed_Knots(&r.SpeedKnots);
+  gps->GetHeading(&r.Heading);
+  gps->GetUTCDateTime(&r.Utc);
+  gps->GetLocalDateTime(&r.Local);
+  LONG quality = 0, mode = 1, used = 0;
+  gps->IsFix(&quality);
+  gps->GetMode2(&mode);
+  gps->GetSatelliteCount(&used);
+  r.Quality = quality;
+  r.Mode = mode;
+  r.SatellitesUsed = used;
+  gps->GetPDOP(&r.Pdop);
+  gps->GetHDOP(&r.Hdop);
+  gps->GetVDOP(&r.Vdop);
+}
