@@ -53,7 +53,8 @@ std::wstring FixKindText(long quality, long mode) {
 
 std::wstring DateTimeText(double variantTime) {
   SYSTEMTIME t = {};
-  if (variantTime == 0 || !VariantTimeToSystemTime(variantTime, &t)) return L"(none)";
+  // The control starts from 1900-01-01 until a sentence brings a date.
+  if (!VariantTimeToSystemTime(variantTime, &t) || t.wYear <= 1900) return L"(none)";
   return Format(L"%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
                 t.wSecond);
 }

@@ -16,5 +16,5 @@ std::string Utf8(const std::wstring& text);
 // The kind of fix from GGA's quality and GSA's mode: "no fix", "2D", "3D" or "DGPS".
 std::wstring FixKindText(long quality, long mode);
 
-// A variant time (days since 1899-12-30) as "2024-06-15 10:30:04", or "(none)" for zero.
+// A variant time (days since 1899-12-30) as "2024-06-15 10:30:04"; "(none)" before 1901.
 std::wstring DateTimeText(double variantTime);

@@ -1,0 +1,173 @@
+// What the sample host writes: values with their units, the port's status over time, the event
+// lines, the command line, and the sky collected from raw sentences.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/ConnectionStatus.h"
+#include "host/EventPrinter.h"
+#include "host/HostOptions.h"
+#include "host/SkyCollector.h"
+#include "host/SkyView.h"
+#include "host/UnitText.h"
+
+namespace tavgps::test {
+namespace {
+
+TEST(HostUnitText, CoordinatesCarryHemisphereLettersAndRoundIntoTheDegree) {
+  EXPECT_EQ(L"48\u00B007.038'N", LatitudeText(48.1173));
+  EXPECT_EQ(L"33\u00B052.000'S", LatitudeText(-33.866666667));
+  EXPECT_EQ(L"11\u00B031.000'E", LongitudeText(11.516666667));
+  EXPECT_EQ(L"122\u00B025.000'W", LongitudeText(-122.416666667));
+  // 59.99995' rounds to 60.000': the degree goes up instead.
+  EXPECT_EQ(L"11\u00B000.000'E", LongitudeText(10.99999999));
+  EXPECT_EQ(L"0\u00B000.000'N", LatitudeText(0.0));
+}
+
+TEST(HostUnitText, FixKindFromQualityAndMode) {
+  EXPECT_EQ(L"no fix", FixKindText(0, 3));
+  EXPECT_EQ(L"2D", FixKindText(1, 2));
+  EXPECT_EQ(L"3D", FixKindText(1, 3));
+  EXPECT_EQ(L"2D", FixKindText(1, 1));  // a fix without a GSA mode claims no height
+  EXPECT_EQ(L"DGPS", FixKindText(2, 3));
+}
+
+TEST(HostUnitText, DatesBeforeAnySentenceAreNone) {
+  EXPECT_EQ(L"(none)", DateTimeText(0));
+  EXPECT_EQ(L"(none)", DateTimeText(2.0));  // 1900-01-01, the control's start
+  EXPECT_EQ(L"2024-06-15 10:30:04", DateTimeText(45458.0 + (10 * 3600 + 30 * 60 + 4) / 86400.0));
+}
+
+TEST(HostUnitText, Utf8OfTheDegreeSign) { EXPECT_EQ("5\xC2\xB0", Utf8(L"5\u00B0")); }
+
+TEST(HostConnectionStatus, SaysWhatHappenedToThePort) {
+  TConnectionStatus s;
+  s.NoPort(L"LPT1");
+  EXPECT_NE(std::wstring::npos, s.Text(0).find(L"\"LPT1\" is not a serial port name"));
+  s.Refused(L"COM30", L"The system cannot find the file specified.");
+  EXPECT_EQ(L"COM30 refused: The system cannot find the file specified.", s.Text(0));
+  s.Refused(L"COM30", L"");
+  EXPECT_EQ(L"COM30 refused: (no reason given)", s.Text(0));
+  EXPECT_FALSE(s.Receiving(0));
+}
+
+TEST(HostConnectionStatus, CountsTheSilenceSinceConnectingAndSinceTheLastData) {
+  TConnectionStatus s;
+  s.Connected(L"COM7", 10000);
+  EXPECT_EQ(L"Connected to COM7, no data yet for 0 s", s.Text(10400));
+  EXPECT_EQ(L"Connected to COM7, no data yet for 3 s", s.Text(13999));
+  EXPECT_FALSE(s.Receiving(13999));
+  s.Received(14000);
+  EXPECT_EQ(L"Receiving from COM7", s.Text(14000 + TConnectionStatus::StaleMs));
+  EXPECT_TRUE(s.Receiving(14000 + TConnectionStatus::StaleMs));
+  EXPECT_EQ(L"Connected to COM7, no data for 5 s", s.Text(19000));
+  EXPECT_FALSE(s.Receiving(19000));
+  s.Disconnected();
+  EXPECT_EQ(L"COM7 closed", s.Text(19000));
+  s.Received(20000);  // nothing after the port closed
+  EXPECT_FALSE(s.Receiving(20000));
+}
+
+VARIANT Real(double v) {
+  VARIANT r;
+  VariantInit(&r);
+  r.vt = VT_R8;
+  r.dblVal = v;
+  return r;
+}
+
+VARIANT Integer(LONG v) {
+  VARIANT r;
+  VariantInit(&r);
+  r.vt = VT_I4;
+  r.lVal = v;
+  return r;
+}
+
+// Arguments given in declared order; DISPPARAMS holds them last first.
+std::wstring Line(DISPID id, std::vector<VARIANT> args) {
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPPARAMS p = {reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  return EventLine(id, &p);
+}
+
+TEST(HostEventLine, PositionsWithHemispheresAndValuesWithUnits) {
+  EXPECT_EQ(L"OnPosition2DChange 48\u00B007.038'N 11\u00B031.000'E",
+            Line(207, {Real(48.1173), Real(11.516666667)}));
+  EXPECT_EQ(L"OnPosition3DChange 33\u00B052.000'S 151\u00B012.000'E 58.0 m",
+            Line(208, {Real(-33.866666667), Real(151.2), Real(58)}));
+  EXPECT_EQ(L"OnLatitudeChange 48\u00B007'02.280\"N",
+            Line(202, {Integer(48), Integer(7), Real(2.28), Integer(0)}));
+  EXPECT_EQ(L"OnLongitudeChange 58\u00B022'55.000\"W",
+            Line(203, {Integer(58), Integer(22), Real(55), Integer(3)}));
+  EXPECT_EQ(L"OnAltitudeChange 545.4 m", Line(204, {Real(545.4)}));
+  EXPECT_EQ(L"OnSpeedChange 6.79 km/h", Line(205, {Real(6.793)}));
+  EXPECT_EQ(L"OnHeadingChange 68.9\u00B0", Line(206, {Real(68.88)}));
+  EXPECT_EQ(L"OnConnect COM7", Line(209, {Integer(7)}));
+  EXPECT_EQ(L"OnReceive", Line(201, {}));
+  EXPECT_EQ(L"", Line(213, {}));
+}
+
+TEST(HostEventLine, EnumerationsInAnotherWidthAreRead) {
+  VARIANT port;
+  VariantInit(&port);
+  port.vt = VT_I2;
+  port.iVal = 3;
+  EXPECT_EQ(L"OnDisconnect COM3", Line(210, {port}));
+}
+
+TEST(HostOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
+  THostOptions o;
+  ASSERT_TRUE(ParseHostOptions({L"--port", L"COM7", L"--talkers", L"*", L"--seconds", L"2.5",
+                                L"--waypoint", L"HOME,48.1173,-11.5", L"--screenshot", L"a.bmp",
+                                L"--dump-labels", L"a.txt"},
+                               o));
+  EXPECT_EQ(L"COM7", o.Port);
+  EXPECT_EQ(L"*", o.Talkers);
+  EXPECT_DOUBLE_EQ(2.5, o.Seconds);
+  EXPECT_EQ(L"HOME", o.WaypointName);
+  EXPECT_DOUBLE_EQ(-11.5, o.WaypointLongitude);
+  EXPECT_EQ(L"a.bmp", o.ScreenshotPath);
+  THostOptions p;
+  EXPECT_FALSE(ParseHostOptions({L"--seconds", L"0"}, p));
+  EXPECT_FALSE(ParseHostOptions({L"--seconds", L"5s"}, p));
+  EXPECT_FALSE(ParseHostOptions({L"--waypoint", L"HOME,91,0"}, p));
+  EXPECT_FALSE(ParseHostOptions({L"--port"}, p));
+  EXPECT_FALSE(ParseHostOptions({L"--colour", L"red"}, p));
+  THostOptions q;
+  EXPECT_FALSE(ParseHostOptions({L"--screenshot", L"a.bmp"}, q)) << "a screenshot needs an end";
+}
+
+TEST(HostSky, SignalBandsMeetAtTheirLimits) {
+  EXPECT_EQ(UntrackedColour, SignalColour(0));
+  EXPECT_EQ(WeakColour, SignalColour(19));
+  EXPECT_EQ(FairColour, SignalColour(20));
+  EXPECT_EQ(FairColour, SignalColour(35));
+  EXPECT_EQ(StrongColour, SignalColour(36));
+}
+
+TEST(HostSky, EachTalkersCycleReplacesOnlyItsOwnAndGsaMarksTheUsed) {
+  TSkyCollector sky;
+  sky.Feed("$GPGSA,A,3,02,05,,,,,,,,,,,2.03,1.15,1.67*00\r\n"
+           "$GPGSV,2,1,05,02,62,118,42,05,41,302,37,06,13,041,28,09,77,215,47*71\r\n"
+           "$GPGSV,2,2,05,12,28,2");
+  EXPECT_TRUE(sky.Satellites().empty()) << "the cycle is not complete yet";
+  sky.Feed("56,31*70\r\n$GLGSV,1,1,01,65,48,300,20*72\r\n");
+  std::vector<TSkySatellite> s = sky.Satellites();
+  ASSERT_EQ(6u, s.size());
+  EXPECT_EQ(12, s[4].Prn);
+  EXPECT_EQ(256, s[4].Azimuth);
+  EXPECT_EQ(31, s[4].Snr);
+  EXPECT_EQ(L"GL", s[5].Talker);
+  EXPECT_TRUE(s[0].Used);
+  EXPECT_TRUE(s[1].Used);
+  EXPECT_FALSE(s[2].Used);
+  sky.Feed("$GPGSV,1,1,01,07,10,100,15*70\r\n");
+  s = sky.Satellites();
+  ASSERT_EQ(2u, s.size()) << "GP's new cycle, GL's old one";
+  EXPECT_EQ(65, s[0].Prn);
+  EXPECT_EQ(7, s[1].Prn);
+}
+
+}  // namespace
+}  // namespace tavgps::test
