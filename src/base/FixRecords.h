@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/SatelliteSky.h"
 #include "base/Types.h"
 
 namespace tavgps {
-
-struct TSatellite {
-  std::int32_t PseudoRandomCode = 0;
-  std::int32_t Azimuth = 0;
-  std::int32_t Elevation = 0;
-  std::int32_t SignalToNoiseRatio = 0;
-};
 
 struct TGPSPosition {
   std::int32_t LatitudeDegree = 0;
@@ -47,9 +41,9 @@ struct TGPSPosition {
   std::int32_t Fix = 0;
   std::int32_t Mode1 = 1;
   std::int32_t Mode2 = 1;
-  // Satellites in view from the last GSV cycle. Each object keeps its address until the list is
-  // next emptied, so a reference handed to an event handler stays valid.
-  std::vector<std::unique_ptr<TSatellite>> Satellites;
+  // Satellites in view from each talker's last GSV cycle. Each object keeps its address until
+  // its talker's list is next emptied, so a reference handed to an event handler stays valid.
+  TSatelliteSky Satellites;
 };
 
 struct TReceiverStatus {
@@ -75,6 +69,9 @@ struct TFixRecords {
   TGPSPosition Position;
   TReceiverStatus Status;
   TNavigationInfo Navigation;
+  // How many sentences have been decoded: tells the GSA decoder whether the one before it was
+  // a GSA too.
+  std::uint32_t DecodedSentences = 0;
 };
 
 }  // namespace tavgps

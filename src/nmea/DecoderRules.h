@@ -35,6 +35,8 @@ inline void StoreTime(std::string_view field, TGPSPosition& p) {
     p.Minute = time->Minute;
     p.Second = time->Second;
     p.Millisecond = time->Millisecond;
+    p.Satellites.NoteTime(((time->Hour * 60 + time->Minute) * 60 + time->Second) * 1000 +
+                          time->Millisecond);
   }
 }
 

@@ -1,59 +1,80 @@
 // Decoders of the satellite sentences: GSA and GSV.
-#include <memory>
+#include <array>
+#include <optional>
 
 #include "base/TextFunctions.h"
 #include "nmea/DecoderRules.h"
+#include "nmea/GnssSystems.h"
 #include "nmea/SentenceTable.h"
 
 namespace tavgps {
 
 // $GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39
-//        mode fix-type twelve satellite slots pdop hdop vdop
-// The dilutions are found by position, so all twelve slots must be present.
+// $GNGSA,A,3,65,72,81,,,,,,,,,,1.8,1.1,1.4,2*3A      (NMEA 4.11: system id last)
+//        mode fix-type twelve satellite slots pdop hdop vdop [system]
+// The dilutions are found by position, so all twelve slots must be present. A receiver sends
+// one GSA per system in a row; their satellites make one set, their dilutions are the last.
 TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
+  const std::string_view talker = TalkerOf(fields.Peek());
   p.Mode1 = fields.Next() == "M" ? 2 : 1;
   StoreInteger(fields.Next(), p.Mode2);
-  fields.Skip(12);
+  std::array<std::int32_t, 12> used{};
+  for (std::int32_t& number : used) number = ReadInteger(fields.Next()).value_or(0);
   StoreNumber(fields.Next(), p.PDOP);
   StoreNumber(fields.Next(), p.HDOP);
   StoreNumber(fields.NextLast(), p.VDOP);
+  std::optional<std::int32_t> systemId;
+  if (fields.HasComma()) {
+    const std::string_view field = fields.NextLast();
+    if (!field.empty()) systemId = ReadInteger(field);
+  }
+  TSatelliteSky& sky = p.Satellites;
+  sky.BeginUsedSet(fix.DecodedSentences);
+  for (const std::int32_t number : used) {
+    if (number > 0) sky.MarkUsed(UsedSatelliteSystem(talker, systemId, number), number);
+  }
+  sky.RefreshUsed();
   return 0;
 }
 
 // $GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75
-//        count number in-view, then up to four groups: prn elevation azimuth snr
-// Sentence 1 of a cycle starts the list again; the one whose number equals the count (as
-// text) completes the cycle.
+// $GLGSV,2,2,05,82,35,220,37,1*45                    (NMEA 4.10: signal id last)
+//        count number in-view, then up to four groups: prn elevation azimuth snr [signal]
+// Sentence 1 of a cycle starts the talker's list again; the one whose number equals the count
+// (as text) completes the cycle.
 TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events) {
-  TGPSPosition& p = fix.Position;
+  TSatelliteSky& sky = fix.Position.Satellites;
+  const std::string_view talker = TalkerOf(fields.Peek());
   const std::string_view count = fields.Next();
   const std::string_view number = fields.Next();
   const auto sentenceNumber = ReadInteger(number);
   if (!sentenceNumber) return 0;
-  if (*sentenceNumber == 1) p.Satellites.clear();
+  if (*sentenceNumber == 1) sky.StartCycle(talker);
+  sky.Heard(talker);
   fields.Next();
   fields.Skip();
   // An error from an announcement leaves the list as far as it was filled; GSV reports no
-  // change, so the component's guard around the decoder gives exactly that. The commas are counted once
-  // and then counted down, so a long sentence is not recounted per group.
+  // change, so the component's guard around the decoder gives exactly that. The commas are
+  // counted once and then counted down, so a long sentence is not recounted per group. A
+  // group needs three commas after its start, so a signal id after the last group, which has
+  // none, is never read as one.
   std::int32_t commas = CommaCount(fields.Cursor());
   while (commas >= 3) {
-    auto satellite = std::make_unique<TSatellite>();
-    satellite->PseudoRandomCode = ReadInteger(fields.Peek()).value_or(0);
-    satellite->Elevation = ReadInteger(fields.Next()).value_or(0);
-    satellite->Azimuth = ReadInteger(fields.Next()).value_or(0);
-    satellite->SignalToNoiseRatio = ReadInteger(fields.NextLast()).value_or(0);
+    TSatellite satellite;
+    satellite.PseudoRandomCode = ReadInteger(fields.Peek()).value_or(0);
+    satellite.Elevation = ReadInteger(fields.Next()).value_or(0);
+    satellite.Azimuth = ReadInteger(fields.Next()).value_or(0);
+    satellite.SignalToNoiseRatio = ReadInteger(fields.NextLast()).value_or(0);
     // The next group starts after the "," that ended the signal field; after a "*" no
     // group can follow.
     commas = fields.HasComma() ? commas - 4 : 0;
     fields.Skip();
-    p.Satellites.push_back(std::move(satellite));
-    events.SatelliteReceived(*p.Satellites.back());
+    const TSatellite* stored =
+        sky.Append(talker, SatelliteSystem(talker, satellite.PseudoRandomCode), satellite);
+    if (stored != nullptr) events.SatelliteReceived(*stored);
   }
-  if (!number.empty() && number == count && !p.Satellites.empty()) {
-    events.SatellitesReceived();
-  }
+  if (!number.empty() && number == count && !sky.empty()) events.SatellitesReceived();
   return 0;
 }
 

@@ -11,4 +11,12 @@ bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands c
   return type != nullptr && commands.Contains(type->Command);
 }
 
+bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands commands,
+                  const TTalkerSet& talkers) {
+  if (!talkers.AdmitsSentence(sentence)) return false;
+  if (forceChecksum && !IsChecksumValid(sentence)) return false;
+  const TSentenceType* type = FindSentenceFormatter(sentence);
+  return type != nullptr && commands.Contains(type->Command);
+}
+
 }  // namespace tavgps

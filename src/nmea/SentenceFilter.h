@@ -3,11 +3,16 @@
 #include <string_view>
 
 #include "base/Types.h"
+#include "nmea/Talkers.h"
 
 namespace tavgps {
 
 // True when the checksum is valid (or not forced) and the address is that of a sentence type
 // in the set.
 bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands commands);
+// The same, for sentences of the given talkers: the type is told by the formatter, whatever the
+// talker ("$GNRMC" passes as RMC when GN is admitted and RMC is in the set).
+bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands commands,
+                  const TTalkerSet& talkers);
 
 }  // namespace tavgps

@@ -27,9 +27,19 @@ const TSentenceType* FindSentenceType(std::string_view sentence) {
   return nullptr;
 }
 
+const TSentenceType* FindSentenceFormatter(std::string_view sentence) {
+  if (sentence.size() < AddressLength || sentence[0] != '$') return nullptr;
+  const std::string_view formatter = sentence.substr(3, 3);
+  for (const TSentenceType& type : SentenceTypes) {
+    if (type.Address.substr(3) == formatter) return &type;
+  }
+  return nullptr;
+}
+
 TChangeMask DecodeSentence(std::string_view sentence, TFixRecords& fix, IDecoderEvents& events) {
-  const TSentenceType* type = FindSentenceType(sentence);
+  const TSentenceType* type = FindSentenceFormatter(sentence);
   if (type == nullptr) return 0;
+  ++fix.DecodedSentences;
   TFieldWalk fields(sentence);
   return type->Decode(fields, fix, events);
 }

@@ -50,8 +50,12 @@ extern const std::array<TSentenceType, NMEACommandCount> SentenceTypes;
 
 // The row whose address starts the sentence, or null.
 const TSentenceType* FindSentenceType(std::string_view sentence);
+// The row whose sentence formatter (the three letters after the talker) the sentence has,
+// whatever its talker: "$GNRMC" finds the RMC row. Null for any other sentence.
+const TSentenceType* FindSentenceFormatter(std::string_view sentence);
 
-// Decodes one sentence of a known type into the records; 0 for any other sentence.
+// Decodes one sentence of a known formatter, under any talker, into the records and counts it
+// in DecodedSentences; 0 for any other sentence.
 TChangeMask DecodeSentence(std::string_view sentence, TFixRecords& fix, IDecoderEvents& events);
 
 // The decoders, one per row.

@@ -106,7 +106,12 @@ void TComThread::PollPort() {
     // An error of the host's OnReceive handler ends this poll only; polling goes on.
   }
   Polling_ = false;
-  if (!Released_) Timer_->SetEnabled(true);
+  if (!Released_ && !Suspended_) Timer_->SetEnabled(true);
+}
+
+void TComThread::Suspend(bool suspended) {
+  Suspended_ = suspended;
+  if (Timer_ && !Released_) Timer_->SetEnabled(!suspended);
 }
 
 void TComThread::OnTimer() {

@@ -60,6 +60,9 @@ class TComThread {
   void Release();
   // One poll: the bytes waiting are read, decoded and announced with OnReceive.
   void PollPort();
+  // While suspended the timer stays disabled, so that a caller polling by itself is the only
+  // poll; resuming arms it afresh.
+  void Suspend(bool suspended);
 
   ISerialDevice* ComHandle() const { return ComHandle_.get(); }
   bool Connected() const { return Connected_ && !Released_; }
@@ -78,6 +81,7 @@ class TComThread {
   bool Released_ = false;
   bool Polling_ = false;
   bool Disconnecting_ = false;
+  bool Suspended_ = false;
 };
 
 }  // namespace tavgps

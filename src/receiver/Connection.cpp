@@ -30,7 +30,11 @@ void TTavGPSReceiverX::Open() {
   BuildingTimer_ = outer;
   // Closed or replaced by an OnConnect handler: that outcome stands.
   if (timer->Released()) return;
-  if (!timer->Connected()) throw EReceiverError("Cannot connect to " + PortName_ + ".");
+  if (!timer->Connected()) {
+    LastErrorText_ = Services_.Serial->LastErrorText();
+    throw EReceiverError("Cannot connect to " + PortName_ + ".");
+  }
+  LastErrorText_.clear();
   PollTimer_ = std::move(timer);
 }
 
@@ -54,11 +58,20 @@ ISerialDevice* TTavGPSReceiverX::DeviceInUse() const {
   return nullptr;
 }
 
-void TTavGPSReceiverX::RaiseConnect(TCommPort port) { RaiseEvent(OnConnect, *this, port); }
+void TTavGPSReceiverX::RaiseConnect(TCommPort port) {
+  const THandlerScope scope(HandlerDepth_);
+  RaiseEvent(OnConnect, *this, port);
+}
 
-void TTavGPSReceiverX::RaiseDisconnect(TCommPort port) { RaiseEvent(OnDisconnect, *this, port); }
+void TTavGPSReceiverX::RaiseDisconnect(TCommPort port) {
+  const THandlerScope scope(HandlerDepth_);
+  RaiseEvent(OnDisconnect, *this, port);
+}
 
-void TTavGPSReceiverX::RaiseReceive() { RaiseEvent(OnReceive, *this); }
+void TTavGPSReceiverX::RaiseReceive() {
+  const THandlerScope scope(HandlerDepth_);
+  RaiseEvent(OnReceive, *this);
+}
 
 void TTavGPSReceiverX::ChunkReceived(const std::string& chunk) {
   RawData_ = chunk;

@@ -48,7 +48,10 @@ void TTavGPSReceiverX::ReconfigureOpenPort() { ConfigureLine(DeviceInUse()); }
 
 bool TTavGPSReceiverX::ConfigureLine(ISerialDevice* device) {
   if (device == nullptr) return false;
-  if (!Line_.ApplyTo(*device)) throw EReceiverError("Cannot connect to " + PortName_ + ".");
+  if (!Line_.ApplyTo(*device)) {
+    LastErrorText_ = device->LastErrorText();
+    throw EReceiverError("Cannot connect to " + PortName_ + ".");
+  }
   return true;
 }
 

@@ -6,10 +6,12 @@
 namespace tavgps {
 namespace {
 
-std::int32_t SendBuffer(ISerialDevice* device, const std::string& portName,
-                        const std::uint8_t* buffer, std::uint32_t count) {
-  if (device == nullptr || count == 0) throw EReceiverError(portName + " is not open.");
-  return static_cast<std::int32_t>(device->Write(buffer, count));
+// A write that falls short leaves the device's reason as the component's last error text.
+std::uint32_t WriteAll(ISerialDevice& device, const std::uint8_t* buffer, std::uint32_t count,
+                       std::string& lastErrorText) {
+  const std::uint32_t written = device.Write(buffer, count);
+  if (written < count) lastErrorText = device.LastErrorText();
+  return written;
 }
 
 }  // namespace
@@ -22,13 +24,16 @@ std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
   const std::size_t end = str.find('\0');
   if (end != std::string_view::npos) str = str.substr(0, end);
   if (str.empty()) return 0;
-  return static_cast<std::int32_t>(device->Write(
-      reinterpret_cast<const std::uint8_t*>(str.data()), static_cast<std::uint32_t>(str.size())));
+  return static_cast<std::int32_t>(
+      WriteAll(*device, reinterpret_cast<const std::uint8_t*>(str.data()),
+               static_cast<std::uint32_t>(str.size()), LastErrorText_));
 }
 
 std::int32_t TTavGPSReceiverX::SendByte(std::uint8_t number) {
   const std::uint8_t buffer[1] = {number};
-  return SendBuffer(DeviceInUse(), PortName_, buffer, 1);
+  ISerialDevice* device = DeviceInUse();
+  if (device == nullptr) throw EReceiverError(PortName_ + " is not open.");
+  return static_cast<std::int32_t>(WriteAll(*device, buffer, 1, LastErrorText_));
 }
 
 void TTavGPSReceiverX::UploadWaypoint(std::string_view strName, double dLatitude,

@@ -56,6 +56,8 @@ void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes) {
 }  // namespace
 
 void TTavGPSReceiverX::ParseSentence(std::string_view sentence) {
+  ++SentencesDecoded_;
+  const THandlerScope scope(HandlerDepth_);
   try {
     TComponentEvents events(*this);
     RaiseChangeEvents(*this, DecodeSentence(sentence, Fix_, events));

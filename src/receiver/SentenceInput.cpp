@@ -9,7 +9,7 @@
 namespace tavgps {
 
 bool TTavGPSReceiverX::IsSentenceAccepted(std::string_view sentence) const {
-  return PassesFilter(sentence, ForceCheckSum_, Commands_);
+  return PassesFilter(sentence, ForceCheckSum_, Commands_, Talkers_);
 }
 
 bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence) {

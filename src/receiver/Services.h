@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "receiver/Environment.h"
+#include "serial/EventLoop.h"
 #include "serial/SerialDevice.h"
 #include "serial/Timer.h"
 
@@ -12,9 +13,14 @@ struct TReceiverServices {
   std::unique_ptr<IEnvironment> Environment;
   std::unique_ptr<ISerialPorts> Serial;
   std::unique_ptr<ITimerFactory> Timers;
+  // What WaitForData reads the time from and pauses on between its polls.
+  std::unique_ptr<ILoopClock> Clock;
 
   // The platform's own backends.
   static TReceiverServices System();
 };
+
+// The steady clock, paused on by sleeping.
+std::unique_ptr<ILoopClock> MakeSteadyClock();
 
 }  // namespace tavgps

@@ -12,6 +12,7 @@
 #include "base/FixRecords.h"
 #include "base/Types.h"
 #include "base/Version.h"
+#include "nmea/Talkers.h"
 #include "receiver/ComThread.h"
 #include "receiver/Services.h"
 #include "serial/LineSettings.h"
@@ -61,6 +62,13 @@ class TTavGPSReceiverX : private IComThreadOwner {
   const TGPSPosition& Position() const { return Fix_.Position; }
   const TReceiverStatus& Status() const { return Fix_.Status; }
   const TNavigationInfo& Navigation() const { return Fix_.Navigation; }
+  // The satellites in view: every talker's, talker after talker, as pointers that stay valid
+  // until that talker's list is next emptied. The snapshot copies them.
+  const TSatelliteSky& Satellites() const { return Fix_.Position.Satellites; }
+  std::vector<TSatellite> SatellitesSnapshot() const;
+  std::int32_t GetSatellitesInViewCount() const {
+    return static_cast<std::int32_t>(Fix_.Position.Satellites.size());
+  }
 
   // ---- Published settings ----
   TCommPort Port() const;
@@ -83,6 +91,13 @@ class TTavGPSReceiverX : private IComThreadOwner {
   void SetNMEALog(bool value) { NMEALog_ = value; }
   TNMEACommands Commands() const { return Commands_; }
   void SetCommands(TNMEACommands value) { Commands_ = value; }
+  // The talkers whose sentences are accepted: "GP" (the default), a list such as "GP,GN,GL",
+  // or "*" for any; kept normalised (see TTalkerSet). An invalid list raises EReceiverError
+  // and leaves the setting as it was. With more than one talker, a talker's satellites age
+  // out SatelliteAgeLimitMs after its last GSV, by the sentences' own UTC time.
+  std::string Talkers() const { return Talkers_.Text(); }
+  void SetTalkers(std::string_view value);
+  static constexpr std::int32_t SatelliteAgeLimitMs = 5000;
   std::int32_t Delay() const { return Delay_; }
   void SetDelay(std::int32_t value) { Delay_ = value; }
   double Version() const { return Version_; }
@@ -162,6 +177,13 @@ class TTavGPSReceiverX : private IComThreadOwner {
   // ---- Connection ----
   void Open();
   void Close();
+  // The operating system's text for why the last Open or write failed; empty after a
+  // successful Open.
+  std::string LastErrorText() const { return LastErrorText_; }
+  // Polls the open port on the calling thread, as the poll timer does (OnReceive included),
+  // until a sentence has been decoded or the time-out has passed; true when one was. Raises
+  // EReceiverError from inside an event handler of this component or with no port open.
+  bool WaitForData(std::int32_t TimeoutMs);
 
   // ---- Output to the receiver ----
   std::int32_t SendString(std::string_view str);
@@ -182,6 +204,17 @@ class TTavGPSReceiverX : private IComThreadOwner {
 
  private:
   void ParseSentence(std::string_view sentence);
+  // Counts a host handler of this component running, for the calls it may not make.
+  class THandlerScope {
+   public:
+    explicit THandlerScope(int& depth) : Depth_(depth) { ++Depth_; }
+    ~THandlerScope() { --Depth_; }
+    THandlerScope(const THandlerScope&) = delete;
+    THandlerScope& operator=(const THandlerScope&) = delete;
+
+   private:
+    int& Depth_;
+  };
   // Applies the line settings again when a port is open.
   void ReconfigureOpenPort();
   // The device the component writes to and reconfigures: its poll timer's, and during an
@@ -222,6 +255,10 @@ class TTavGPSReceiverX : private IComThreadOwner {
   bool ForceCheckSum_ = true;
   bool NMEALog_ = false;
   TNMEACommands Commands_ = TNMEACommands::All();
+  TTalkerSet Talkers_;
+  std::string LastErrorText_;
+  std::uint32_t SentencesDecoded_ = 0;  // sentences handed to the decoders, for WaitForData
+  int HandlerDepth_ = 0;                // host handlers of this component on the stack
   std::int32_t Delay_ = 1000;
   double Version_ = VersionNumber;
 };

@@ -77,6 +77,9 @@ class ISerialDevice {
   virtual void Purge() = 0;
   // Releases the device and its exclusive hold; further calls fail harmlessly.
   virtual void Close() = 0;
+  // The operating system's text for the last write or configuration that failed; empty when
+  // none has.
+  virtual std::string LastErrorText() const { return {}; }
 };
 
 // Opens devices by port name ("COM1"...). Empty result when the device cannot be opened.
@@ -84,6 +87,8 @@ class ISerialPorts {
  public:
   virtual ~ISerialPorts() = default;
   virtual std::unique_ptr<ISerialDevice> Open(const std::string& portName) = 0;
+  // The operating system's text for why the last Open failed; empty after one that succeeded.
+  virtual std::string LastErrorText() const { return {}; }
 };
 
 // The platform's serial devices. A port opens its default device ("\\.\COMn" on Windows,
@@ -91,15 +96,19 @@ class ISerialPorts {
 class TSystemSerialPorts : public ISerialPorts {
  public:
   std::unique_ptr<ISerialDevice> Open(const std::string& portName) override;
+  std::string LastErrorText() const override { return LastErrorText_; }
   // From now on `port` opens `path` (a USB adapter, a pseudo-terminal...).
   void MapPort(TCommPort port, std::string path);
   std::string DevicePath(TCommPort port) const;
-  // Opens a device by its path, exclusively, for reading and writing.
-  static std::unique_ptr<ISerialDevice> OpenDevice(const std::string& path);
+  // Opens a device by its path, exclusively, for reading and writing. On failure errorText,
+  // when given, receives the operating system's reason.
+  static std::unique_ptr<ISerialDevice> OpenDevice(const std::string& path,
+                                                   std::string* errorText = nullptr);
   static std::string DefaultDevicePath(TCommPort port);
 
  private:
   std::map<TCommPort, std::string> Mapped_;
+  std::string LastErrorText_;
 };
 
 std::unique_ptr<ISerialPorts> MakeSystemSerialPorts();

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "base/PosixHandles.h"
 #include "serial/SerialDevice.h"
@@ -22,6 +24,8 @@ constexpr std::uint8_t OneAndHalfStopBits = 1;
 constexpr std::uint8_t TwoStopBits = 2;
 
 bool GetLine(int fd, termios2& t) { return ::ioctl(fd, TCGETS2, &t) == 0; }
+
+std::string ErrorText(int error) { return std::strerror(error); }
 
 // A pseudo-terminal has no modem lines; that is no failure.
 bool SetModemLine(int fd, int line, bool raised) {
@@ -74,6 +78,16 @@ class TPosixSerialDevice : public ISerialDevice {
   }
 
   bool SetCommState(const TDCB& dcb) override {
+    errno = EINVAL;  // a configuration termios cannot express fails without an errno of its own
+    if (ApplyCommState(dcb)) return true;
+    LastErrorText_ = ErrorText(errno);
+    return false;
+  }
+
+  std::string LastErrorText() const override { return LastErrorText_; }
+
+ private:
+  bool ApplyCommState(const TDCB& dcb) {
     termios2 t{};
     if (!Fd_ || !GetLine(Fd_.Get(), t)) return false;
     if (dcb.BaudRate == 0) return false;
@@ -149,6 +163,7 @@ class TPosixSerialDevice : public ISerialDevice {
     return true;
   }
 
+ public:
   // The kernel sizes a tty's queues itself.
   bool SetupComm(std::uint32_t, std::uint32_t) override { return static_cast<bool>(Fd_); }
 
@@ -183,6 +198,7 @@ class TPosixSerialDevice : public ISerialDevice {
                          Timeouts_.WriteTotalTimeoutConstant != 0;
     const Clock::time_point deadline = Clock::now() + limit;
     std::uint32_t written = 0;
+    int error = ETIMEDOUT;
     while (written < count) {
       const ssize_t n = ::write(Fd_.Get(), data + written, count - written);
       if (n > 0) {
@@ -190,7 +206,10 @@ class TPosixSerialDevice : public ISerialDevice {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        error = errno;
+        break;
+      }
       int timeout = -1;
       if (bounded) {
         const auto left =
@@ -199,8 +218,12 @@ class TPosixSerialDevice : public ISerialDevice {
         timeout = left > 60000 ? 60000 : static_cast<int>(left);
       }
       pollfd pfd{Fd_.Get(), POLLOUT, 0};
-      if (::poll(&pfd, 1, timeout) < 0 && errno != EINTR) break;
+      if (::poll(&pfd, 1, timeout) < 0 && errno != EINTR) {
+        error = errno;
+        break;
+      }
     }
+    if (written < count) LastErrorText_ = ErrorText(error);
     return written;
   }
 
@@ -219,20 +242,28 @@ class TPosixSerialDevice : public ISerialDevice {
  private:
   TUniqueFd Fd_;
   TCommTimeouts Timeouts_;
+  std::string LastErrorText_;
 };
 
 }  // namespace
 
 // Exclusive twice over: TIOCEXCL turns away other openers (except privileged ones) and the lock
 // turns away every process that also locks, the privileged ones and this one included.
-std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string& path) {
-  if (path.empty()) return nullptr;
+std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string& path,
+                                                              std::string* errorText) {
+  const auto fail = [errorText](int error) -> std::unique_ptr<ISerialDevice> {
+    if (errorText != nullptr) *errorText = ErrorText(error);
+    return nullptr;
+  };
+  if (path.empty()) return fail(ENOENT);
   TUniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd) return nullptr;
+  if (!fd) return fail(errno);
   termios2 t{};
-  if (!GetLine(fd.Get(), t)) return nullptr;
-  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return nullptr;
-  if (::ioctl(fd.Get(), TIOCEXCL) != 0) return nullptr;
+  if (!GetLine(fd.Get(), t)) return fail(errno);
+  // A lock held elsewhere is a device in use, whatever flock calls it.
+  if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+  if (::ioctl(fd.Get(), TIOCEXCL) != 0) return fail(errno);
+  if (errorText != nullptr) errorText->clear();
   return std::make_unique<TPosixSerialDevice>(std::move(fd));
 }
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <string>
 #include <utility>
 
 #include "base/Win32Handles.h"
@@ -9,6 +10,23 @@
 
 namespace tavgps {
 namespace {
+
+// The system's text for the error, in the ANSI code page as the component's texts are, without
+// the line end FormatMessage puts after it.
+std::string ErrorText(DWORD error) {
+  wchar_t wide[512];
+  const DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, wide, static_cast<DWORD>(sizeof wide / sizeof wide[0]), nullptr);
+  if (length == 0) return "Error " + std::to_string(error) + ".";
+  char narrow[1024];
+  const int bytes = ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), narrow,
+                                          static_cast<int>(sizeof narrow), nullptr, nullptr);
+  std::string text(narrow, bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
 
 class TWin32SerialDevice : public ISerialDevice {
  public:
@@ -26,7 +44,10 @@ class TWin32SerialDevice : public ISerialDevice {
   }
   bool SetCommState(const TDCB& dcb) override {
     DCB native = ToWin32Dcb(dcb);
-    return Handle_ && ::SetCommState(Handle_.Get(), &native);
+    if (!Handle_) return false;
+    if (::SetCommState(Handle_.Get(), &native)) return true;
+    LastErrorText_ = ErrorText(::GetLastError());
+    return false;
   }
   bool SetupComm(std::uint32_t inQueue, std::uint32_t outQueue) override {
     return Handle_ && ::SetupComm(Handle_.Get(), inQueue, outQueue);
@@ -49,11 +70,18 @@ class TWin32SerialDevice : public ISerialDevice {
     if (Handle_) ::ReadFile(Handle_.Get(), buffer, count, &read, nullptr);
     return read;
   }
+  // A write cut short by the time-outs succeeds with fewer bytes; that is a time-out too.
   std::uint32_t Write(const std::uint8_t* data, std::uint32_t count) override {
     DWORD written = 0;
-    if (Handle_) ::WriteFile(Handle_.Get(), data, count, &written, nullptr);
+    if (!Handle_) return 0;
+    if (!::WriteFile(Handle_.Get(), data, count, &written, nullptr)) {
+      LastErrorText_ = ErrorText(::GetLastError());
+    } else if (written < count) {
+      LastErrorText_ = ErrorText(ERROR_TIMEOUT);
+    }
     return written;
   }
+  std::string LastErrorText() const override { return LastErrorText_; }
   void Purge() override {
     if (Handle_)
       ::PurgeComm(Handle_.Get(), PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
@@ -66,6 +94,7 @@ class TWin32SerialDevice : public ISerialDevice {
  private:
   TUniqueFileHandle Handle_;
   TUniqueHandle Claim_;
+  std::string LastErrorText_;
 };
 
 // Wine does not apply the sharing mode to character devices, so a second CreateFileA of a
@@ -160,13 +189,19 @@ TDCB FromWin32Dcb(const DCB& n) {
 }
 
 // Exclusive (no sharing), existing device, synchronous.
-std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string& path) {
-  if (path.empty()) return nullptr;
+std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenDevice(const std::string& path,
+                                                              std::string* errorText) {
+  const auto fail = [errorText](DWORD error) -> std::unique_ptr<ISerialDevice> {
+    if (errorText != nullptr) *errorText = ErrorText(error);
+    return nullptr;
+  };
+  if (path.empty()) return fail(ERROR_FILE_NOT_FOUND);
   TClaim claim = ClaimDevice(path);
-  if (claim.Refused) return nullptr;
+  if (claim.Refused) return fail(ERROR_ACCESS_DENIED);  // what Windows says of a held port
   TUniqueFileHandle h(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr));
-  if (!h) return nullptr;
+  if (!h) return fail(::GetLastError());
+  if (errorText != nullptr) errorText->clear();
   return std::make_unique<TWin32SerialDevice>(std::move(h), std::move(claim.Handle));
 }
 

@@ -4,9 +4,13 @@
 namespace tavgps {
 
 std::unique_ptr<ISerialDevice> TSystemSerialPorts::Open(const std::string& portName) {
+  LastErrorText_.clear();
   const TCommPort port = CommPortFromName(portName);
-  if (port == spNone) return nullptr;
-  return OpenDevice(DevicePath(port));
+  if (port == spNone) {
+    LastErrorText_ = "\"" + portName + "\" names no serial port.";
+    return nullptr;
+  }
+  return OpenDevice(DevicePath(port), &LastErrorText_);
 }
 
 void TSystemSerialPorts::MapPort(TCommPort port, std::string path) {

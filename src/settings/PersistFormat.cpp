@@ -1,6 +1,9 @@
 #include "settings/PersistFormat.h"
 
 #include <array>
+#include <optional>
+
+#include "nmea/Talkers.h"
 
 namespace tavgps {
 namespace {
@@ -20,7 +23,8 @@ enum TTag : std::uint16_t {
   tagNMEALog = 9,
   tagCommands = 10,
   tagDelay = 11,
-  tagLast = tagDelay,
+  tagTalkers = 12,  // since 1.1
+  tagLast = tagTalkers,
 };
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
@@ -59,6 +63,7 @@ struct TRecordReader {
       return false;
     }
     seen[tag] = true;
+    if (tag == tagTalkers) return ReadTalkers(v, len, error);
     const std::uint16_t expected = tag == tagCommands ? 2 : tag == tagDelay ? 4 : 1;
     if (len != expected) {
       error = TSettingsError::BadRecord;
@@ -107,6 +112,18 @@ struct TRecordReader {
     }
     return true;
   }
+
+  // The list is stored as the component writes it; anything it would refuse is a damaged stream.
+  bool ReadTalkers(const std::uint8_t* v, std::uint16_t len, TSettingsError& error) {
+    const std::string_view text(reinterpret_cast<const char*>(v), len);
+    const std::optional<TTalkerSet> talkers = TTalkerSet::Parse(text);
+    if (!talkers) {
+      error = TSettingsError::BadValue;
+      return false;
+    }
+    s.Talkers = talkers->Text();
+    return true;
+  }
 };
 
 }  // namespace
@@ -115,7 +132,8 @@ bool TPersistedSettings::operator==(const TPersistedSettings& o) const {
   return Port == o.Port && BaudRate == o.BaudRate && DataWidth == o.DataWidth &&
          StopBits == o.StopBits && Parity == o.Parity && EnableDTROnOpen == o.EnableDTROnOpen &&
          EnableRTSOnOpen == o.EnableRTSOnOpen && ForceCheckSum == o.ForceCheckSum &&
-         NMEALog == o.NMEALog && Commands == o.Commands && Delay == o.Delay;
+         NMEALog == o.NMEALog && Commands == o.Commands && Delay == o.Delay &&
+         Talkers == o.Talkers;
 }
 
 bool IsLineFramingValid(TDataWidth width, TStopBits stop) {
@@ -153,6 +171,9 @@ std::vector<std::uint8_t> EncodeSettings(const TPersistedSettings& s) {
   Put16(out, tagDelay);
   Put16(out, 4);
   Put32(out, static_cast<std::uint32_t>(s.Delay));
+  Put16(out, tagTalkers);
+  Put16(out, static_cast<std::uint16_t>(s.Talkers.size()));
+  out.insert(out.end(), s.Talkers.begin(), s.Talkers.end());
   const auto body = static_cast<std::uint32_t>(out.size() - SettingsHeaderSize + 4);
   for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(body >> (8 * i));
   Put32(out, Crc32(out.data(), out.size()));

@@ -3,6 +3,7 @@
 // records and a CRC-32. Portable: no platform types, so it is also tested natively.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/Types.h"
@@ -22,6 +23,8 @@ struct TPersistedSettings {
   bool NMEALog = false;
   TNMEACommands Commands = TNMEACommands::All();
   std::int32_t Delay = 1000;
+  // The talker list in the component's normalised form; absent from 1.0 streams.
+  std::string Talkers = "GP";
 
   bool operator==(const TPersistedSettings& o) const;
   bool operator!=(const TPersistedSettings& o) const { return !(*this == o); }
@@ -34,12 +37,13 @@ enum class TSettingsError {
   UnsupportedVersion,  // a major version this reader does not know
   BadChecksum,
   BadRecord,           // a record overruns the body, repeats a tag or has the wrong length
-  BadValue,            // a value outside its type, or a refused data-width/stop-bits pair
+  BadValue,            // a value outside its type, a talker list the component refuses, or a
+                       // refused data-width/stop-bits pair
 };
 
 constexpr std::size_t SettingsHeaderSize = 12;
 constexpr std::uint8_t SettingsMajorVersion = 1;
-constexpr std::uint8_t SettingsMinorVersion = 0;
+constexpr std::uint8_t SettingsMinorVersion = 1;  // 1.1 added Talkers
 // Bodies larger than this are refused unread, so a damaged length cannot ask for a huge buffer.
 constexpr std::uint32_t SettingsMaxBodySize = 0x10000;
 

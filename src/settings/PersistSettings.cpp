@@ -24,6 +24,7 @@ class TSetterRun {
     c_.SetNMEALog(s.NMEALog);
     c_.SetCommands(s.Commands);
     c_.SetDelay(s.Delay);
+    Step([&] { c_.SetTalkers(s.Talkers); });
   }
 
  private:
@@ -75,6 +76,7 @@ TPersistedSettings CaptureSettings(const TTavGPSReceiverX& c) {
   s.NMEALog = c.NMEALog();
   s.Commands = c.Commands();
   s.Delay = c.Delay();
+  s.Talkers = c.Talkers();
   return s;
 }
 

@@ -10,8 +10,26 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The defaults as version 1.0 writes them, byte for byte (docs/persistence-format.md).
+// The defaults as version 1.1 writes them, byte for byte (docs/persistence-format.md).
 const Bytes DefaultsEncoded = {
+    0x54, 0x47, 0x50, 0x53, 0x01, 0x01, 0x00, 0x00, 0x45, 0x00, 0x00, 0x00,  // header
+    0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
+    0x02, 0x00, 0x01, 0x00, 0x05,                                            // BaudRate br004800
+    0x03, 0x00, 0x01, 0x00, 0x03,                                            // DataWidth dw8Bits
+    0x04, 0x00, 0x01, 0x00, 0x00,                                            // StopBits sb1Bit
+    0x05, 0x00, 0x01, 0x00, 0x00,                                            // Parity pbNone
+    0x06, 0x00, 0x01, 0x00, 0x01,                                            // EnableDTROnOpen
+    0x07, 0x00, 0x01, 0x00, 0x01,                                            // EnableRTSOnOpen
+    0x08, 0x00, 0x01, 0x00, 0x01,                                            // ForceCheckSum
+    0x09, 0x00, 0x01, 0x00, 0x00,                                            // NMEALog
+    0x0A, 0x00, 0x02, 0x00, 0xFF, 0x07,                                      // Commands: all
+    0x0B, 0x00, 0x04, 0x00, 0xE8, 0x03, 0x00, 0x00,                          // Delay 1000
+    0x0C, 0x00, 0x02, 0x00, 0x47, 0x50,                                      // Talkers "GP"
+    0x82, 0x05, 0x20, 0xEB,                                                  // CRC-32
+};
+
+// The defaults as version 1.0 wrote them: no Talkers record.
+const Bytes Version10DefaultsEncoded = {
     0x54, 0x47, 0x50, 0x53, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
     0x02, 0x00, 0x01, 0x00, 0x05,                                            // BaudRate br004800
@@ -59,6 +77,35 @@ TEST(PersistFormat, DefaultsEncodeToTheDocumentedBytes) {
   EXPECT_TRUE(d.Settings == TPersistedSettings{});
 }
 
+// A 1.0 stream, written before the talker list existed, loads with the default "GP".
+TEST(PersistFormat, Version10StreamsLoadWithTheDefaultTalkers) {
+  const TDecodedSettings d = Decode(Version10DefaultsEncoded);
+  EXPECT_EQ(TSettingsError::None, d.Error);
+  EXPECT_TRUE(d.Settings == TPersistedSettings{});
+  EXPECT_EQ("GP", d.Settings.Talkers);
+  const TDecodedSettings changed =
+      Decode(Stream(1, 0, {Record(1, {3}), Record(11, {0xF4, 0x01, 0, 0})}));
+  ASSERT_EQ(TSettingsError::None, changed.Error);
+  EXPECT_EQ(spCOM(3), changed.Settings.Port);
+  EXPECT_EQ(500, changed.Settings.Delay);
+  EXPECT_EQ("GP", changed.Settings.Talkers);
+}
+
+TEST(PersistFormat, TalkerListsAreReadInTheComponentsForm) {
+  struct Row {
+    const char* stored;
+    const char* loaded;
+  };
+  const Row rows[] = {{"*", "*"}, {"GP,GN,GL", "GL,GN,GP"}, {" GA , GP ", "GA,GP"}, {"GN", "GN"}};
+  for (const Row& row : rows) {
+    const std::string text = row.stored;
+    const TDecodedSettings d =
+        Decode(Stream(1, 1, {Record(12, Bytes(text.begin(), text.end()))}));
+    EXPECT_EQ(TSettingsError::None, d.Error) << row.stored;
+    EXPECT_EQ(row.loaded, d.Settings.Talkers) << row.stored;
+  }
+}
+
 TEST(PersistFormat, EverySettingRoundTripsExactly) {
   struct Row {
     const char* name;
@@ -88,6 +135,8 @@ TEST(PersistFormat, EverySettingRoundTripsExactly) {
   add("GGA and ZDA only, largest delay", [](TPersistedSettings& s) {
     s.Commands = TNMEACommands().With(GPGGA).With(GPZDA); s.Delay = 2147483647;
   });
+  add("any talker", [](TPersistedSettings& s) { s.Talkers = "*"; });
+  add("four talkers", [](TPersistedSettings& s) { s.Talkers = "GA,GL,GN,GP"; });
   for (const Row& row : rows) {
     const Bytes b = EncodeSettings(row.s);
     const TDecodedSettings d = Decode(b);
@@ -162,6 +211,13 @@ TEST(PersistFormat, MalformedRecordsAndValuesAreRefused) {
       {"NMEALog 255", {Record(9, {255})}, TSettingsError::BadValue},
       {"8 bits with 1.5 stop bits", {Record(4, {1})}, TSettingsError::BadValue},
       {"5 bits with 2 stop bits", {Record(3, {0}), Record(4, {2})}, TSettingsError::BadValue},
+      {"Talkers empty", {Record(12, {})}, TSettingsError::BadValue},
+      {"Talkers in lower case", {Record(12, {'g', 'p'})}, TSettingsError::BadValue},
+      {"Talkers of proprietary P", {Record(12, {'P', 'G'})}, TSettingsError::BadValue},
+      {"Talkers * beside an identifier", {Record(12, {'*', ',', 'G', 'P'})},
+       TSettingsError::BadValue},
+      {"Talkers repeated", {Record(12, {'G', 'P'}), Record(12, {'G', 'N'})},
+       TSettingsError::BadRecord},
   };
   for (const Row& row : rows) {
     const TDecodedSettings d = Decode(Stream(1, 0, row.records));
@@ -189,11 +245,15 @@ TEST(PersistFormat, NewerMinorVersionLoadsWhatItKnows) {
 
 TEST(PersistFormat, TrailingBytesAfterTheEncodingAreNotRead) {
   // Containers write the next object's data right after the control's.
-  Bytes b = DefaultsEncoded;
+  Bytes b = Version10DefaultsEncoded;
   b.insert(b.end(), {0xDE, 0xAD, 0xBE, 0xEF});
   EXPECT_EQ(TSettingsError::None, Decode(b).Error);
   const THeaderInfo h = ReadSettingsHeader(b.data(), b.size());
   EXPECT_EQ(63u, h.BodySize);
+  Bytes current = DefaultsEncoded;
+  current.insert(current.end(), {0x0C, 0x00, 0x02, 0x00});
+  EXPECT_EQ(TSettingsError::None, Decode(current).Error);
+  EXPECT_EQ(69u, ReadSettingsHeader(current.data(), current.size()).BodySize);
 }
 
 TEST(PersistFormat, LineFramingRule) {

@@ -57,6 +57,7 @@ TEST(PersistSettings, CaptureReadsWhatApplyWrote) {
   s.NMEALog = true;
   s.Commands = TNMEACommands().With(GPRMC);
   s.Delay = 250;
+  s.Talkers = "GL,GP";
   TTavGPSReceiverX c;
   ASSERT_TRUE(ApplySettings(c, s));
   EXPECT_TRUE(CaptureSettings(c) == s);
@@ -65,6 +66,7 @@ TEST(PersistSettings, CaptureReadsWhatApplyWrote) {
   EXPECT_EQ(pbMark, c.Parity());
   EXPECT_EQ(250, c.Delay());
   EXPECT_EQ(0x0040, c.Commands().Bits());
+  EXPECT_EQ("GL,GP", c.Talkers());
 }
 
 TEST(PersistSettings, RefusedFramingChangesNothing) {

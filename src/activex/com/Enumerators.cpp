@@ -21,10 +21,22 @@ struct TConnectionTraits {
   }
 };
 
+struct TObjectTraits {
+  static REFIID Iid() { return IID_IEnumVARIANT; }
+  static bool CopyOut(const TComPtr<IDispatch>& p, VARIANT& out) {
+    VariantInit(&out);
+    V_VT(&out) = VT_DISPATCH;
+    p.CopyTo(&V_DISPATCH(&out));
+    return true;
+  }
+};
+
 using TPointEnumerator = TListEnumerator<IEnumConnectionPoints, TComPtr<IConnectionPoint>,
                                          IConnectionPoint*, TPointTraits>;
 using TConnectionEnumerator =
     TListEnumerator<IEnumConnections, TConnection, CONNECTDATA, TConnectionTraits>;
+using TObjectEnumerator =
+    TListEnumerator<IEnumVARIANT, TComPtr<IDispatch>, VARIANT, TObjectTraits>;
 
 }  // namespace
 
@@ -35,4 +47,8 @@ TComPtr<IEnumConnectionPoints> MakeConnectionPointEnumerator(
 
 TComPtr<IEnumConnections> MakeConnectionEnumerator(std::vector<TConnection> connections) {
   return TConnectionEnumerator::Make(std::move(connections));
+}
+
+TComPtr<IEnumVARIANT> MakeObjectEnumerator(std::vector<TComPtr<IDispatch>> objects) {
+  return TObjectEnumerator::Make(std::move(objects));
 }

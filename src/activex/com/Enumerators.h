@@ -1,6 +1,6 @@
 #pragma once
 // The COM enumerators the module hands out: one template of the IEnumXXX protocol over a fixed
-// list, and the two the connection-point interfaces use. Each holds its own references to what
+// list, the two the connection-point interfaces use, and the one of an automation collection. Each holds its own references to what
 // it enumerates.
 #include <windows.h>
 
@@ -86,3 +86,7 @@ struct TConnection {
 };
 // An enumerator of the connections of a connection point.
 TComPtr<IEnumConnections> MakeConnectionEnumerator(std::vector<TConnection> connections);
+
+// An enumerator of automation objects, each handed out as a VARIANT of type VT_DISPATCH: what a
+// collection's _NewEnum returns for For Each.
+TComPtr<IEnumVARIANT> MakeObjectEnumerator(std::vector<TComPtr<IDispatch>> objects);

@@ -64,8 +64,8 @@ HRESULT TTavGPSReceiverAX::InnerQueryInterface(REFIID riid, void** ppv) {
   IUnknown* found = nullptr;
   if (riid == IID_IUnknown)
     found = &inner_;
-  else if (riid == IID_IDispatch || riid == IID_ITavGPSReceiverAX)
-    found = static_cast<ITavGPSReceiverAX*>(this);
+  else if (riid == IID_IDispatch || riid == IID_ITavGPSReceiverAX2 || riid == IID_ITavGPSReceiverAX)
+    found = static_cast<ITavGPSReceiverAX2*>(this);
   else if (riid == IID_ISupportErrorInfo)
     found = static_cast<ISupportErrorInfo*>(this);
   else if (riid == IID_IConnectionPointContainer)
@@ -79,7 +79,7 @@ HRESULT TTavGPSReceiverAX::InnerQueryInterface(REFIID riid, void** ppv) {
 }
 
 HRESULT TTavGPSReceiverAX::InterfaceSupportsErrorInfo(REFIID riid) {
-  return riid == IID_ITavGPSReceiverAX ? S_OK : S_FALSE;
+  return riid == IID_ITavGPSReceiverAX || riid == IID_ITavGPSReceiverAX2 ? S_OK : S_FALSE;
 }
 
 HRESULT TTavGPSReceiverAX::EnumConnectionPoints(IEnumConnectionPoints** ppEnum) {

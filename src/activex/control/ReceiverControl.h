@@ -1,6 +1,7 @@
 #pragma once
 // TTavGPSReceiverAX: the ActiveX control object. It makes one receiver component available through
-// the dual interface ITavGPSReceiverAX, forwards twelve of the component's events to the host's
+// the dual interface ITavGPSReceiverAX2 (which derives from, and answers as, ITavGPSReceiverAX),
+// forwards twelve of the component's events to the host's
 // sink through its connection point, and carries the embedding and persistence interfaces of
 // TControlEmbedding on the same object. Apartment-threaded: every call arrives on its thread.
 #include <windows.h>
@@ -20,7 +21,7 @@
 #include "receiver/TavGPSReceiverX.h"
 
 class TTavGPSReceiverAX final : public TRefCounted,
-                                public TDispatchImpl<ITavGPSReceiverAX, &IID_ITavGPSReceiverAX,
+                                public TDispatchImpl<ITavGPSReceiverAX2, &IID_ITavGPSReceiverAX2,
                                                      TModuleTypeInfo>,
                                 public ISupportErrorInfo,
                                 public IConnectionPointContainer,
@@ -192,6 +193,26 @@ class TTavGPSReceiverAX final : public TRefCounted,
   HRESULT STDMETHODCALLTYPE put_Visible(VARIANT_BOOL Value) override;
   HRESULT STDMETHODCALLTYPE SetSubComponent(VARIANT_BOOL IsSubComponent) override;
   HRESULT STDMETHODCALLTYPE AboutBox() override;
+
+  // ---- ITavGPSReceiverAX2: its own entries, after the 100 it inherits ----
+  HRESULT STDMETHODCALLTYPE get_Talkers(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE put_Talkers(BSTR Value) override;
+  HRESULT STDMETHODCALLTYPE get_Satellites(ITavGPSSatellites** Value) override;
+  HRESULT STDMETHODCALLTYPE GetSatellitesInViewCount(LONG* Value) override;
+  HRESULT STDMETHODCALLTYPE WaitForData(LONG TimeoutMs, VARIANT_BOOL* Value) override;
+  HRESULT STDMETHODCALLTYPE get_LastErrorText(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE GetOriginWaypoint(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE GetDestinationWaypoint(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE GetDestinationRange(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetDestinationBearing(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetDestinationBearingMagnetic(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetClosingVelocity(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetCrossTrackError(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetSteerDirection(LONG* Value) override;
+  HRESULT STDMETHODCALLTYPE GetBeaconSignalStrength(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetBeaconSignalToNoise(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetBeaconFrequency(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetBeaconBitRate(double* Value) override;
 
  private:
   explicit TTavGPSReceiverAX(IUnknown* outer);

@@ -5,8 +5,9 @@
 
 namespace {
 
-const GUID* const kCachedTypes[] = {&IID_ITavGPSReceiverAX, &DIID_ITavGPSReceiverAXEvents,
-                                    &CLSID_TavGPSReceiverAX};
+const GUID* const kCachedTypes[] = {&IID_ITavGPSReceiverAX,    &IID_ITavGPSReceiverAX2,
+                                    &IID_ITavGPSSatellites,    &IID_ITavGPSSatellite,
+                                    &DIID_ITavGPSReceiverAXEvents, &CLSID_TavGPSReceiverAX};
 
 }  // namespace
 

@@ -19,8 +19,9 @@ class TTypeLibrary {
   // The library itself; the status of the load when it fails.
   HRESULT Library(TComPtr<ITypeLib>& out);
   // The description of guid as the library stores it (the dispatch view of a dual interface),
-  // borrowed: valid until Release. guid is the control's interface, its event interface or
-  // its class; anything else is TYPE_E_ELEMENTNOTFOUND.
+  // borrowed: valid until Release. guid is one of the control's two interfaces, the satellite
+  // collection's or item's interface, the event interface or the class; anything else is
+  // TYPE_E_ELEMENTNOTFOUND.
   HRESULT TypeInfoOf(REFGUID guid, ITypeInfo*& out);
   // The vtable view of a dual interface, on which ITypeInfo::Invoke calls the entries; borrowed.
   HRESULT VtableInfoOf(REFIID iid, ITypeInfo*& out);
@@ -30,7 +31,7 @@ class TTypeLibrary {
 
  private:
   enum TView { vDispatch, vVtable, vCount };
-  static constexpr std::size_t kTypes = 3;
+  static constexpr std::size_t kTypes = 6;
 
   // A failed lookup is not cached: the next call tries again.
   HRESULT Cached(REFGUID guid, TView view, ITypeInfo*& out);

@@ -1,5 +1,5 @@
 // The settings in a property bag (IPersistPropertyBag), by name: every property of the
-// control's interface that has both a get and a put. Values go through the control's own
+// control's interfaces that has both a get and a put. Values go through the control's own
 // IDispatch, so each is converted and judged exactly as a host's put would be.
 #include "activex/persistence/PersistPropertyBag.h"
 
@@ -22,7 +22,7 @@ constexpr TBagProperty BagProperties[] = {
     {L"StopBits", VT_I4},      {L"Parity", VT_I4},           {L"EnableDTROnOpen", VT_BOOL},
     {L"EnableRTSOnOpen", VT_BOOL}, {L"ForceCheckSum", VT_BOOL}, {L"NMEALog", VT_BOOL},
     {L"Delay", VT_I4},         {L"DoubleBuffered", VT_BOOL}, {L"Enabled", VT_BOOL},
-    {L"Visible", VT_BOOL},
+    {L"Visible", VT_BOOL},     {L"Talkers", VT_BSTR},
 };
 constexpr int DataWidthIndex = 2;
 constexpr int StopBitsIndex = 3;

@@ -431,7 +431,8 @@ TEST_F(LateBoundTest, TypeInformationAndNames) {
   ASSERT_TRUE(info);
   TBstr name;
   info->GetDocumentation(MEMBERID_NIL, name.Receive(), nullptr, nullptr, nullptr);
-  EXPECT_STREQ(name.Get(), L"ITavGPSReceiverAX");
+  // The object's IDispatch is the second interface's, which carries every entry of the first.
+  EXPECT_STREQ(name.Get(), L"ITavGPSReceiverAX2");
   TComPtr<ITypeInfo> none;
   EXPECT_HR(DISP_E_BADINDEX, control_->GetTypeInfo(1, LOCALE_USER_DEFAULT, none.Receive()));
 

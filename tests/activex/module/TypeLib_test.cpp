@@ -2,6 +2,7 @@
 // interface contract: every entry, every event, the coclass and the enumerations.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,71 @@ const std::vector<TEntry>& Entries() {
   return entries;
 }
 
+const char* const kSatellites = "ITavGPSSatellites*";
+const char* const kSatellite = "ITavGPSSatellite*";
+
+// The second interface's own entries, after the 100 it inherits; DISPIDs from 301 on.
+const std::vector<TEntry>& SecondEntries() {
+  static const std::vector<TEntry> entries = {
+      {101, L"Talkers", INVOKE_PROPERTYGET, 301, false, {{L"Value", kBSTR, kRetval}}},
+      {102, L"Talkers", INVOKE_PROPERTYPUT, 301, false, {{nullptr, kBSTR, kIn}}},
+      {103, L"Satellites", INVOKE_PROPERTYGET, 302, false, {{L"Value", kSatellites, kRetval}}},
+      {104, L"GetSatellitesInViewCount", INVOKE_FUNC, 303, false, {{L"Value", kI4, kRetval}}},
+      {105,
+       L"WaitForData",
+       INVOKE_FUNC,
+       304,
+       false,
+       {{L"TimeoutMs", kI4, kIn}, {L"Value", kBOOL, kRetval}}},
+      {106, L"LastErrorText", INVOKE_PROPERTYGET, 305, false, {{L"Value", kBSTR, kRetval}}},
+      {107, L"GetOriginWaypoint", INVOKE_FUNC, 306, false, {{L"Value", kBSTR, kRetval}}},
+      {108, L"GetDestinationWaypoint", INVOKE_FUNC, 307, false, {{L"Value", kBSTR, kRetval}}},
+      {109, L"GetDestinationRange", INVOKE_FUNC, 308, false, {{L"Value", kR8, kRetval}}},
+      {110, L"GetDestinationBearing", INVOKE_FUNC, 309, false, {{L"Value", kR8, kRetval}}},
+      {111,
+       L"GetDestinationBearingMagnetic",
+       INVOKE_FUNC,
+       310,
+       false,
+       {{L"Value", kR8, kRetval}}},
+      {112, L"GetClosingVelocity", INVOKE_FUNC, 311, false, {{L"Value", kR8, kRetval}}},
+      {113, L"GetCrossTrackError", INVOKE_FUNC, 312, false, {{L"Value", kR8, kRetval}}},
+      {114, L"GetSteerDirection", INVOKE_FUNC, 313, false, {{L"Value", kI4, kRetval}}},
+      {115, L"GetBeaconSignalStrength", INVOKE_FUNC, 314, false, {{L"Value", kR8, kRetval}}},
+      {116, L"GetBeaconSignalToNoise", INVOKE_FUNC, 315, false, {{L"Value", kR8, kRetval}}},
+      {117, L"GetBeaconFrequency", INVOKE_FUNC, 316, false, {{L"Value", kR8, kRetval}}},
+      {118, L"GetBeaconBitRate", INVOKE_FUNC, 317, false, {{L"Value", kR8, kRetval}}},
+  };
+  return entries;
+}
+
+// The collection: Item is the default member (DISPID 0), _NewEnum the enumerator (DISPID -4).
+const std::vector<TEntry>& CollectionEntries() {
+  static const std::vector<TEntry> entries = {
+      {1,
+       L"Item",
+       INVOKE_PROPERTYGET,
+       0,
+       false,
+       {{L"Index", kI4, kIn}, {L"Value", kSatellite, kRetval}}},
+      {2, L"Count", INVOKE_PROPERTYGET, 1, false, {{L"Value", kI4, kRetval}}},
+      {3, L"_NewEnum", INVOKE_PROPERTYGET, -4, true, {{L"Value", "IUnknown", kRetval}}},
+  };
+  return entries;
+}
+
+const std::vector<TEntry>& SatelliteEntries() {
+  static const std::vector<TEntry> entries = {
+      {1, L"PseudoRandomCode", INVOKE_PROPERTYGET, 1, false, {{L"Value", kI4, kRetval}}},
+      {2, L"Elevation", INVOKE_PROPERTYGET, 2, false, {{L"Value", kI4, kRetval}}},
+      {3, L"Azimuth", INVOKE_PROPERTYGET, 3, false, {{L"Value", kI4, kRetval}}},
+      {4, L"SignalToNoiseRatio", INVOKE_PROPERTYGET, 4, false, {{L"Value", kI4, kRetval}}},
+      {5, L"Used", INVOKE_PROPERTYGET, 5, false, {{L"Value", kBOOL, kRetval}}},
+      {6, L"Talker", INVOKE_PROPERTYGET, 6, false, {{L"Value", kBSTR, kRetval}}},
+  };
+  return entries;
+}
+
 struct TEvent {
   const wchar_t* Name;
   DISPID Id;
@@ -328,6 +394,8 @@ std::string TypeName(ITypeInfo* owner, const TYPEDESC& t) {
       return kBOOL;
     case VT_UI1:
       return kUI1;
+    case VT_UNKNOWN:
+      return "IUnknown";
     case VT_PTR:
       return TypeName(owner, *t.lptdesc) + "*";
     case VT_USERDEFINED: {
@@ -442,10 +510,17 @@ TEST_F(TypeLibTest, TypeDescriptions) {
     WORD Major, Minor;
     const wchar_t* Help;  // null: none
   };
-  // The interface, its events (version 3.12), the class, then the six enumerations.
+  // The interface, its successor, the satellite collection and item, the events (version
+  // 3.12), the class, then the six enumerations.
   const TType types[] = {
       {L"ITavGPSReceiverAX", TKIND_DISPATCH, L"{EE0028FA-F0CB-4509-8450-DD0E5006F552}", 3, 12,
        L"Dispatch interface for TavGPSReceiverAX Control"},
+      {L"ITavGPSReceiverAX2", TKIND_DISPATCH, L"{EFA79F59-9F05-49FB-831B-0CB87050CEC2}", 3, 12,
+       L"Dispatch interface 2 for TavGPSReceiverAX Control"},
+      {L"ITavGPSSatellites", TKIND_DISPATCH, L"{A30F1492-F61F-4DA4-B74F-7F98A870A6E0}", 3, 12,
+       L"The satellites in view when the collection was taken"},
+      {L"ITavGPSSatellite", TKIND_DISPATCH, L"{9E9FF1EF-2B74-40B6-914F-9EC171835330}", 3, 12,
+       L"One satellite in view"},
       {L"ITavGPSReceiverAXEvents", TKIND_DISPATCH, L"{89D72E6D-9333-4C64-9D09-B72FA98370FD}", 3,
        12, L"Events interface for TavGPSReceiverAX Control"},
       {L"TavGPSReceiverAX", TKIND_COCLASS, L"{AC4BD744-08AF-4AFD-A49B-A4D4AC05FD6D}", 3, 12,
@@ -515,6 +590,93 @@ TEST_F(TypeLibTest, EveryEntryOfTheInterfaceInOrder) {
   }
 }
 
+// A dual interface after the `inherited` functions of its base: its dispatch view lists them
+// all, its vtable view only its own, in order, at the slots after the base's, and its base is
+// `base` (vtable view).
+void ExpectDualInterface(ITypeInfo* dispatchView, const wchar_t* base, UINT inherited,
+                         const std::vector<TEntry>& entries,
+                         const std::function<void(ITypeInfo*, UINT, const TEntry&, bool)>& check) {
+  TYPEATTR* a = nullptr;
+  ASSERT_HR(S_OK, dispatchView->GetTypeAttr(&a));
+  EXPECT_TRUE(a->wTypeFlags & TYPEFLAG_FDUAL);
+  EXPECT_EQ(static_cast<size_t>(a->cFuncs), inherited + entries.size());
+  dispatchView->ReleaseTypeAttr(a);
+
+  HREFTYPE ref = 0;
+  ASSERT_HR(S_OK, dispatchView->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref));
+  TComPtr<ITypeInfo> vtableView;
+  ASSERT_HR(S_OK, dispatchView->GetRefTypeInfo(ref, vtableView.Receive()));
+  ASSERT_HR(S_OK, vtableView->GetTypeAttr(&a));
+  EXPECT_EQ(a->typekind, TKIND_INTERFACE);
+  EXPECT_EQ(a->wTypeFlags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION),
+            TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
+  EXPECT_EQ(static_cast<size_t>(a->cFuncs), entries.size());
+  EXPECT_EQ(a->cImplTypes, 1);
+  vtableView->ReleaseTypeAttr(a);
+  HREFTYPE baseRef = 0;
+  TComPtr<ITypeInfo> baseInfo;
+  ASSERT_HR(S_OK, vtableView->GetRefTypeOfImplType(0, &baseRef));
+  ASSERT_HR(S_OK, vtableView->GetRefTypeInfo(baseRef, baseInfo.Receive()));
+  TBstr baseName;
+  baseInfo->GetDocumentation(MEMBERID_NIL, baseName.Receive(), nullptr, nullptr, nullptr);
+  EXPECT_STREQ(baseName.Get(), base);
+
+  for (size_t i = 0; i < entries.size(); ++i) {
+    check(vtableView.Get(), static_cast<UINT>(i), entries[i], true);
+    check(dispatchView, static_cast<UINT>(inherited + i), entries[i], false);
+    FUNCDESC* f = nullptr;
+    ASSERT_HR(S_OK, vtableView->GetFuncDesc(static_cast<UINT>(i), &f));
+    EXPECT_EQ(f->oVft, static_cast<SHORT>((inherited + i) * sizeof(void*)))
+        << Narrow(entries[i].Name);
+    vtableView->ReleaseFuncDesc(f);
+  }
+}
+
+// The second interface derives from the first and adds its entries after the first's 100, so a
+// client of the first finds every entry where it was.
+TEST_F(TypeLibTest, SecondInterfaceDerivesFromTheFirstAndAddsItsEntries) {
+  TComPtr<ITypeInfo> dispatchView = InfoOf(L"{EFA79F59-9F05-49FB-831B-0CB87050CEC2}");
+  ASSERT_TRUE(dispatchView);
+  ExpectDualInterface(dispatchView.Get(), L"ITavGPSReceiverAX", 7 + 100, SecondEntries(),
+                      [&](ITypeInfo* info, UINT index, const TEntry& e, bool vtable) {
+                        ExpectFunction(info, index,
+                                       L"#" + std::to_wstring(e.Position) + L" " + e.Name, e.Kind,
+                                       e.Id, e.Hidden, e.Params, vtable);
+                      });
+  // Its dispatch view carries the first interface's entries unchanged, by name and DISPID.
+  const auto& first = Entries();
+  for (size_t i = 0; i < first.size(); ++i) {
+    const TEntry& e = first[i];
+    ExpectFunction(dispatchView.Get(), static_cast<UINT>(7 + i),
+                   L"#" + std::to_wstring(e.Position) + L" " + e.Name, e.Kind, e.Id, e.Hidden,
+                   e.Params, false);
+  }
+  // No DISPID of the second interface's own is one of the first's.
+  for (const TEntry& mine : SecondEntries()) {
+    for (const TEntry& old : first) {
+      EXPECT_NE(mine.Id, old.Id) << Narrow(mine.Name) << " reuses the DISPID of "
+                                 << Narrow(old.Name);
+    }
+  }
+}
+
+TEST_F(TypeLibTest, SatelliteCollectionAndItemInterfaces) {
+  TComPtr<ITypeInfo> collection = InfoOf(L"{A30F1492-F61F-4DA4-B74F-7F98A870A6E0}");
+  TComPtr<ITypeInfo> item = InfoOf(L"{9E9FF1EF-2B74-40B6-914F-9EC171835330}");
+  ASSERT_TRUE(collection);
+  ASSERT_TRUE(item);
+  auto check = [&](const wchar_t* type) {
+    return [&, type](ITypeInfo* info, UINT index, const TEntry& e, bool vtable) {
+      ExpectFunction(info, index, std::wstring(type) + L" " + e.Name, e.Kind, e.Id, e.Hidden,
+                     e.Params, vtable);
+    };
+  };
+  ExpectDualInterface(collection.Get(), L"IDispatch", 7, CollectionEntries(),
+                      check(L"ITavGPSSatellites"));
+  ExpectDualInterface(item.Get(), L"IDispatch", 7, SatelliteEntries(),
+                      check(L"ITavGPSSatellite"));
+}
+
 TEST_F(TypeLibTest, EveryEventInOrder) {
   TComPtr<ITypeInfo> info = InfoOf(L"{89D72E6D-9333-4C64-9D09-B72FA98370FD}");
   ASSERT_TRUE(info);
@@ -539,12 +701,14 @@ TEST_F(TypeLibTest, CoclassIsACreatableControlWithItsDefaultInterfaceAndSource) 
   ASSERT_HR(S_OK, info->GetTypeAttr(&a));
   EXPECT_EQ(a->wTypeFlags & (TYPEFLAG_FCONTROL | TYPEFLAG_FCANCREATE),
             TYPEFLAG_FCONTROL | TYPEFLAG_FCANCREATE);
-  ASSERT_EQ(a->cImplTypes, 2);
+  ASSERT_EQ(a->cImplTypes, 3);
   info->ReleaseTypeAttr(a);
+  // The second interface is the default; the first stays implemented for its clients.
   const std::pair<const wchar_t*, INT> impls[] = {
-      {L"ITavGPSReceiverAX", IMPLTYPEFLAG_FDEFAULT},
+      {L"ITavGPSReceiverAX2", IMPLTYPEFLAG_FDEFAULT},
+      {L"ITavGPSReceiverAX", 0},
       {L"ITavGPSReceiverAXEvents", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}};
-  for (UINT i = 0; i < 2; ++i) {
+  for (UINT i = 0; i < std::size(impls); ++i) {
     INT flags = 0;
     EXPECT_HR(S_OK, info->GetImplTypeFlags(i, &flags));
     EXPECT_EQ(flags, impls[i].second) << Narrow(impls[i].first);

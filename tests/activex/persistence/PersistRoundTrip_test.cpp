@@ -21,13 +21,18 @@ TComPtr<I> Query(IUnknown* from, REFIID iid) {
   return to;
 }
 
-// Every property of the interface that has a get and a put, as read through the vtable.
+// Every property of the interfaces that has a get and a put, as read through the vtable.
 struct TSnapshot {
   LONG Port, BaudRate, DataWidth, StopBits, Parity, Delay;
   VARIANT_BOOL Dtr, Rts, CheckSum, Log, DoubleBuffered, Enabled, Visible;
+  std::wstring Talkers;
 
   static TSnapshot Of(ITavGPSReceiverAX* c) {
     TSnapshot s = {};
+    TComPtr<ITavGPSReceiverAX2> second = Query<ITavGPSReceiverAX2>(c, IID_ITavGPSReceiverAX2);
+    BSTR talkers = nullptr;
+    if (second && SUCCEEDED(second->get_Talkers(&talkers)) && talkers) s.Talkers = talkers;
+    SysFreeString(talkers);
     TxCommPort port{};
     TxBaudRate baud{};
     TxDataWidth width{};
@@ -60,7 +65,7 @@ struct TSnapshot {
            std::to_string(Dtr) + " RTS " + std::to_string(Rts) + " ForceCheckSum " +
            std::to_string(CheckSum) + " NMEALog " + std::to_string(Log) + " DoubleBuffered " +
            std::to_string(DoubleBuffered) + " Enabled " + std::to_string(Enabled) + " Visible " +
-           std::to_string(Visible);
+           std::to_string(Visible) + " Talkers " + std::string(Talkers.begin(), Talkers.end());
   }
 };
 
@@ -77,14 +82,20 @@ void SetEverything(ITavGPSReceiverAX* c) {
   ASSERT_HR(S_OK, c->put_ForceCheckSum(VARIANT_FALSE));
   ASSERT_HR(S_OK, c->put_NMEALog(VARIANT_TRUE));
   ASSERT_HR(S_OK, c->put_Delay(250));
+  TComPtr<ITavGPSReceiverAX2> second = Query<ITavGPSReceiverAX2>(c, IID_ITavGPSReceiverAX2);
+  ASSERT_TRUE(second);
+  BSTR talkers = SysAllocString(L"GP, GL");
+  const HRESULT hr = second->put_Talkers(talkers);
+  SysFreeString(talkers);
+  ASSERT_HR(S_OK, hr);
 }
 
 const char* const Everything =
     "Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 ForceCheckSum 0 "
-    "NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1";
+    "NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GL,GP";
 const char* const Defaults =
     "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 ForceCheckSum -1 "
-    "NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1";
+    "NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP";
 
 TComPtr<IStream> StreamOf(const Bytes& bytes) {
   TComPtr<IStream> stream;
@@ -130,7 +141,7 @@ TEST_F(PersistRoundTrip, StreamCarriesEveryPublishedProperty) {
   EXPECT_HR(S_OK, save->IsDirty());
   ULARGE_INTEGER size = {};
   EXPECT_HR(S_OK, save->GetSizeMax(&size));
-  EXPECT_EQ(75u, size.QuadPart);
+  EXPECT_EQ(84u, size.QuadPart) << "75 bytes of version 1.0, and the talkers GL,GP in 9";
   TComPtr<IStream> stream = StreamOf({});
   ASSERT_HR(S_OK, save->Save(stream.Get(), TRUE));
   EXPECT_HR(S_FALSE, save->IsDirty()) << "saved with clear-dirty";
@@ -176,7 +187,7 @@ TEST_F(PersistRoundTrip, DamagedStreamsFailAndChangeNothing) {
   TComPtr<ITavGPSReceiverAX> source = module_.CreateControl();
   SetEverything(source.Get());
   const Bytes good = Saved(source.Get());
-  ASSERT_EQ(75u, good.size());
+  ASSERT_EQ(84u, good.size());
 
   TComPtr<ITavGPSReceiverAX> target = module_.CreateControl();
   target->put_Delay(333);
@@ -218,6 +229,38 @@ TEST_F(PersistRoundTrip, StreamOfANewerVersionLoadsWhatItKnows) {
   c->get_BaudRate(&baud);
   EXPECT_EQ(300, delay);
   EXPECT_EQ(br038400, baud);
+}
+
+// A container's document saved by a control before the talker list existed: version 1.0, here
+// byte for byte with Delay 300, loads into a control listening to every talker as "GP".
+TEST_F(PersistRoundTrip, StreamOfTheVersionBeforeTalkersLoadsWithGP) {
+  const Bytes version10 = {
+      0x54, 0x47, 0x50, 0x53, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00,  // header
+      0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x00, 0x01, 0x00, 0x05,              // Port, BaudRate
+      0x03, 0x00, 0x01, 0x00, 0x03, 0x04, 0x00, 0x01, 0x00, 0x00,              // DataWidth, StopBits
+      0x05, 0x00, 0x01, 0x00, 0x00, 0x06, 0x00, 0x01, 0x00, 0x01,              // Parity, DTR
+      0x07, 0x00, 0x01, 0x00, 0x01, 0x08, 0x00, 0x01, 0x00, 0x01,              // RTS, ForceCheckSum
+      0x09, 0x00, 0x01, 0x00, 0x00, 0x0A, 0x00, 0x02, 0x00, 0xFF, 0x07,        // NMEALog, Commands
+      0x0B, 0x00, 0x04, 0x00, 0x2C, 0x01, 0x00, 0x00,                          // Delay 300
+      0x2B, 0x07, 0xC8, 0x18,                                                  // CRC-32
+  };
+  TComPtr<ITavGPSReceiverAX> c = module_.CreateControl();
+  TComPtr<ITavGPSReceiverAX2> second = Query<ITavGPSReceiverAX2>(c.Get(), IID_ITavGPSReceiverAX2);
+  ASSERT_TRUE(second);
+  BSTR any = SysAllocString(L"*");
+  EXPECT_HR(S_OK, second->put_Talkers(any));
+  SysFreeString(any);
+  const HRESULT hr =
+      Query<IPersistStreamInit>(c.Get(), IID_IPersistStreamInit)->Load(StreamOf(version10).Get());
+  ASSERT_HR(S_OK, hr);
+  EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 300 DTR -1 RTS -1 "
+            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP",
+            TSnapshot::Of(c.Get()).Text());
+  // Saved again, it is written in the present version, talkers included.
+  const Bytes resaved = Saved(c.Get());
+  ASSERT_GE(resaved.size(), 6u);
+  EXPECT_EQ(1, resaved[5]) << "minor version";
+  EXPECT_EQ(81u, resaved.size());
 }
 
 // ---- structured storage ----
@@ -401,7 +444,11 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
       {L"Enabled", VT_BOOL, 0},
       {L"Visible", VT_BOOL, 0},
   };
-  EXPECT_EQ(13u, bag.Size());
+  EXPECT_EQ(14u, bag.Size());
+  const VARIANT* talkers = bag.Find(L"Talkers");
+  ASSERT_NE(nullptr, talkers);
+  ASSERT_EQ(VT_BSTR, talkers->vt);
+  EXPECT_STREQ(L"GL,GP", talkers->bstrVal);
   for (const Row& row : rows) {
     const VARIANT* v = bag.Find(row.name);
     ASSERT_NE(nullptr, v) << "missing " << std::string(row.name, row.name + wcslen(row.name));
@@ -415,7 +462,7 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
   EXPECT_HR(S_OK, hr);
   EXPECT_TRUE(bag.Errors.empty());
   EXPECT_EQ("Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 "
-            "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0",
+            "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0 Talkers GL,GP",
             TSnapshot::Of(to.Get()).Text());
 }
 
@@ -427,7 +474,7 @@ TEST_F(PersistRoundTrip, PropertyBagMissingNamesKeepTheirDefaults) {
   EXPECT_HR(S_OK, load->InitNew());
   EXPECT_HR(S_OK, load->Load(&bag, &bag));
   EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 120 DTR -1 RTS -1 "
-            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1",
+            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP",
             TSnapshot::Of(c.Get()).Text());
 }
 
@@ -458,16 +505,20 @@ TEST_F(PersistRoundTrip, PropertyBagValuesAreJudgedByThePropertysOwnRules) {
       {"too large for a long", L"Delay", real(1e12), DISP_E_OVERFLOW, Defaults},
       {"number as text", L"BaudRate", text(L"6"), S_OK,
        "Port 0 BaudRate 6 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1"},
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP"},
       {"speed outside the table: the setter keeps the old one", L"BaudRate", I4(17), S_OK,
        Defaults},
       {"port ordinal keeps its low 8 bits", L"Port", I4(300), S_OK,
        "Port 44 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1"},
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP"},
       {"1.5 stop bits with 8 data bits", L"StopBits", I4(1), E_UNEXPECTED, Defaults},
+      {"a talker list the component refuses", L"Talkers", text(L"gp"), E_UNEXPECTED, Defaults},
+      {"any talker", L"Talkers", text(L"*"), S_OK,
+       "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers *"},
       {"flag from text", L"NMEALog", text(L"True"), S_OK,
        "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1"},
+       "ForceCheckSum -1 NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP"},
   };
   for (const Row& row : rows) {
     TPropertyBag bag;

@@ -1,0 +1,135 @@
+#include "base/SatelliteSky.h"
+
+
+namespace tavgps {
+namespace {
+
+constexpr std::int32_t MillisecondsPerDay = 86400000;
+
+bool SameTalker(const char (&stored)[3], std::string_view talker) {
+  return stored[0] != '\0' && talker.size() == 2 && stored[0] == talker[0] &&
+         stored[1] == talker[1];
+}
+
+void CopyTalker(char (&to)[3], std::string_view talker) {
+  to[0] = talker.size() == 2 ? talker[0] : '\0';
+  to[1] = talker.size() == 2 ? talker[1] : '\0';
+  to[2] = '\0';
+}
+
+}  // namespace
+
+std::size_t TSatelliteSky::size() const {
+  std::size_t n = 0;
+  for (const TSlot& slot : Slots_) n += slot.Count;
+  return n;
+}
+
+const TSatellite* TSatelliteSky::operator[](std::size_t index) const {
+  for (const TSlot& slot : Slots_) {
+    if (index < slot.Count) return &slot.Satellites[index];
+    index -= slot.Count;
+  }
+  return nullptr;
+}
+
+std::size_t TSatelliteSky::CountOf(std::string_view talker) const {
+  const TSlot* slot = Find(talker);
+  return slot ? slot->Count : 0;
+}
+
+TSatelliteSky::TSlot* TSatelliteSky::Find(std::string_view talker) {
+  for (TSlot& slot : Slots_) {
+    if (SameTalker(slot.Talker, talker)) return &slot;
+  }
+  return nullptr;
+}
+
+const TSatelliteSky::TSlot* TSatelliteSky::Find(std::string_view talker) const {
+  for (const TSlot& slot : Slots_) {
+    if (SameTalker(slot.Talker, talker)) return &slot;
+  }
+  return nullptr;
+}
+
+TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
+  if (TSlot* slot = Find(talker)) return slot;
+  if (talker.size() != 2) return nullptr;
+  for (TSlot& slot : Slots_) {
+    if (slot.Talker[0] == '\0') {
+      CopyTalker(slot.Talker, talker);
+      slot.Count = 0;
+      slot.HeardAt = Now_;
+      return &slot;
+    }
+  }
+  return nullptr;
+}
+
+void TSatelliteSky::StartCycle(std::string_view talker) {
+  if (TSlot* slot = FindOrTake(talker)) slot->Count = 0;
+}
+
+const TSatellite* TSatelliteSky::Append(std::string_view talker, std::uint8_t system,
+                                        const TSatellite& value) {
+  TSlot* slot = FindOrTake(talker);
+  if (slot == nullptr || slot->Count == MaxPerTalker) return nullptr;
+  TSatellite& stored = slot->Satellites[slot->Count];
+  stored = value;
+  CopyTalker(stored.Talker, talker);
+  stored.Used = IsUsed(system, value.PseudoRandomCode);
+  slot->Systems[slot->Count] = system;
+  ++slot->Count;
+  return &stored;
+}
+
+void TSatelliteSky::Heard(std::string_view talker) {
+  if (TSlot* slot = FindOrTake(talker)) slot->HeardAt = Now_;
+}
+
+void TSatelliteSky::NoteTime(std::int32_t millisecondOfDay) {
+  const std::int32_t now =
+      ((millisecondOfDay % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay;
+  Now_ = now;
+  for (TSlot& slot : Slots_) {
+    if (slot.Talker[0] == '\0') continue;
+    if (!slot.HeardAt) {
+      slot.HeardAt = now;
+      continue;
+    }
+    const std::int32_t age = ((now - *slot.HeardAt) + MillisecondsPerDay) % MillisecondsPerDay;
+    if (age > MillisecondsPerDay / 2) {
+      slot.HeardAt = now;
+    } else if (AgeLimit_ > 0 && age > AgeLimit_) {
+      slot = TSlot{};
+    }
+  }
+}
+
+void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
+  const bool joins = LastUsedSentence_ && *LastUsedSentence_ + 1 == sentence;
+  LastUsedSentence_ = sentence;
+  if (joins) return;
+  for (auto& system : Used_) system.reset();
+}
+
+void TSatelliteSky::MarkUsed(std::uint8_t system, std::int32_t number) {
+  if (system < MaxSystems && number > 0 && number <= MaxUsedNumber) {
+    Used_[system].set(static_cast<std::size_t>(number));
+  }
+}
+
+bool TSatelliteSky::IsUsed(std::uint8_t system, std::int32_t number) const {
+  return system < MaxSystems && number > 0 && number <= MaxUsedNumber &&
+         Used_[system].test(static_cast<std::size_t>(number));
+}
+
+void TSatelliteSky::RefreshUsed() {
+  for (TSlot& slot : Slots_) {
+    for (std::size_t i = 0; i < slot.Count; ++i) {
+      slot.Satellites[i].Used = IsUsed(slot.Systems[i], slot.Satellites[i].PseudoRandomCode);
+    }
+  }
+}
+
+}  // namespace tavgps

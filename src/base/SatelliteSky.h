@@ -1,0 +1,123 @@
+#pragma once
+// The satellites in view, kept per talker: each talker's GSV cycle replaces only its own
+// satellites, and the satellites in view are those of every talker one after another, in the
+// order the talkers were first heard. Storage is fixed inside the record, so no satellite costs
+// an allocation and each keeps its address until its talker's list is next emptied.
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+namespace tavgps {
+
+struct TSatellite {
+  std::int32_t PseudoRandomCode = 0;
+  std::int32_t Azimuth = 0;
+  std::int32_t Elevation = 0;
+  std::int32_t SignalToNoiseRatio = 0;
+  char Talker[3] = {};  // the two letters of the GSV that reported it ("GP", "GL"...)
+  bool Used = false;    // in the set of satellites used of the last GSA set
+
+  std::string_view TalkerId() const { return std::string_view(Talker, Talker[0] ? 2 : 0); }
+};
+
+class TSatelliteSky {
+ public:
+  static constexpr std::size_t MaxTalkers = 8;
+  // Nine GSV sentences of four groups: the most one cycle can carry. A talker's satellites
+  // beyond this (a cycle that never starts again) are dropped.
+  static constexpr std::size_t MaxPerTalker = 36;
+  // Systems are numbered as the NMEA 4.11 system id; 0 is a system not known by its talker.
+  static constexpr std::size_t MaxSystems = 7;
+  static constexpr std::int32_t MaxUsedNumber = 255;
+
+  // Iteration yields pointers, as the satellites always were handed out.
+  class TIterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = const TSatellite*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TSatellite* const*;
+    using reference = const TSatellite*;
+    TIterator() = default;
+    TIterator(const TSatelliteSky* sky, std::size_t slot) : Sky_(sky), Slot_(slot) { Settle(); }
+    const TSatellite* operator*() const { return &Sky_->Slots_[Slot_].Satellites[Index_]; }
+    TIterator& operator++() {
+      ++Index_;
+      Settle();
+      return *this;
+    }
+    TIterator operator++(int) {
+      TIterator old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const TIterator& o) const { return Slot_ == o.Slot_ && Index_ == o.Index_; }
+    bool operator!=(const TIterator& o) const { return !(*this == o); }
+
+   private:
+    void Settle() {
+      while (Slot_ < MaxTalkers && Index_ >= Sky_->Slots_[Slot_].Count) {
+        ++Slot_;
+        Index_ = 0;
+      }
+    }
+    const TSatelliteSky* Sky_ = nullptr;
+    std::size_t Slot_ = MaxTalkers;
+    std::size_t Index_ = 0;
+  };
+
+  TIterator begin() const { return TIterator(this, 0); }
+  TIterator end() const { return TIterator(this, MaxTalkers); }
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+  // The satellite at that place of the satellites in view; null past the end.
+  const TSatellite* operator[](std::size_t index) const;
+  std::size_t CountOf(std::string_view talker) const;
+
+  // A GSV sentence numbered 1: the talker's satellites are emptied.
+  void StartCycle(std::string_view talker);
+  // Stores a satellite of the talker, of the given system, after its others and marks it
+  // used from the present set; the stored object, or null when there is no room.
+  const TSatellite* Append(std::string_view talker, std::uint8_t system, const TSatellite& value);
+  // A GSV sentence of the talker arrived: its satellites are fresh as of the last time noted.
+  void Heard(std::string_view talker);
+
+  // The UTC time of day of the latest sentence that carried one. A talker not heard for more
+  // than the age limit of this time base loses its satellites; a time that went back (more
+  // than half a day "ahead") restarts the count instead. The limit 0 keeps them for ever.
+  void NoteTime(std::int32_t millisecondOfDay);
+  void SetAgeLimit(std::int32_t milliseconds) { AgeLimit_ = milliseconds; }
+  std::int32_t AgeLimit() const { return AgeLimit_; }
+
+  // The set of satellites used. Sentence is the running number of the decoded sentence: a GSA
+  // right after another one adds to that one's set, any other starts a new set.
+  void BeginUsedSet(std::uint32_t sentence);
+  void MarkUsed(std::uint8_t system, std::int32_t number);
+  // Sets every satellite's Used from the present set.
+  void RefreshUsed();
+  bool IsUsed(std::uint8_t system, std::int32_t number) const;
+
+ private:
+  struct TSlot {
+    char Talker[3] = {};
+    std::size_t Count = 0;
+    std::optional<std::int32_t> HeardAt;
+    std::array<TSatellite, MaxPerTalker> Satellites{};
+    std::array<std::uint8_t, MaxPerTalker> Systems{};
+  };
+  TSlot* Find(std::string_view talker);
+  const TSlot* Find(std::string_view talker) const;
+  TSlot* FindOrTake(std::string_view talker);
+
+  std::array<TSlot, MaxTalkers> Slots_{};
+  std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};
+  std::optional<std::uint32_t> LastUsedSentence_;
+  std::optional<std::int32_t> Now_;
+  std::int32_t AgeLimit_ = 0;
+};
+
+}  // namespace tavgps
