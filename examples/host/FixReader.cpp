@@ -1,6 +1,27 @@
 #include "host/FixReader.h"
 
-void ReadFix(ITavGPSReceiverAX* gps, TReadings& r) {
+namespace {
+
+std::wstring Text(BSTR text) {
+  std::wstring s = text ? text : L"";
+  SysFreeString(text);
+  return s;
+}
+
+void ReadNavigation(ITavGPSReceiverAX2* gps, TNavigation& n) {
+  BSTR origin = nullptr, destination = nullptr;
+  gps->GetOriginWaypoint(&origin);
+  n.Origin = Text(origin);
+  gps->GetDestinationWaypoint(&destination);
+  n.Destination = Text(destination);
+  gps->GetDestinationRange(&n.RangeNm);
+  gps->GetDestinationBearing(&n.BearingTrue);
+  gps->GetCrossTrackError(&n.CrossTrackNm);
+}
+
+}  // namespace
+
+void ReadFix(ITavGPSReceiverAX2* gps, TReadings& r) {
   gps->GetLatitudeAsDecimalDegrees(&r.Latitude);
   gps->GetLongitudeAsDecimalDegrees(&r.Longitude);
   gps->GetAltitude(&r.Altitude);
@@ -19,4 +40,5 @@ void ReadFix(ITavGPSReceiverAX* gps, TReadings& r) {
   gps->GetPDOP(&r.Pdop);
   gps->GetHDOP(&r.Hdop);
   gps->GetVDOP(&r.Vdop);
+  ReadNavigation(gps, r.Navigation);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Reads the fix from the control into the host's readings (the sky is filled elsewhere).
+// Reads the fix and the navigation to the active waypoint from the control into the host's
+// readings (the sky is read by SatelliteReader).
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 #include "host/Readings.h"
 
-void ReadFix(ITavGPSReceiverAX* gps, TReadings& readings);
+void ReadFix(ITavGPSReceiverAX2* gps, TReadings& readings);

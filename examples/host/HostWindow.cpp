@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/FixReader.h"
+#include "host/SatelliteReader.h"
 #include "host/SkyView.h"
 #include "host/UnitText.h"
 
@@ -27,17 +28,6 @@ constexpr const wchar_t* WidestValues[] = {
 
 using tavgps::TUniqueDC;
 using tavgps::TUniqueGdiObject;
-
-std::string Narrow(BSTR text) {
-  std::string s;
-  if (!text) return s;
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (n > 1) {
-    s.resize(static_cast<size_t>(n - 1));
-    WideCharToMultiByte(CP_ACP, 0, text, -1, &s[0], n, nullptr, nullptr);
-  }
-  return s;
-}
 
 // The description the control left in the thread's error information.
 std::wstring ErrorInfoText() {
@@ -90,7 +80,7 @@ class TSelected {
 
 }  // namespace
 
-THostWindow::THostWindow(ITavGPSReceiverAX* gps) : Gps_(gps) {}
+THostWindow::THostWindow(ITavGPSReceiverAX2* gps) : Gps_(gps) {}
 
 THostWindow::~THostWindow() {
   if (Hwnd_) DestroyWindow(Hwnd_);
@@ -147,7 +137,7 @@ void THostWindow::Measure() {
       valueWidth = std::max(valueWidth, static_cast<int>(Extent(screen, widest).cx));
     }
     const int rows = static_cast<int>(FixLabels(Readings_).size());
-    const int sky = std::max(rows * LineHeight_, 220);
+    const int sky = std::max(rows * LineHeight_, 300);
     const int labelsRight = Margin_ + NameWidth_ + valueWidth;
     StatusArea_ = {Margin_, Margin_, labelsRight + Margin_ + sky, Margin_ + LineHeight_ + 4};
     LabelArea_ = {Margin_, StatusArea_.bottom + Margin_ / 2, labelsRight,
@@ -184,19 +174,14 @@ void THostWindow::Place() {
 
 void THostWindow::OnEvent(DISPID id) {
   if (id == OnReceiveId) Status_.Received(GetTickCount64());
-  // The raw data of the chunk being processed, fed once, by whichever event comes first: so the
-  // cycle this chunk completes is collected when OnSatellitesReceive arrives, before OnReceive.
-  if ((id == OnSatellitesReceiveId || id == OnReceiveId) && !ChunkFed_) {
-    BSTR raw = nullptr;
-    if (SUCCEEDED(Gps_->GetRawData(&raw))) Sky_.Feed(Narrow(raw));
-    SysFreeString(raw);
-    ChunkFed_ = true;
-  }
-  if (id == OnReceiveId) ChunkFed_ = false;
   ReadFix(Gps_, Readings_);
-  Readings_.Sky = Sky_.Satellites();
+  // The sky changes with a GSV cycle (OnSatellitesReceive) and its used flags with GSA, which
+  // only OnReceive follows.
+  if (id == OnReceiveId || id == OnSatellitesReceiveId) Readings_.Sky = ReadSatellites(Gps_);
   if (id == OnSatellitesReceiveId) {
-    std::printf("  sky: %zu satellites in view\n", Readings_.Sky.size());
+    LONG inView = 0;
+    Gps_->GetSatellitesInViewCount(&inView);
+    std::printf("  sky: %ld satellites in view\n", static_cast<long>(inView));
     std::fflush(stdout);
   }
   if (Hwnd_) InvalidateRect(Hwnd_, nullptr, FALSE);

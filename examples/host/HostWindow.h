@@ -12,11 +12,10 @@
 #include "host/ConnectionStatus.h"
 #include "host/FixLabels.h"
 #include "host/Readings.h"
-#include "host/SkyCollector.h"
 
 class THostWindow {
  public:
-  explicit THostWindow(ITavGPSReceiverAX* gps);
+  explicit THostWindow(ITavGPSReceiverAX2* gps);
   ~THostWindow();
   THostWindow(const THostWindow&) = delete;
   THostWindow& operator=(const THostWindow&) = delete;
@@ -39,14 +38,12 @@ class THostWindow {
   void Paint(HDC dc);
   void Command(int id);
 
-  ITavGPSReceiverAX* Gps_;
+  ITavGPSReceiverAX2* Gps_;
   HWND Hwnd_ = nullptr;
   tavgps::TUniqueGdiObject Font_;
   tavgps::TUniqueGdiObject BoldFont_;
   TConnectionStatus Status_;
   TReadings Readings_;
-  TSkyCollector Sky_;
-  bool ChunkFed_ = false;
   // Layout, in client pixels.
   int LineHeight_ = 16, NameWidth_ = 80, Margin_ = 12;
   RECT StatusArea_ = {}, LabelArea_ = {}, SkyArea_ = {}, LegendArea_ = {};

@@ -65,7 +65,7 @@ std::wstring FailureText(HRESULT hr) {
 }
 
 // Opens the port the options name; the window's status tells how that went.
-bool OpenPort(ITavGPSReceiverAX* gps, const THostOptions& options, THostWindow& window) {
+bool OpenPort(ITavGPSReceiverAX2* gps, const THostOptions& options, THostWindow& window) {
   BSTR portName = SysAllocString(options.Port.c_str());
   TxCommPort port = spNone;
   gps->StringToCommPort(portName, &port);
@@ -79,7 +79,13 @@ bool OpenPort(ITavGPSReceiverAX* gps, const THostOptions& options, THostWindow& 
   gps->put_Delay(250);
   const HRESULT hr = gps->Open();
   if (FAILED(hr)) {
-    const std::wstring reason = FailureText(hr);
+    // The system's own words first: the control's message only says that it could not connect.
+    std::wstring reason = FailureText(hr);
+    BSTR system = nullptr;
+    if (SUCCEEDED(gps->get_LastErrorText(&system)) && system && *system) {
+      reason = std::wstring(system) + L" \u2014 " + reason;
+    }
+    SysFreeString(system);
     window.Status().Refused(options.Port, reason);
     std::printf("Open %s failed: %s\n", Utf8(options.Port).c_str(), Utf8(reason).c_str());
     return false;
@@ -106,8 +112,8 @@ int Run(const THostOptions& options) {
     std::printf("%ls is not registered (regsvr32 TavGPSReceiverAXControl.ocx)\n", ProgID);
     return 2;
   }
-  TComPtr<ITavGPSReceiverAX> gps;
-  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ITavGPSReceiverAX,
+  TComPtr<ITavGPSReceiverAX2> gps;
+  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ITavGPSReceiverAX2,
                         gps.ReceiveVoid());
   if (FAILED(hr)) {
     std::printf("cannot create %ls: 0x%08lX\n", ProgID, static_cast<unsigned long>(hr));
@@ -117,8 +123,19 @@ int Run(const THostOptions& options) {
   gps->get_Version(&version);
   std::printf("created %ls, version %.2f\n", ProgID, version);
   if (!options.Talkers.empty()) {
-    std::printf("--talkers needs the control's second interface: ignored\n");
+    BSTR talkers = SysAllocString(options.Talkers.c_str());
+    hr = gps->put_Talkers(talkers);
+    SysFreeString(talkers);
+    if (FAILED(hr)) {
+      std::printf("--talkers %s refused: %s\n", Utf8(options.Talkers).c_str(),
+                  Utf8(FailureText(hr)).c_str());
+      return 1;
+    }
   }
+  BSTR talkers = nullptr;
+  gps->get_Talkers(&talkers);
+  std::printf("talkers %s\n", Utf8(talkers ? talkers : L"").c_str());
+  SysFreeString(talkers);
 
   THostWindow window(gps.Get());
   if (!window.Create()) {

@@ -1,5 +1,5 @@
 // What the sample host writes: values with their units, the port's status over time, the event
-// lines, the command line, and the sky collected from raw sentences.
+// lines, the command line and the sky's signal bands.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,7 +7,6 @@
 #include "host/ConnectionStatus.h"
 #include "host/EventPrinter.h"
 #include "host/HostOptions.h"
-#include "host/SkyCollector.h"
 #include "host/SkyView.h"
 #include "host/UnitText.h"
 
@@ -144,29 +143,6 @@ TEST(HostSky, SignalBandsMeetAtTheirLimits) {
   EXPECT_EQ(FairColour, SignalColour(20));
   EXPECT_EQ(FairColour, SignalColour(35));
   EXPECT_EQ(StrongColour, SignalColour(36));
-}
-
-TEST(HostSky, EachTalkersCycleReplacesOnlyItsOwnAndGsaMarksTheUsed) {
-  TSkyCollector sky;
-  sky.Feed("$GPGSA,A,3,02,05,,,,,,,,,,,2.03,1.15,1.67*00\r\n"
-           "$GPGSV,2,1,05,02,62,118,42,05,41,302,37,06,13,041,28,09,77,215,47*71\r\n"
-           "$GPGSV,2,2,05,12,28,2");
-  EXPECT_TRUE(sky.Satellites().empty()) << "the cycle is not complete yet";
-  sky.Feed("56,31*70\r\n$GLGSV,1,1,01,65,48,300,20*72\r\n");
-  std::vector<TSkySatellite> s = sky.Satellites();
-  ASSERT_EQ(6u, s.size());
-  EXPECT_EQ(12, s[4].Prn);
-  EXPECT_EQ(256, s[4].Azimuth);
-  EXPECT_EQ(31, s[4].Snr);
-  EXPECT_EQ(L"GL", s[5].Talker);
-  EXPECT_TRUE(s[0].Used);
-  EXPECT_TRUE(s[1].Used);
-  EXPECT_FALSE(s[2].Used);
-  sky.Feed("$GPGSV,1,1,01,07,10,100,15*70\r\n");
-  s = sky.Satellites();
-  ASSERT_EQ(2u, s.size()) << "GP's new cycle, GL's old one";
-  EXPECT_EQ(65, s[0].Prn);
-  EXPECT_EQ(7, s[1].Prn);
 }
 
 }  // namespace

@@ -44,6 +44,12 @@ trap cleanup EXIT
 . "$here/../../scripts/pty-pair.sh"
 pty_pair_start "$links" control receiver || exit 1
 pids+=("$PTY_PAIR_PID")
+# A wineserver without a terminal would take the first pty it opens as its controlling terminal
+# and be hung up (dumping its objects) when socat goes: each end is one already, of a holder.
+for end in control receiver; do
+  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$links/$end")" &
+  pids+=($!)
+done
 mkdir -p "$WINEPREFIX/dosdevices"
 ln -sfn "$links/control" "$WINEPREFIX/dosdevices/com7"
 if [ -n "$recording" ]; then
