@@ -2,23 +2,28 @@
 # The real module reading a live stream: builds the Windows tree (build/win32) and the native
 # tools (build/native), registers TavGPSReceiverAXControl.ocx in a private Wine prefix, starts the
 # simulated receiver on one end of a pseudo-terminal pair whose other end is the prefix's COM1, and
-# runs the sample host (under a virtual display when there is none) for about 20 seconds, printing
-# every event the control raises. Nothing is left running afterwards.
+# runs the sample host (under a virtual display of its own when there is none) for about 20
+# seconds, printing every event the control raises with its units. When it returns, nothing it
+# started is still running: it waits for each process and checks.
 #
-#   scripts/demo-windows.sh [--watch] [--seconds N]
+#   scripts/demo-windows.sh [--watch] [--seconds N] [--modern]
 #     --watch      keep the host's window open until it is closed (needs a DISPLAY)
 #     --seconds N  run the host for N seconds (default 20)
+#     --modern     play the multi-GNSS recording (GPS, GLONASS, Galileo, BeiDou) with talkers "*"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=$(nproc 2>/dev/null || echo 2)
+[ "$JOBS" -gt 6 ] && JOBS=6
 watch=0
+modern=0
 seconds=${TAVGPS_DEMO_SECONDS:-20}
 while [ $# -gt 0 ]; do
   case "$1" in
     --watch) watch=1 ;;
+    --modern) modern=1 ;;
     --seconds) shift; seconds=${1:?--seconds needs a number} ;;
-    *) echo "usage: $0 [--watch] [--seconds N]" >&2; exit 1 ;;
+    *) echo "usage: $0 [--watch] [--seconds N] [--modern]" >&2; exit 1 ;;
   esac
   shift
 done
@@ -28,21 +33,49 @@ if [ $watch -eq 1 ] && [ -z "${DISPLAY:-}" ]; then
 fi
 
 "$ROOT/scripts/install-deps.sh"
-# Without a display everything that starts Wine runs under one virtual display: a wineserver
-# begun without one would refuse windows to the host later.
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --seconds "$seconds"
-fi
-echo "== building the Windows tree (build/win32) =="
+
+# Each build prints the targets it finishes, so a long first build shows that it moves.
+build() {
+  local started=$SECONDS
+  cmake --build "$@" -j"$JOBS" >"$BUILD_LOG" 2>&1 &
+  local pid=$!
+  # The targets as they finish, each once.
+  tail -n +1 -f --pid=$pid "$BUILD_LOG" | awk '/Built target/ { sub(/.*Built target /, ""); if (!seen[$0]++) { print "   built " $0; fflush() } }'
+  if ! wait $pid; then
+    echo "   the build failed; its last lines:" >&2
+    tail -n 30 "$BUILD_LOG" >&2
+    exit 1
+  fi
+  echo "   done in $((SECONDS - started)) s"
+}
+configure() {
+  if ! cmake "$@" >"$BUILD_LOG" 2>&1; then
+    cat "$BUILD_LOG" >&2
+    exit 1
+  fi
+}
+BUILD_LOG=$(mktemp)
+trap 'rm -f "$BUILD_LOG"' EXIT
+echo "== building the module and the sample host (build/win32) =="
+echo "   (the first build takes about a minute; later runs rebuild only what changed)"
 # (the same configuration as scripts/test.sh, so the two share the tree)
-cmake -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-cmake --build build/win32 -j"$JOBS" --target TavGPSReceiverAXControl TavGPSHost >/dev/null
-echo "== building the native tools (build/native) =="
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build/native -j"$JOBS" --target tavgps >/dev/null
+configure -S . -B build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+build build/win32 --target TavGPSReceiverAXControl TavGPSHost
+echo "== building the simulated receiver, tavgps (build/native) =="
+configure -S . -B build/native -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+build build/native --target tavgps
 tool=$ROOT/build/native/tools/tavgps/tavgps
 module=$ROOT/build/win32/src/activex/TavGPSReceiverAXControl.ocx
 host=$ROOT/build/win32/examples/TavGPSHost.exe
+recording=$ROOT/data/sample_route.nmea
+host_args=(--port COM1)
+if [ $modern -eq 1 ]; then
+  recording=$ROOT/data/modern_route.nmea
+  host_args+=(--talkers "*")
+else
+  host_args+=(--waypoint HOME,48.1173,11.5166667)
+fi
+[ $watch -eq 0 ] && host_args+=(--seconds "$seconds")
 
 # shellcheck source=scripts/wine-env.sh
 source "$ROOT/scripts/wine-env.sh" build/win32
@@ -50,26 +83,69 @@ windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 work=$(mktemp -d)
 pids=()
+xvfb_pid=""
+# The processes of this run: those it started, and every Wine process of its prefix.
+leftovers() {
+  local pid
+  for pid in "${pids[@]}" $xvfb_pid; do
+    kill -0 "$pid" 2>/dev/null && echo "$pid $( { tr '\0' ' ' </proc/"$pid"/cmdline; } 2>/dev/null)"
+  done
+  for pid in $(pgrep -u "$(id -u)" -f 'wine|\.exe' || true); do
+    if { tr '\0' '\n' </proc/"$pid"/environ; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid $( { tr '\0' ' ' </proc/"$pid"/cmdline; } 2>/dev/null)"
+    fi
+  done
+}
 cleanup() {
+  local status=$?
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   wine regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1 || true
   rm -f "$WINEPREFIX/dosdevices/com1"
+  # -k ends the server and the prefix's processes; -w returns once they are gone.
   wineserver -k 2>/dev/null || true
-  rm -rf "$work"
+  wineserver -w 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  local left
+  left=$(leftovers) || true
+  if [ -n "$left" ]; then
+    echo "== still running after the demo ==" >&2
+    echo "$left" >&2
+    [ $status -eq 0 ] && status=1
+  else
+    echo "== nothing of the demo is left running =="
+  fi
+  rm -rf "$work" "$BUILD_LOG"
+  exit $status
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Without a display, a virtual one of our own, for every Wine program of the run: a wineserver
+# begun without one would refuse windows to the host later.
+if [ -z "${DISPLAY:-}" ]; then
+  echo "== starting a virtual display (Xvfb) =="
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+fi
+
 # A fresh wineserver: one left from a run without a display would refuse windows.
 wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+echo "== preparing the Wine prefix $WINEPREFIX =="
 wine_prefix_init
 
 # shellcheck source=scripts/pty-pair.sh
 source "$ROOT/scripts/pty-pair.sh"
 pty_pair_start "$work" receiver host || exit 1
 pids+=("$PTY_PAIR_PID")
-echo "== registering the module in $WINEPREFIX =="
+echo "== registering the module =="
 # One wineserver for the whole run: Wine's mount manager links com1 to /dev/ttyS0 when a session
 # starts, so the link to the pty is made once the session is up and kept until the end.
 wineserver -p </dev/null >/dev/null 2>&1
@@ -77,15 +153,13 @@ wine regsvr32 /s "$(windows_path "$module")" </dev/null
 mkdir -p "$WINEPREFIX/dosdevices"
 ln -sfn "$work/host" "$WINEPREFIX/dosdevices/com1"
 
-echo "== simulated receiver on $(readlink -f "$work/receiver"), the control on COM1 =="
-"$tool" simulate "$work/receiver" --loop >"$work/simulate.log" 2>&1 &
+echo "== simulated receiver playing $(basename "$recording") on $(readlink -f "$work/receiver"), the control on COM1 =="
+"$tool" simulate "$work/receiver" "$recording" --loop >"$work/simulate.log" 2>&1 &
 pids+=($!)
 
-args=(--port COM1 --waypoint HOME,48.1173,11.5166667)
-[ $watch -eq 0 ] && args+=(--seconds "$seconds")
-echo "== the sample host: every event the control raises =="
+echo "== the sample host ${host_args[*]}: every event the control raises =="
 status=0
-wine "$host" "${args[@]}" </dev/null || status=$?
+wine "$host" "${host_args[@]}" </dev/null || status=$?
 
 echo "== what the simulated receiver heard from the host =="
 sleep 0.2

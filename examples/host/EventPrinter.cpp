@@ -62,7 +62,7 @@ std::wstring EventLine(DISPID id, const DISPPARAMS* params) {
     case 202: return line + L" " + Dms(a, true);
     case 203: return line + L" " + Dms(a, false);
     case 204: return line + Format(L" %.1f m", a.Real(0));
-    case 205: return line + Format(L" %.2f km/h", a.Real(0));
+    case 205: return line + Format(L" %.2f km/h (%.2f kn)", a.Real(0), a.Real(0) / 1.852);
     case 206: return line + Format(L" %.1f\u00B0", a.Real(0));
     case 207: return line + L" " + LatitudeText(a.Real(0)) + L" " + LongitudeText(a.Real(1));
     case 208:

@@ -66,6 +66,23 @@ std::wstring RectText(const RECT& r) {
   return Format(L"%ld,%ld,%ld,%ld", r.left, r.top, r.right, r.bottom);
 }
 
+// " (GP 8, GL 5)": how many satellites each talker reported, in the order they come.
+std::wstring TalkerCounts(const std::vector<TSkySatellite>& sky) {
+  std::vector<std::pair<std::wstring, int>> counts;
+  for (const TSkySatellite& s : sky) {
+    auto it = std::find_if(counts.begin(), counts.end(),
+                           [&](const auto& c) { return c.first == s.Talker; });
+    if (it == counts.end()) {
+      counts.emplace_back(s.Talker, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  std::wstring text;
+  for (const auto& c : counts) text += (text.empty() ? L" (" : L", ") + c.first + Format(L" %d", c.second);
+  return text.empty() ? text : text + L")";
+}
+
 class TSelected {
  public:
   TSelected(HDC dc, HGDIOBJ object) : Dc_(dc), Old_(SelectObject(dc, object)) {}
@@ -181,7 +198,8 @@ void THostWindow::OnEvent(DISPID id) {
   if (id == OnSatellitesReceiveId) {
     LONG inView = 0;
     Gps_->GetSatellitesInViewCount(&inView);
-    std::printf("  sky: %ld satellites in view\n", static_cast<long>(inView));
+    std::printf("  sky: %ld satellites in view%s\n", static_cast<long>(inView),
+                Utf8(TalkerCounts(Readings_.Sky)).c_str());
     std::fflush(stdout);
   }
   if (Hwnd_) InvalidateRect(Hwnd_, nullptr, FALSE);

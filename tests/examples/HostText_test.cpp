@@ -100,7 +100,7 @@ TEST(HostEventLine, PositionsWithHemispheresAndValuesWithUnits) {
   EXPECT_EQ(L"OnLongitudeChange 58\u00B022'55.000\"W",
             Line(203, {Integer(58), Integer(22), Real(55), Integer(3)}));
   EXPECT_EQ(L"OnAltitudeChange 545.4 m", Line(204, {Real(545.4)}));
-  EXPECT_EQ(L"OnSpeedChange 6.79 km/h", Line(205, {Real(6.793)}));
+  EXPECT_EQ(L"OnSpeedChange 6.79 km/h (3.67 kn)", Line(205, {Real(6.793)}));
   EXPECT_EQ(L"OnHeadingChange 68.9\u00B0", Line(206, {Real(68.88)}));
   EXPECT_EQ(L"OnConnect COM7", Line(209, {Integer(7)}));
   EXPECT_EQ(L"OnReceive", Line(201, {}));
