@@ -35,7 +35,10 @@ class TArguments {
     // Enumerations and numbers may come in another width: coerce a copy.
     VARIANT copy;
     VariantInit(&copy);
-    if (type != VT_BSTR && SUCCEEDED(VariantChangeType(&copy, const_cast<VARIANT*>(&arg), 0, type))) return copy;
+    if (type != VT_BSTR &&
+        SUCCEEDED(VariantChangeType(&copy, const_cast<VARIANT*>(&arg), 0, type))) {
+      return copy;
+    }
     return v;
   }
   const DISPPARAMS* P_;

@@ -1,6 +1,7 @@
 #include "host/HostWindow.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 #include "host/FixReader.h"
@@ -79,7 +80,9 @@ std::wstring TalkerCounts(const std::vector<TSkySatellite>& sky) {
     }
   }
   std::wstring text;
-  for (const auto& c : counts) text += (text.empty() ? L" (" : L", ") + c.first + Format(L" %d", c.second);
+  for (const auto& c : counts) {
+    text += (text.empty() ? L" (" : L", ") + c.first + Format(L" %d", c.second);
+  }
   return text.empty() ? text : text + L")";
 }
 
@@ -230,7 +233,9 @@ void THostWindow::Command(int id) {
 std::vector<std::wstring> THostWindow::LabelLines() const {
   std::vector<std::wstring> lines;
   lines.push_back(L"Status: " + Status_.Text(GetTickCount64()));
-  for (const TLabel& label : FixLabels(Readings_)) lines.push_back(label.Name + L": " + label.Value);
+  for (const TLabel& label : FixLabels(Readings_)) {
+    lines.push_back(label.Name + L": " + label.Value);
+  }
   std::wstring sky;
   for (const TSkySatellite& s : Readings_.Sky) {
     sky += Format(L"%ls%d %d dB-Hz %ls; ", s.Talker.c_str(), s.Prn, s.Snr,

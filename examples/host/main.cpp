@@ -97,7 +97,8 @@ bool OpenPort(ITavGPSReceiverAX2* gps, const THostOptions& options, THostWindow&
 // At the end of --seconds: what the window shows, to the files the options name.
 void Record(THostWindow& window, const THostOptions& options) {
   window.Repaint();
-  if (!options.ScreenshotPath.empty() && !SaveWindowBitmap(window.Handle(), options.ScreenshotPath)) {
+  if (!options.ScreenshotPath.empty() &&
+      !SaveWindowBitmap(window.Handle(), options.ScreenshotPath)) {
     std::printf("cannot write the screenshot %s\n", Utf8(options.ScreenshotPath).c_str());
   }
   if (!options.LabelsPath.empty() && !WriteLabelDump(options.LabelsPath, window.LabelLines())) {
