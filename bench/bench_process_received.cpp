@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "NMEAStream.h"
 #include "receiver/TavGPSReceiverX.h"
@@ -66,6 +68,44 @@ BENCHMARK(BM_ProcessReceived)
     ->Arg(64)
     ->Arg(4096)
     ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+// The bundled multi-GNSS recording, forty times over (about 4 MB), with every talker accepted:
+// four GSV cycles and four GSAs a second keep the satellites per talker and the used set busy.
+const std::string& ModernStream() {
+  static const std::string stream = [] {
+    std::ifstream in(TAVGPS_SOURCE_DIR "/data/modern_route.nmea", std::ios::binary);
+    const std::string once((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string all;
+    for (int i = 0; i < 40; ++i) all += once;
+    return all;
+  }();
+  return stream;
+}
+
+void BM_ProcessReceivedAnyTalker(benchmark::State& state) {
+  const std::string& stream = ModernStream();
+  const auto chunk = static_cast<std::size_t>(state.range(0));
+  TTavGPSReceiverX rx;
+  rx.SetTalkers("*");
+  TSink sink;
+  AssignEveryHandler(rx, sink);
+  for (auto _ : state) {
+    const std::string_view data(stream);
+    for (std::size_t pos = 0; pos < data.size(); pos += chunk) {
+      rx.ProcessReceived(data.substr(pos, std::min(chunk, data.size() - pos)));
+    }
+    benchmark::DoNotOptimize(sink.Sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(stream.size()));
+  state.counters["satellites"] = static_cast<double>(rx.GetSatellitesInViewCount());
+}
+
+BENCHMARK(BM_ProcessReceivedAnyTalker)
+    ->ArgName("chunk")
+    ->Arg(64)
+    ->Arg(4096)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to ProcessReceived in arbitrary chunkings, with a handler on every
-// event that also runs the queries. The first bytes choose the settings and the chunking.
+// event that also runs the queries. The first bytes choose the settings (the talkers "GP" or
+// "*" among them) and the chunking.
 // Whatever the chunking, the component must raise the same events and end in the same state
 // as when the bytes arrive in one piece, and it must never keep more than 4096 bytes. Its
 // framing must also cut the same sentences as the rule written plainly below.
@@ -91,6 +92,9 @@ void RecordEverything(TTavGPSReceiverX& rx, std::string& log) {
     AddInt(log, "el", s.Elevation);
     AddInt(log, "az", s.Azimuth);
     AddInt(log, "snr", s.SignalToNoiseRatio);
+    log += ' ';
+    log += s.TalkerId();
+    AddInt(log, "used", s.Used);
   };
   rx.OnSatellitesReceive = [&log](TTavGPSReceiverX& r) {
     AddInt(log += "\nSats", "n", static_cast<long long>(r.Position().Satellites.size()));
@@ -109,6 +113,12 @@ std::string FinalState(TTavGPSReceiverX& rx) {
   Add(state, "kmh", p.SpeedKmh);
   AddInt(state, "fix", p.Fix);
   AddInt(state, "sats", static_cast<long long>(p.Satellites.size()));
+  for (const TSatellite* s : p.Satellites) {
+    state += ' ';
+    state += s->TalkerId();
+    AddInt(state, "prn", s->PseudoRandomCode);
+    AddInt(state, "used", s->Used);
+  }
   Add(state, "vdop", p.VDOP);
   Add(state, "range", rx.Navigation().DestinationRange);
   state += rx.Navigation().DestinationWaypoint;
@@ -117,12 +127,13 @@ std::string FinalState(TTavGPSReceiverX& rx) {
 }
 
 std::unique_ptr<TTavGPSReceiverX> MakeReceiver(bool forceCheckSum, bool log,
-                                                std::uint16_t commands) {
+                                                std::uint16_t commands, bool anyTalker) {
   auto rx = std::make_unique<TTavGPSReceiverX>(
       TReceiverServices{std::make_unique<TFuzzEnvironment>(), nullptr, nullptr});
   rx->SetForceCheckSum(forceCheckSum);
   rx->SetNMEALog(log);
   rx->SetCommands(TNMEACommands(commands));
+  if (anyTalker) rx->SetTalkers("*");
   return rx;
 }
 
@@ -165,18 +176,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   const bool forceCheckSum = (data[0] & 1) != 0;
   const bool log = (data[0] & 2) != 0;
+  const bool anyTalker = (data[0] & 4) != 0;
   const auto commands = static_cast<std::uint16_t>(data[1] | (data[2] << 8));
   std::uint32_t seed = data[3] | 1u;
   const std::string_view stream(reinterpret_cast<const char*>(data + 4), size - 4);
 
   std::string whole;
-  auto reference = MakeReceiver(forceCheckSum, log, commands);
+  auto reference = MakeReceiver(forceCheckSum, log, commands, anyTalker);
   RecordEverything(*reference, whole);
   reference->ProcessReceived(stream);
   whole += FinalState(*reference);
 
   std::string chunked;
-  auto rx = MakeReceiver(forceCheckSum, log, commands);
+  auto rx = MakeReceiver(forceCheckSum, log, commands, anyTalker);
   RecordEverything(*rx, chunked);
   std::string framerPending;
   std::string framerJoined;

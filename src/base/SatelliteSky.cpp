@@ -87,9 +87,9 @@ void TSatelliteSky::Heard(std::string_view talker) {
   if (TSlot* slot = FindOrTake(talker)) slot->HeardAt = Now_;
 }
 
-void TSatelliteSky::NoteTime(std::int32_t millisecondOfDay) {
-  const std::int32_t now =
-      ((millisecondOfDay % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay;
+void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
+  const auto now = static_cast<std::int32_t>(
+      ((millisecondOfDay % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay);
   Now_ = now;
   for (TSlot& slot : Slots_) {
     if (slot.Talker[0] == '\0') continue;

@@ -86,12 +86,12 @@ class TSatelliteSky {
   // A GSV sentence of the talker arrived: its satellites are fresh as of the last time noted.
   void Heard(std::string_view talker);
 
-  // The UTC time of day of the latest sentence that carried one. A talker not heard for more
+  // The UTC time of the latest sentence that carried one, in milliseconds from midnight (taken
+  // modulo a day). A talker not heard for more
   // than the age limit of this time base loses its satellites; a time that went back (more
   // than half a day "ahead") restarts the count instead. The limit 0 keeps them for ever.
-  void NoteTime(std::int32_t millisecondOfDay);
+  void NoteTime(std::int64_t millisecondOfDay);
   void SetAgeLimit(std::int32_t milliseconds) { AgeLimit_ = milliseconds; }
-  std::int32_t AgeLimit() const { return AgeLimit_; }
 
   // The set of satellites used. Sentence is the running number of the decoded sentence: a GSA
   // right after another one adds to that one's set, any other starts a new set.

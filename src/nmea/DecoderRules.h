@@ -35,8 +35,10 @@ inline void StoreTime(std::string_view field, TGPSPosition& p) {
     p.Minute = time->Minute;
     p.Second = time->Second;
     p.Millisecond = time->Millisecond;
-    p.Satellites.NoteTime(((time->Hour * 60 + time->Minute) * 60 + time->Second) * 1000 +
-                          time->Millisecond);
+    // The parts are as sent, so the hour may be far beyond a day: counted wide.
+    p.Satellites.NoteTime(
+        ((static_cast<std::int64_t>(time->Hour) * 60 + time->Minute) * 60 + time->Second) * 1000 +
+        time->Millisecond);
   }
 }
 

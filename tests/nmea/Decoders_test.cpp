@@ -67,7 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
         TMaskCase{"", "$GPZDA,201530.00,04,07,2002,00,00", 0},
         TMaskCase{"", "$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1", 0},
         TMaskCase{"", "$GPMSS,55,27,318.0,100,1", 0},
-        TMaskCase{"", "$GPXXX,4807.038,N", 0}));
+        TMaskCase{"", "$GPXXX,4807.038,N", 0},
+        // Other talkers decode alike; the fields NMEA 4.10 and 4.11 append change nothing.
+        TMaskCase{"", "$GNGGA,074503.00,4721.9360,N,00832.5080,E,1,12,0.8,408.0,M,47.0,M,,",
+                  LatLon | chAltitude},
+        TMaskCase{"", "$GNRMC,074503.00,A,4721.9360,N,00832.5080,E,10.691,152.50,060925,,,A,V",
+                  LatLon | chSpeed | chHeading},
+        TMaskCase{"$GNRMC,074503.00,A,4721.9360,N,00832.5080,E,10.691,152.50,060925,,,A,V",
+                  "$GNRMC,074504.00,A,4721.9360,N,00832.5080,E,10.691,152.50,060925,,,A,S", 0},
+        TMaskCase{"$GNVTG,152.50,T,,M,10.691,N,19.800,K,A",
+                  "$GNRMC,074504.00,A,4721.9360,N,00832.5081,E,10.691,152.50,060925,,,D,V",
+                  chLatitude | chLongitude},
+        TMaskCase{"", "$GNGSA,A,3,02,05,,,,,,,,,,,1.2,0.7,1.0,1", 0},
+        TMaskCase{"", "$GLGSV,1,1,01,65,48,300,40,1", 0}));
 
 TEST(DecoderRecordsTest, WritesTheRecordsOfItsSentence) {
   TFixRecords fix;

@@ -90,6 +90,45 @@ TEST(PosixPorts, ADeviceThatIsNoTerminalCannotBeConnected) {
   EXPECT_EQ(rig.R().IsConnected(), spNone);
 }
 
+TEST(PosixPorts, LastErrorTextTellsWhyAnOpenFailedUntilOneSucceeds) {
+  TPtyRig rig;
+  auto ports = static_cast<TSystemSerialPorts*>(rig.R().Services().Serial.get());
+  ports->MapPort(spCOM(3), "/nonexistent/tty");
+  EXPECT_EQ(rig.R().LastErrorText(), "");
+  rig.R().Open();
+  ASSERT_EQ(rig.R().IsConnected(), spCOM1);
+  const struct {
+    TCommPort Port;
+    const char* Text;
+  } failures[] = {
+      {spCOM(3), "No such file or directory"},
+      {spCOM(2), "Inappropriate ioctl for device"},  // no terminal
+      {spCOM(4), "Device or resource busy"},         // the pty COM1 holds
+  };
+  for (const auto& f : failures) {
+    TReceiverServices services;
+    auto own = std::make_unique<TSystemSerialPorts>();
+    own->MapPort(spCOM(2), "/dev/null");
+    own->MapPort(spCOM(3), "/nonexistent/tty");
+    own->MapPort(spCOM(4), rig.Pty.Path);
+    services.Serial = std::move(own);
+    TTavGPSReceiverX other(std::move(services));
+    other.SetPort(f.Port);
+    const std::string name = TTavGPSReceiverX::CommPortToString(f.Port);
+    EXPECT_EQ(ErrorOf([&] { other.Open(); }), "Cannot connect to " + name + ".");
+    EXPECT_EQ(other.LastErrorText(), f.Text) << name;
+  }
+  // The same component: a failure is told, and the next successful Open clears it.
+  rig.R().Close();
+  rig.R().SetPort(spCOM(3));
+  EXPECT_EQ(ErrorOf([&] { rig.R().Open(); }), "Cannot connect to COM3.");
+  EXPECT_EQ(rig.R().LastErrorText(), "No such file or directory");
+  rig.R().SetPort(spCOM1);
+  rig.R().Open();
+  ASSERT_EQ(rig.R().IsConnected(), spCOM1);
+  EXPECT_EQ(rig.R().LastErrorText(), "");
+}
+
 TEST(PosixDevice, OpenConfiguresTheLineRawAtTheDefaults) {
   TPtyRig rig;
   ASSERT_FALSE(rig.Pty.Path.empty());
@@ -276,6 +315,7 @@ TEST(PosixDevice, AWriteNobodyReadsEndsAtTheTimeOut) {
       device->Write(reinterpret_cast<const std::uint8_t*>(big.data()), 1u << 20);
   EXPECT_GT(written, 0u);
   EXPECT_LT(written, 1u << 20);
+  EXPECT_EQ(device->LastErrorText(), "Connection timed out");
 }
 
 TEST(PosixEndToEnd, PollsDecodesAndUploads) {

@@ -78,6 +78,31 @@ class Win32PtyTest : public ::testing::Test {
   std::unique_ptr<TTavGPSReceiverX> Receiver;
 };
 
+// The system's own words, which Windows and Wine phrase differently.
+bool SaysOneOf(const std::string& text, std::initializer_list<const char*> wordings) {
+  for (const char* w : wordings) {
+    if (text == w) return true;
+  }
+  return false;
+}
+
+TEST_F(Win32PtyTest, LastErrorTextTellsWhyAnOpenFailedUntilOneSucceeds) {
+  TReceiverServices services;
+  TTavGPSReceiverX other(std::move(services));
+  other.SetPort(spCOM(250));
+  EXPECT_EQ(ErrorOf([&] { other.Open(); }), "Cannot connect to COM250.");
+  EXPECT_TRUE(SaysOneOf(other.LastErrorText(),
+                        {"The system cannot find the file specified.", "File not found."}))
+      << other.LastErrorText();
+  other.SetPort(TTavGPSReceiverX::StringToCommPort(Pair.Receiver));  // held by the test
+  EXPECT_EQ(ErrorOf([&] { other.Open(); }), "Cannot connect to " + Pair.Receiver + ".");
+  EXPECT_TRUE(SaysOneOf(other.LastErrorText(), {"Access is denied.", "Access denied."}))
+      << other.LastErrorText();
+  R().Open();
+  ASSERT_EQ(R().IsConnected(), Port);
+  EXPECT_EQ(R().LastErrorText(), "");
+}
+
 TEST_F(Win32PtyTest, OpensPollsDecodesUploadsAndCloses) {
   std::vector<std::string> events;
   R().OnConnect = [&](TTavGPSReceiverX&, TCommPort p) {

@@ -3,6 +3,7 @@
 // short writes, the exact configuration records. Every call goes into one journal, together
 // with the events the tests record, so that orders can be compared.
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ struct TFakeLine {
   std::optional<std::uint32_t> WriteLimit;  // a write takes at most this many
   int StatusQueries = 0;
   bool Held = false;                 // an open device exists
+  std::string ErrorText;             // what the device says of a failed write or configuration
+  std::function<void(TFakeLine&)> OnStatusQuery;  // lets bytes arrive as time goes on
 };
 
 class TFakeDevice : public ISerialDevice {
@@ -57,6 +60,7 @@ class TFakeDevice : public ISerialDevice {
   }
   std::optional<std::uint32_t> BytesWaiting() override {
     ++L->StatusQueries;
+    if (L->OnStatusQuery) L->OnStatusQuery(*L);
     if (L->FailStatus) return std::nullopt;
     return static_cast<std::uint32_t>(L->Input.size());
   }
@@ -75,6 +79,7 @@ class TFakeDevice : public ISerialDevice {
     return n;
   }
   void Purge() override { Log("Purge"); }
+  std::string LastErrorText() const override { return L->ErrorText; }
   void Close() override {
     if (closed_) return;
     closed_ = true;
@@ -89,19 +94,30 @@ class TFakeDevice : public ISerialDevice {
 };
 
 // Ports that exist are those added; a held port cannot be opened again (exclusive access).
+// A refusal is explained as Windows words it.
 class TFakePorts : public ISerialPorts {
  public:
   explicit TFakePorts(std::map<std::string, std::shared_ptr<TFakeLine>> lines)
       : Lines_(std::move(lines)) {}
   std::unique_ptr<ISerialDevice> Open(const std::string& portName) override {
     auto it = Lines_.find(portName);
-    if (it == Lines_.end() || it->second->Held) return nullptr;
+    if (it == Lines_.end()) {
+      LastErrorText_ = "The system cannot find the file specified.";
+      return nullptr;
+    }
+    if (it->second->Held) {
+      LastErrorText_ = "Access is denied.";
+      return nullptr;
+    }
+    LastErrorText_.clear();
     it->second->Journal.push_back(portName + " Open");
     return std::make_unique<TFakeDevice>(it->second);
   }
+  std::string LastErrorText() const override { return LastErrorText_; }
 
  private:
   std::map<std::string, std::shared_ptr<TFakeLine>> Lines_;
+  std::string LastErrorText_;
 };
 
 }  // namespace tavgps::test

@@ -17,6 +17,24 @@ class TManualClock : public ILoopClock {
   TLoopTime Now_{};
 };
 
+// The manual clock as a component's own clock (the one WaitForData pauses on); pausing jumps
+// ahead and is counted.
+class TManualClockRef : public ILoopClock {
+ public:
+  explicit TManualClockRef(TManualClock& clock, int* waits = nullptr)
+      : Clock_(clock), Waits_(waits) {}
+  TLoopTime Now() override { return Clock_.Now(); }
+  void WaitUntil(std::optional<TLoopTime> deadline) override {
+    if (Waits_ != nullptr) ++*Waits_;
+    Clock_.WaitUntil(deadline);
+  }
+  void Wake() override {}
+
+ private:
+  TManualClock& Clock_;
+  int* Waits_;
+};
+
 // Hands the component timers of a loop the test keeps.
 class TLoopTimers : public ITimerFactory {
  public:

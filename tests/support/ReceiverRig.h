@@ -15,6 +15,7 @@ struct TReceiverRig {
   std::shared_ptr<TFakeLine> COM2 = std::make_shared<TFakeLine>("COM2", Journal);
   TManualClock Clock;
   TEventLoop Loop{Clock};
+  int ClockWaits = 0;  // pauses of the component's own clock (WaitForData)
   std::unique_ptr<TTavGPSReceiverX> Receiver;
 
   TReceiverRig() {
@@ -22,6 +23,7 @@ struct TReceiverRig {
     services.Serial = std::make_unique<TFakePorts>(
         std::map<std::string, std::shared_ptr<TFakeLine>>{{"COM1", COM1}, {"COM2", COM2}});
     services.Timers = std::make_unique<TLoopTimers>(Loop);
+    services.Clock = std::make_unique<TManualClockRef>(Clock, &ClockWaits);
     Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
     RecordConnections();
   }

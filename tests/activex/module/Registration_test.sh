@@ -11,6 +11,9 @@ export WINEDEBUG=-all
 CLSID='{AC4BD744-08AF-4AFD-A49B-A4D4AC05FD6D}'
 LIBID='{8FD82D05-42EC-4494-B570-24C795BBF344}'
 IID='{EE0028FA-F0CB-4509-8450-DD0E5006F552}'
+IID2='{EFA79F59-9F05-49FB-831B-0CB87050CEC2}'
+IID_SATELLITES='{A30F1492-F61F-4DA4-B74F-7F98A870A6E0}'
+IID_SATELLITE='{9E9FF1EF-2B74-40B6-914F-9EC171835330}'
 DIID='{89D72E6D-9333-4C64-9D09-B72FA98370FD}'
 PROGID='TavGPSReceiverAXControl.TavGPSReceiverAX'
 failures=0
@@ -69,6 +72,11 @@ key_exists "$C\\Control" || fail "Control key missing"
 key_exists "$C\\Verb" || fail "Verb key missing"
 expect "Verb\\0" "$(value "$C\\Verb\\0")" "Properties,0,2"
 key_exists "HKCR\\Interface\\$DIID" || fail "event interface not registered"
+# The dual interfaces are marshalled by the type library: a client in another apartment needs
+# each one's Interface key, the second interface's and the collection's included.
+for i in "$IID" "$IID2" "$IID_SATELLITES" "$IID_SATELLITE"; do
+  expect "Interface $i TypeLib" "$(value "HKCR\\Interface\\$i\\TypeLib")" "$LIBID"
+done
 expect "TypeLib win32" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\409\\win32")" "$winmodule"
 expect "TypeLib help dir" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\HELPDIR")" \
   "$(winepath -w "$folder" 2>/dev/null | tr -d '\r')"
@@ -82,7 +90,8 @@ wine regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
 expect "regsvr32 /u exit status" "$?" 0
 registered=0
 for k in "$C" "HKCR\\$PROGID" "HKCR\\TypeLib\\$LIBID" "HKCR\\Interface\\$IID" \
-         "HKCR\\Interface\\$DIID"; do
+         "HKCR\\Interface\\$DIID" "HKCR\\Interface\\$IID2" "HKCR\\Interface\\$IID_SATELLITES" \
+         "HKCR\\Interface\\$IID_SATELLITE"; do
   key_exists "$k" && fail "still registered: $k"
 done
 

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# A VBScript host (cscript under Wine) reading a live multi-GNSS position with WaitForData and
+# walking the satellites with For Each: the module is registered in the prefix, COM7 is linked
+# to one end of a pseudo-terminal pair, and data/modern_route.nmea is played into the other end
+# line by line. Needs WINEPREFIX (scripts/wine-env.sh). Usage: ScriptHost_test.sh <module>
+set -uo pipefail
+module=$1
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../../.." && pwd)
+: "${WINEPREFIX:?source scripts/wine-env.sh first}"
+export WINEDEBUG=-all
+dosdevices="$WINEPREFIX/dosdevices"
+mkdir -p "$dosdevices"
+
+winmodule=$(winepath -w "$module" 2>/dev/null | tr -d '\r')
+dir=$(mktemp -d)
+socat_pid=
+feeder_pid=
+holders=()
+cleanup() {
+  [ -n "$feeder_pid" ] && kill "$feeder_pid" 2>/dev/null
+  [ -n "$socat_pid" ] && kill "$socat_pid" 2>/dev/null
+  for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  wine regsvr32 /s /u "$winmodule" </dev/null >/dev/null 2>&1
+  rm -f "$dosdevices/com7"
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# shellcheck source=scripts/pty-pair.sh
+source "$root/scripts/pty-pair.sh"
+pty_pair_start "$dir" control receiver || exit 1
+socat_pid=$PTY_PAIR_PID
+# Each end is some session's controlling terminal before the wineserver opens one (see
+# tests/serial/run_wine_pty.sh).
+for end in control receiver; do
+  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$dir/$end")" &
+  holders+=($!)
+done
+ln -sfn "$(readlink -f "$dir/control")" "$dosdevices/com7"
+
+if ! wine regsvr32 /s "$winmodule" </dev/null >/dev/null 2>&1; then
+  echo "FAIL: regsvr32 could not register $module"
+  exit 1
+fi
+
+# The recording's lines end in CR; read keeps it and printf adds the LF. A receiver sends one
+# second of sentences at a time; a few lines per pause is close enough and keeps the run short.
+# Played again and again, as a receiver never stops, so a slow start of the script host finds
+# sentences still coming after its Open.
+(
+  n=0
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    while IFS= read -r line; do
+      printf '%s\n' "$line"
+      n=$((n + 1))
+      [ $((n % 8)) -eq 0 ] && sleep 0.02
+    done <"$root/data/modern_route.nmea"
+  done
+) >"$(readlink -f "$dir/receiver")" &
+feeder_pid=$!
+
+script=$(winepath -w "$here/ScriptHost_test.vbs" 2>/dev/null | tr -d '\r')
+tally=$(timeout 120 wine cscript //nologo "$script" </dev/null 2>/dev/null | tr -d '\r')
+printf '%s\n' "$tally" | grep '^FAIL' || true
+last=$(printf '%s\n' "$tally" | tail -n 1)
+if [ "$last" != "checks=22 failures=0" ]; then
+  echo "FAIL: VBScript tally '$last', want 'checks=22 failures=0'"
+  exit 1
+fi
+echo "script host checks passed"

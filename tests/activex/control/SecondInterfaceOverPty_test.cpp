@@ -1,0 +1,338 @@
+// The second interface with a receiver on the line: the control reads COM5 of the pty harness
+// (tests/serial/run_wine_pty.sh) while the test plays the receiver on COM6. WaitForData polls on
+// the test's thread; the satellites collection is a snapshot with an enumerator; the navigation
+// and beacon records read what RMB, BWC and MSS said; WaitForData refuses to run inside a handler.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "activex/com/Bstr.h"
+#include "activex/com/Variant.h"
+#include "activex/support/AutomationHarness.h"
+#include "activex/support/EventsRecorder.h"
+#include "activex/support/HResultAssertions.h"
+#include "activex/support/SerialLineEnd.h"
+
+namespace {
+
+// "$" + body + "*" + checksum + CRLF.
+std::string Sentence(const std::string& body) {
+  unsigned sum = 0;
+  for (char c : body) sum ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return "$" + body + tail;
+}
+
+struct TSeen {
+  LONG Prn, Elevation, Azimuth, Snr;
+  VARIANT_BOOL Used;
+  std::wstring Talker;
+};
+
+TSeen Read(ITavGPSSatellite* s) {
+  TSeen seen{};
+  EXPECT_HR(S_OK, s->get_PseudoRandomCode(&seen.Prn));
+  EXPECT_HR(S_OK, s->get_Elevation(&seen.Elevation));
+  EXPECT_HR(S_OK, s->get_Azimuth(&seen.Azimuth));
+  EXPECT_HR(S_OK, s->get_SignalToNoiseRatio(&seen.Snr));
+  EXPECT_HR(S_OK, s->get_Used(&seen.Used));
+  TBstr talker;
+  EXPECT_HR(S_OK, s->get_Talker(talker.Receive()));
+  seen.Talker = talker.Get() ? talker.Get() : L"";
+  return seen;
+}
+
+LONG PrnOf(const VARIANT& v) {
+  if (V_VT(&v) != VT_DISPATCH || !V_DISPATCH(&v)) return -1;
+  TComPtr<ITavGPSSatellite> s;
+  if (FAILED(V_DISPATCH(&v)->QueryInterface(IID_ITavGPSSatellite, s.ReceiveVoid()))) return -2;
+  LONG prn = -3;
+  s->get_PseudoRandomCode(&prn);
+  return prn;
+}
+
+class SecondInterfaceOverPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* ports = std::getenv("TAVGPS_TEST_PORTS");
+    if (!ports) GTEST_SKIP() << "needs the pty harness (tests/serial/run_wine_pty.sh)";
+    const std::string pair = ports;
+    const std::string component = pair.substr(0, pair.find(','));
+    line_ = std::make_unique<TLineEnd>(pair.substr(pair.find(',') + 1));
+    ASSERT_TRUE(line_->Ok()) << pair;
+    TComPtr<ITavGPSReceiverAX> first = module_.CreateControl();
+    ASSERT_TRUE(first);
+    ASSERT_HR(S_OK, first->QueryInterface(IID_ITavGPSReceiverAX2, control_.ReceiveVoid()));
+    ASSERT_HR(S_OK, control_->put_Delay(20));
+    ASSERT_HR(S_OK,
+              control_->put_Port(static_cast<TxCommPort>(std::stoi(component.substr(3)))));
+    ASSERT_HR(S_OK, control_->Open());
+  }
+  void TearDown() override {
+    if (control_) EXPECT_HR(S_OK, control_->Close());
+    control_.Reset();
+    line_.reset();
+    EXPECT_EQ(module_.LiveObjects(), 0);
+  }
+
+  // Sends the sentences and waits with WaitForData until `done` holds, for at most five seconds.
+  template <class Done>
+  bool SendAndWait(const std::vector<std::string>& bodies, Done done) {
+    std::string bytes;
+    for (const std::string& b : bodies) bytes += Sentence(b);
+    if (!line_->Write(bytes)) return false;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      VARIANT_BOOL got = 0;
+      if (FAILED(control_->WaitForData(100, &got))) return false;
+      if (done()) return true;
+    }
+    return false;
+  }
+  LONG InView() {
+    LONG n = -1;
+    control_->GetSatellitesInViewCount(&n);
+    return n;
+  }
+  TComPtr<ITavGPSSatellites> Satellites() {
+    TComPtr<ITavGPSSatellites> s;
+    EXPECT_HR(S_OK, control_->get_Satellites(s.Receive()));
+    return s;
+  }
+  // Five satellites: three of GPS (02 and 05 used), then two of GLONASS.
+  void SendFiveSatellites() {
+    ASSERT_HR(S_OK, control_->put_Talkers(TBstr::FromWide(L"*").Get()));
+    ASSERT_TRUE(SendAndWait({"GPGSA,A,3,02,05,,,,,,,,,,,1.5,0.9,1.2",
+                             "GPGSV,1,1,03,02,55,130,40,05,23,060,35,12,71,280,",
+                             "GLGSV,1,1,02,65,48,300,30,66,20,350,28"},
+                            [&] { return InView() == 5; }))
+        << "satellites in view: " << InView();
+  }
+
+  TComApartment apartment_;
+  TAxModule module_;
+  std::unique_ptr<TLineEnd> line_;
+  TComPtr<ITavGPSReceiverAX2> control_;
+};
+
+TEST_F(SecondInterfaceOverPty, WaitForDataTellsWhetherASentenceCame) {
+  VARIANT_BOOL got = 7;
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_HR(S_OK, control_->WaitForData(150, &got));
+  EXPECT_EQ(got, VARIANT_FALSE) << "nothing was sent";
+  EXPECT_GE(GetTickCount64() - start, 140u) << "it waited its time";
+  ASSERT_TRUE(line_->Write(Sentence("GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")));
+  got = 0;
+  for (int attempt = 0; attempt < 20 && got == 0; ++attempt) {
+    EXPECT_HR(S_OK, control_->WaitForData(250, &got));
+  }
+  EXPECT_EQ(got, VARIANT_TRUE);
+  double latitude = 0;
+  EXPECT_HR(S_OK, control_->GetLatitudeAsDecimalDegrees(&latitude));
+  EXPECT_NEAR(latitude, 48.1173, 1e-9);
+  TBstr text;
+  EXPECT_HR(S_OK, control_->get_LastErrorText(text.Receive()));
+  EXPECT_EQ(text.Get(), nullptr) << "the port opened: nothing to tell";
+}
+
+TEST_F(SecondInterfaceOverPty, SatellitesAreASnapshotInTalkerOrder) {
+  SendFiveSatellites();
+  TComPtr<ITavGPSSatellites> held = Satellites();
+  ASSERT_TRUE(held);
+  LONG count = 0;
+  EXPECT_HR(S_OK, held->get_Count(&count));
+  ASSERT_EQ(count, 5);
+  const TSeen want[] = {{2, 55, 130, 40, VARIANT_TRUE, L"GP"},
+                        {5, 23, 60, 35, VARIANT_TRUE, L"GP"},
+                        {12, 71, 280, 0, VARIANT_FALSE, L"GP"},
+                        {65, 48, 300, 30, VARIANT_FALSE, L"GL"},
+                        {66, 20, 350, 28, VARIANT_FALSE, L"GL"}};
+  for (LONG i = 1; i <= count; ++i) {
+    SCOPED_TRACE("item " + std::to_string(i));
+    TComPtr<ITavGPSSatellite> item;
+    ASSERT_HR(S_OK, held->get_Item(i, item.Receive()));
+    const TSeen s = Read(item.Get());
+    const TSeen& w = want[i - 1];
+    EXPECT_EQ(s.Prn, w.Prn);
+    EXPECT_EQ(s.Elevation, w.Elevation);
+    EXPECT_EQ(s.Azimuth, w.Azimuth);
+    EXPECT_EQ(s.Snr, w.Snr);
+    EXPECT_EQ(s.Used, w.Used);
+    EXPECT_EQ(s.Talker, w.Talker);
+  }
+  TComPtr<ITavGPSSatellite> one, again, none;
+  ASSERT_HR(S_OK, held->get_Item(1, one.Receive()));
+  ASSERT_HR(S_OK, held->get_Item(1, again.Receive()));
+  EXPECT_EQ(one.Get(), again.Get()) << "one object per satellite of the collection";
+  EXPECT_HR(DISP_E_BADINDEX, held->get_Item(6, none.Receive()));
+  EXPECT_HR(DISP_E_BADINDEX, held->get_Item(0, none.Receive()));
+  EXPECT_TRUE(TakeErrorInfo().Present);
+
+  // A new GPS cycle with one satellite: the control now has three, the held collection five.
+  ASSERT_TRUE(SendAndWait({"GPGSV,1,1,01,07,10,020,22"}, [&] { return InView() == 3; }));
+  EXPECT_HR(S_OK, held->get_Count(&count));
+  EXPECT_EQ(count, 5);
+  TComPtr<ITavGPSSatellite> first;
+  ASSERT_HR(S_OK, held->get_Item(1, first.Receive()));
+  EXPECT_EQ(Read(first.Get()).Prn, 2);
+  TComPtr<ITavGPSSatellites> fresh = Satellites();
+  EXPECT_HR(S_OK, fresh->get_Count(&count));
+  EXPECT_EQ(count, 3);
+  TComPtr<ITavGPSSatellite> newest;
+  ASSERT_HR(S_OK, fresh->get_Item(1, newest.Receive()));
+  EXPECT_EQ(Read(newest.Get()).Prn, 7);
+}
+
+// The enumerator's protocol (Next, Skip, Reset, Clone) over the five satellites, and the
+// collection late bound: _NewEnum and the default member by their DISPIDs.
+TEST_F(SecondInterfaceOverPty, EnumeratorWalksTheSnapshot) {
+  SendFiveSatellites();
+  TComPtr<ITavGPSSatellites> held = Satellites();
+  ASSERT_TRUE(held);
+  TComPtr<IUnknown> unknown;
+  ASSERT_HR(S_OK, held->get__NewEnum(unknown.Receive()));
+  TComPtr<IEnumVARIANT> walk;
+  ASSERT_HR(S_OK, unknown->QueryInterface(IID_IEnumVARIANT, walk.ReceiveVoid()));
+
+  VARIANT two[2];
+  ULONG fetched = 0;
+  EXPECT_HR(S_OK, walk->Next(2, two, &fetched));
+  EXPECT_EQ(fetched, 2u);
+  EXPECT_EQ(PrnOf(two[0]), 2);
+  EXPECT_EQ(PrnOf(two[1]), 5);
+  VariantClear(&two[0]);
+  VariantClear(&two[1]);
+  EXPECT_HR(E_POINTER, walk->Next(2, two, nullptr)) << "more than one needs a count";
+  EXPECT_HR(S_OK, walk->Skip(1));
+  TVariant third;
+  EXPECT_HR(S_OK, walk->Next(1, third.Get(), nullptr));
+  EXPECT_EQ(PrnOf(*third.Get()), 65);
+
+  TComPtr<IEnumVARIANT> clone;
+  ASSERT_HR(S_OK, walk->Clone(clone.Receive()));
+  VARIANT rest[5];
+  EXPECT_HR(S_FALSE, clone->Next(5, rest, &fetched)) << "the clone goes on from the same place";
+  EXPECT_EQ(fetched, 1u);
+  EXPECT_EQ(PrnOf(rest[0]), 66);
+  VariantClear(&rest[0]);
+  TVariant last;
+  EXPECT_HR(S_OK, walk->Next(1, last.Get(), nullptr)) << "the original is not moved by its clone";
+  EXPECT_EQ(PrnOf(*last.Get()), 66);
+  TVariant past;
+  EXPECT_HR(S_FALSE, walk->Next(1, past.Get(), &fetched));
+  EXPECT_EQ(fetched, 0u);
+
+  EXPECT_HR(S_OK, walk->Reset());
+  TVariant again;
+  EXPECT_HR(S_OK, walk->Next(1, again.Get(), nullptr));
+  EXPECT_EQ(PrnOf(*again.Get()), 2);
+  EXPECT_HR(S_FALSE, walk->Skip(10));
+  EXPECT_HR(S_FALSE, walk->Next(1, past.Get(), &fetched));
+
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  TVariant enumerator;
+  ASSERT_HR(S_OK, held->Invoke(DISPID_NEWENUM, IID_NULL, LOCALE_USER_DEFAULT,
+                               DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, enumerator.Get(),
+                               nullptr, nullptr));
+  EXPECT_EQ(V_VT(enumerator.Get()), VT_UNKNOWN);
+  VARIANT index;
+  VariantInit(&index);
+  V_VT(&index) = VT_I4;
+  V_I4(&index) = 4;
+  DISPPARAMS one{&index, nullptr, 1, 0};
+  TVariant item;
+  ASSERT_HR(S_OK, held->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
+                               DISPATCH_METHOD | DISPATCH_PROPERTYGET, &one, item.Get(), nullptr,
+                               nullptr));
+  EXPECT_EQ(PrnOf(*item.Get()), 65);
+  V_I4(&index) = 6;
+  TVariant beyond;
+  TExcepInfo e;
+  EXPECT_HR(DISP_E_EXCEPTION, held->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
+                                           DISPATCH_PROPERTYGET, &one, beyond.Get(), e.Get(),
+                                           nullptr));
+  EXPECT_HR(DISP_E_BADINDEX, e.Get()->scode);
+}
+
+TEST_F(SecondInterfaceOverPty, NavigationAndBeaconRecordsReadTheLastSentences) {
+  ASSERT_TRUE(SendAndWait({"GPBWC,220516,5130.02,N,00046.34,W,213.8,T,218.0,M,0004.6,N,EGLM,A",
+                           "GPRMB,A,0.66,L,003,004,4917.24,N,12309.57,W,001.3,052.5,000.5,V",
+                           "GPMSS,55,27,318.0,100,1"},
+                          [&] {
+                            double bitRate = 0;
+                            control_->GetBeaconBitRate(&bitRate);
+                            return bitRate == 100.0;
+                          }));
+  TBstr origin, destination;
+  EXPECT_HR(S_OK, control_->GetOriginWaypoint(origin.Receive()));
+  EXPECT_STREQ(origin.Get(), L"003");
+  EXPECT_HR(S_OK, control_->GetDestinationWaypoint(destination.Receive()));
+  EXPECT_STREQ(destination.Get(), L"004") << "RMB came after BWC";
+  LONG steer = 0;
+  EXPECT_HR(S_OK, control_->GetSteerDirection(&steer));
+  EXPECT_EQ(steer, 1) << "left";
+  struct TRow {
+    const char* What;
+    HRESULT (STDMETHODCALLTYPE ITavGPSReceiverAX2::*Get)(double*);
+    double Want;
+  };
+  const TRow rows[] = {
+      {"GetDestinationRange", &ITavGPSReceiverAX2::GetDestinationRange, 1.3},
+      {"GetDestinationBearing", &ITavGPSReceiverAX2::GetDestinationBearing, 52.5},
+      {"GetDestinationBearingMagnetic", &ITavGPSReceiverAX2::GetDestinationBearingMagnetic,
+       218.0},
+      {"GetClosingVelocity", &ITavGPSReceiverAX2::GetClosingVelocity, 0.5},
+      {"GetCrossTrackError", &ITavGPSReceiverAX2::GetCrossTrackError, 0.66},
+      {"GetBeaconSignalStrength", &ITavGPSReceiverAX2::GetBeaconSignalStrength, 55},
+      {"GetBeaconSignalToNoise", &ITavGPSReceiverAX2::GetBeaconSignalToNoise, 27},
+      {"GetBeaconFrequency", &ITavGPSReceiverAX2::GetBeaconFrequency, 318.0},
+      {"GetBeaconBitRate", &ITavGPSReceiverAX2::GetBeaconBitRate, 100},
+  };
+  for (const TRow& r : rows) {
+    double got = -99;
+    EXPECT_HR(S_OK, (control_.Get()->*r.Get)(&got)) << r.What;
+    EXPECT_EQ(got, r.Want) << r.What;
+  }
+}
+
+// A host's handler may not wait: the poll that raised its event is on the stack. Called from
+// OnReceive, raised by the poll timer or by a WaitForData of the host, it fails with the
+// component's message and the poll goes on.
+TEST_F(SecondInterfaceOverPty, WaitForDataFromAnEventHandlerFails) {
+  TComPtr<IConnectionPointContainer> container;
+  ASSERT_HR(S_OK, control_->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()));
+  TComPtr<IConnectionPoint> point;
+  ASSERT_HR(S_OK, container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
+  TEventsRecorder sink;
+  std::vector<HRESULT> statuses;
+  std::vector<std::wstring> descriptions;
+  sink.OnInvoke = [&](DISPID id) {
+    if (id != 201) return;  // OnReceive
+    VARIANT_BOOL got = 7;
+    statuses.push_back(control_->WaitForData(10, &got));
+    descriptions.push_back(TakeErrorInfo().Description);
+  };
+  DWORD cookie = 0;
+  ASSERT_HR(S_OK, point->Advise(&sink, &cookie));
+
+  ASSERT_TRUE(line_->Write(Sentence("GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")));
+  ASSERT_TRUE(PumpUntil([&] { return !statuses.empty(); })) << "the poll timer raised OnReceive";
+  const size_t fromTimer = statuses.size();
+  ASSERT_TRUE(SendAndWait({"GPGGA,120001,4807.038,S,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"},
+                          [&] { return statuses.size() > fromTimer; }))
+      << "the host's own WaitForData raised OnReceive";
+  for (size_t i = 0; i < statuses.size(); ++i) {
+    EXPECT_HR(E_UNEXPECTED, statuses[i]) << "call " << i;
+    EXPECT_EQ(descriptions[i], L"WaitForData cannot be called from an event handler.") << i;
+  }
+  double latitude = 0;
+  EXPECT_HR(S_OK, control_->GetLatitudeAsDecimalDegrees(&latitude));
+  EXPECT_NEAR(latitude, -48.1173, 1e-9) << "the refused call did not stop the processing";
+  EXPECT_HR(S_OK, point->Unadvise(cookie));
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// The satellite decoders with several talkers, on their own records: per-talker cycles, the
+// used set of the GSAs of one epoch, the trailing fields of NMEA 4.10 and 4.11, and ageing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nmea/SentenceTable.h"
+#include "support/SentenceLines.h"
+#include "support/TextFormat.h"
+
+namespace tavgps::test {
+namespace {
+
+class TCalls : public IDecoderEvents {
+ public:
+  std::vector<std::string> Calls;
+  void SatelliteReceived(const TSatellite& s) override {
+    Calls.push_back(Format("%s %d snr %d", std::string(s.TalkerId()).c_str(), s.PseudoRandomCode,
+                           s.SignalToNoiseRatio));
+  }
+  void SatellitesReceived() override { Calls.push_back("Satellites"); }
+  void Arrived(const std::string&, double) override { Calls.push_back("Arrived"); }
+};
+
+// The satellites in view as "talker prn" and "talker prn used".
+std::vector<std::string> Sky(const TFixRecords& fix) {
+  std::vector<std::string> out;
+  for (const TSatellite* s : fix.Position.Satellites) {
+    out.push_back(std::string(s->TalkerId()) + " " + std::to_string(s->PseudoRandomCode) +
+                  (s->Used ? " used" : ""));
+  }
+  return out;
+}
+
+class GnssDecoders : public ::testing::Test {
+ protected:
+  TChangeMask Decode(const std::string& body) {
+    return DecodeSentence(WithChecksum(body), fix_, calls_);
+  }
+  std::vector<std::string> Take() { return std::exchange(calls_.Calls, {}); }
+  TFixRecords fix_;
+  TCalls calls_;
+};
+
+using TList = std::vector<std::string>;
+
+TEST_F(GnssDecoders, EachTalkersCycleReplacesOnlyItsOwnSatellites) {
+  Decode("$GPGSV,1,1,02,02,55,130,44,05,23,060,35,1");
+  Decode("$GLGSV,1,1,02,65,48,300,40,66,20,350,31,1");
+  // Galileo and BeiDou reuse GPS numbers: told apart by the talker only.
+  Decode("$GAGSV,1,1,02,02,28,140,37,05,66,040,45,7");
+  EXPECT_EQ(Sky(fix_), (TList{"GP 2", "GP 5", "GL 65", "GL 66", "GA 2", "GA 5"}));
+  EXPECT_EQ(Take(), (TList{"GP 2 snr 44", "GP 5 snr 35", "Satellites", "GL 65 snr 40",
+                           "GL 66 snr 31", "Satellites", "GA 2 snr 37", "GA 5 snr 45",
+                           "Satellites"}));
+  // A new GLONASS cycle leaves the others; the talkers keep their first-heard order.
+  Decode("$GLGSV,2,1,05,65,48,300,41,66,20,350,31,72,62,090,43,81,12,170,26,1");
+  EXPECT_EQ(Sky(fix_), (TList{"GP 2", "GP 5", "GL 65", "GL 66", "GL 72", "GL 81", "GA 2", "GA 5"}));
+  EXPECT_EQ(Take(), (TList{"GL 65 snr 41", "GL 66 snr 31", "GL 72 snr 43", "GL 81 snr 26"}));
+  Decode("$GLGSV,2,2,05,82,35,220,37,1");
+  EXPECT_EQ(Take(), (TList{"GL 82 snr 37", "Satellites"}));
+  EXPECT_EQ(fix_.Position.Satellites.size(), 9u);
+  EXPECT_EQ(fix_.Position.Satellites.CountOf("GL"), 5u);
+  // A cycle of no satellites empties only its talker and still completes.
+  Decode("$GAGSV,1,1,00,7");
+  EXPECT_EQ(Take(), (TList{"Satellites"}));
+  EXPECT_EQ(Sky(fix_), (TList{"GP 2", "GP 5", "GL 65", "GL 66", "GL 72", "GL 81", "GL 82"}));
+}
+
+TEST_F(GnssDecoders, AnAnnouncedSatelliteKeepsItsAddressWhileOtherTalkersFill) {
+  Decode("$GPGSV,1,1,01,02,55,130,44");
+  const TSatellite* first = fix_.Position.Satellites[0];
+  for (int i = 0; i < 5; ++i) {
+    Decode("$GLGSV,1,1,04,65,48,300,40,66,20,350,31,67,1,1,1,68,2,2,2");
+    Decode("$GBGSV,1,1,01,05,14,110,27");
+  }
+  EXPECT_EQ(fix_.Position.Satellites[0], first);
+  EXPECT_EQ(first->PseudoRandomCode, 2);
+  EXPECT_EQ(first->SignalToNoiseRatio, 44);
+}
+
+TEST_F(GnssDecoders, ATalkersListStopsAtItsCapacityWithoutAnnouncing) {
+  // A cycle that never starts again keeps appending, as it always has, up to nine sentences'
+  // worth of satellites.
+  for (int i = 0; i < 10; ++i) Decode("$GPGSV,9,2,36,01,1,1,1,02,2,2,2,03,3,3,3,04,4,4,4");
+  EXPECT_EQ(fix_.Position.Satellites.size(), TSatelliteSky::MaxPerTalker);
+  EXPECT_EQ(Take().size(), TSatelliteSky::MaxPerTalker);
+  Decode("$GLGSV,1,1,01,65,48,300,40");
+  EXPECT_EQ(Take(), (TList{"GL 65 snr 40", "Satellites"}));
+}
+
+// A GSA followed by the GSVs it applies to; the satellites marked used.
+struct TUsedCase {
+  std::string Label;
+  std::vector<std::string> Gsa;
+  std::vector<std::string> Expected;
+};
+
+void PrintTo(const TUsedCase& c, std::ostream* os) { *os << c.Label; }
+
+class UsedFlagsTest : public ::testing::TestWithParam<TUsedCase> {};
+
+TEST_P(UsedFlagsTest, MatchBySystem) {
+  TFixRecords fix;
+  TCalls calls;
+  for (const char* gsv : {"$GPGSV,1,1,04,02,55,130,44,05,23,060,35,40,30,200,30,70,10,10,10,1",
+                          "$GLGSV,1,1,02,65,48,300,40,70,20,350,31,1",
+                          "$GAGSV,1,1,02,02,28,140,37,05,66,040,45,7",
+                          "$GBGSV,1,1,01,05,14,110,27,1"}) {
+    DecodeSentence(WithChecksum(gsv), fix, calls);
+  }
+  for (const std::string& gsa : GetParam().Gsa) DecodeSentence(WithChecksum(gsa), fix, calls);
+  EXPECT_EQ(Sky(fix), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, UsedFlagsTest,
+    ::testing::Values(
+        TUsedCase{"GPGSA applies to GP",
+                  {"$GPGSA,A,3,02,05,70,,,,,,,,,,1.0,1.0,1.0"},
+                  {"GP 2 used", "GP 5 used", "GP 40", "GP 70 used", "GL 65", "GL 70", "GA 2",
+                   "GA 5", "GB 5"}},
+        TUsedCase{"GNGSA with system ids, one per system, in a row: one set",
+                  {"$GNGSA,A,3,02,,,,,,,,,,,,1.0,1.0,1.0,1", "$GNGSA,A,3,70,,,,,,,,,,,,1.0,1.0,1.0,2",
+                   "$GNGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0,3", "$GNGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0,4"},
+                  {"GP 2 used", "GP 5", "GP 40", "GP 70", "GL 65", "GL 70 used", "GA 2",
+                   "GA 5 used", "GB 5 used"}},
+        TUsedCase{"GNGSA without system id: by number range",
+                  {"$GNGSA,A,3,02,40,,,,,,,,,,,1.0,1.0,1.0", "$GNGSA,A,3,65,70,,,,,,,,,,,1.0,1.0,1.0"},
+                  {"GP 2 used", "GP 5", "GP 40 used", "GP 70", "GL 65 used", "GL 70 used", "GA 2",
+                   "GA 5", "GB 5"}},
+        TUsedCase{"GLGSA without system id applies to GL",
+                  {"$GLGSA,A,3,65,,,,,,,,,,,,1.0,1.0,1.0"},
+                  {"GP 2", "GP 5", "GP 40", "GP 70", "GL 65 used", "GL 70", "GA 2", "GA 5",
+                   "GB 5"}},
+        TUsedCase{"a system id not known marks nothing",
+                  {"$GNGSA,A,3,02,05,,,,,,,,,,,1.0,1.0,1.0,9"},
+                  {"GP 2", "GP 5", "GP 40", "GP 70", "GL 65", "GL 70", "GA 2", "GA 5", "GB 5"}}));
+
+TEST_F(GnssDecoders, AGSAAfterAnotherSentenceStartsANewSet) {
+  Decode("$GPGSV,1,1,02,02,55,130,44,05,23,060,35");
+  Decode("$GAGSV,1,1,01,05,66,040,45,7");
+  Decode("$GNGSA,A,3,02,,,,,,,,,,,,1.0,1.0,1.0,1");
+  Decode("$GNGSA,A,3,05,,,,,,,,,,,,2.0,2.5,3.0,3");
+  EXPECT_EQ(Sky(fix_), (TList{"GP 2 used", "GP 5", "GA 5 used"}));
+  // The last GSA's dilutions stand.
+  EXPECT_EQ(fix_.Position.PDOP, 2.0);
+  EXPECT_EQ(fix_.Position.HDOP, 2.5);
+  EXPECT_EQ(fix_.Position.VDOP, 3.0);
+  Decode("$GNGGA,074510.00,4721.9360,N,00832.5080,E,1,12,0.8,408.0,M,47.0,M,,");
+  Decode("$GNGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0,1");
+  EXPECT_EQ(Sky(fix_), (TList{"GP 2", "GP 5 used", "GA 5"}));
+  // A satellite reported after the GSA takes its flag from the set at once.
+  Decode("$GPGSV,1,1,01,05,23,060,35");
+  EXPECT_EQ(Sky(fix_), (TList{"GP 5 used", "GA 5"}));
+}
+
+// NMEA 4.10 and 4.11 add a field after what older receivers send; none is read as a field of
+// its own sentence.
+TEST_F(GnssDecoders, TrailingFieldsOfNewerReceiversAreNotMisread) {
+  // GSV: the signal id after a last sentence of one group, a group with an empty signal-to-
+  // noise field, and a full sentence.
+  Decode("$GPGSV,3,3,09,24,80,150,50,1");
+  Decode("$GLGSV,2,2,06,82,35,220,,1");
+  Decode("$GAGSV,2,2,06,02,28,140,37,05,66,040,,7");
+  Decode("$GBGSV,1,1,04,05,14,110,27,11,58,230,42,20,37,310,36,21,1,1,1,B");
+  EXPECT_EQ(Take(), (TList{"GP 24 snr 50", "Satellites", "GL 82 snr 0", "Satellites", "GA 2 snr 37",
+                           "GA 5 snr 0", "Satellites", "GB 5 snr 27", "GB 11 snr 42",
+                           "GB 20 snr 36", "GB 21 snr 1", "Satellites"}));
+  EXPECT_EQ(fix_.Position.Satellites.size(), 8u);
+  // GSA: the system id is not the vertical dilution, and an empty one changes nothing.
+  Decode("$GNGSA,A,3,,,,,,,,,,,,,1.5,0.9,1.2,4");
+  EXPECT_EQ(fix_.Position.VDOP, 1.2);
+  Decode("$GNGSA,A,3,,,,,,,,,,,,,1.5,0.9,,4");
+  EXPECT_EQ(fix_.Position.VDOP, 0.0);
+  // RMC: mode and navigational status after the variation leave its direction alone.
+  EXPECT_EQ(Decode("$GNRMC,074503.00,A,4721.9360,N,00832.5080,E,10.691,152.50,060925,,,A,V"),
+            chLatitude | chLongitude | chSpeed | chHeading);
+  EXPECT_EQ(fix_.Position.MagneticVariationDirection, cpWest);
+  EXPECT_EQ(Decode("$GNRMC,074504.00,A,4721.9360,N,00832.5080,E,10.691,152.50,060925,003.1,E,A,V"),
+            0);
+  EXPECT_EQ(fix_.Position.MagneticVariation, 3.1);
+  EXPECT_EQ(fix_.Position.MagneticVariationDirection, cpEast);
+  EXPECT_EQ(fix_.Position.Fix, 1);
+}
+
+// GSVs and timed sentences in order; the satellites left after each step.
+struct TAgeingStep {
+  std::string Body;
+  std::vector<std::string> Expected;
+};
+
+TEST(GnssAgeing, ATalkerNotHeardForMoreThanTheLimitLosesItsSatellites) {
+  TFixRecords fix;
+  fix.Position.Satellites.SetAgeLimit(5000);
+  TCalls calls;
+  const std::string gp = "$GPGSV,1,1,01,02,55,130,44";
+  const std::string gl = "$GLGSV,1,1,01,65,48,300,40";
+  const TAgeingStep steps[] = {
+      {gp, {"GP 2"}},  // heard before any time: counts from the first time
+      {gl, {"GP 2", "GL 65"}},
+      {"$GNZDA,235957.00,06,09,2025,00,00", {"GP 2", "GL 65"}},
+      {gp, {"GP 2", "GL 65"}},
+      {"$GNGGA,235958.00,,,,,0,00,,,,,,,", {"GP 2", "GL 65"}},
+      {gp, {"GP 2", "GL 65"}},
+      // Five seconds exactly is not yet too old; midnight passes in between.
+      {"$GNRMC,000002.00,V,,,,,,,070925,,,N,V", {"GP 2", "GL 65"}},
+      {gp, {"GP 2", "GL 65"}},
+      {"$GNGLL,,,,,000002.10,V,N", {"GP 2"}},
+      {gp, {"GP 2"}},
+      // GLONASS comes back, in the place of a new talker.
+      {gl, {"GP 2", "GL 65"}},
+      // A time that goes back restarts the count rather than dropping everything.
+      {"$GNGGA,000001.00,,,,,0,00,,,,,,,", {"GP 2", "GL 65"}},
+      {"$GNGGA,000005.00,,,,,0,00,,,,,,,", {"GP 2", "GL 65"}},
+      {"$GNGGA,000006.50,,,,,0,00,,,,,,,", {}},
+      {gp, {"GP 2"}},
+      // A time as sent may be far beyond a day: its hours count modulo the day.
+      {"$GNGGA,2400000010.00,,,,,0,00,,,,,,,", {"GP 2"}},
+      {"$GNGGA,21474836470020.00,,,,,0,00,,,,,,,", {}},
+  };
+  for (const TAgeingStep& step : steps) {
+    DecodeSentence(WithChecksum(step.Body), fix, calls);
+    EXPECT_EQ(Sky(fix), step.Expected) << step.Body;
+  }
+}
+
+TEST(GnssAgeing, WithoutALimitNothingAges) {
+  TFixRecords fix;
+  TCalls calls;
+  DecodeSentence(WithChecksum("$GPGSV,1,1,01,02,55,130,44"), fix, calls);
+  DecodeSentence(WithChecksum("$GPGGA,120000.00,,,,,0,00,,,,,,,"), fix, calls);
+  DecodeSentence(WithChecksum("$GPGGA,180000.00,,,,,0,00,,,,,,,"), fix, calls);
+  EXPECT_EQ(Sky(fix), (TList{"GP 2"}));
+}
+
+}  // namespace
+}  // namespace tavgps::test
