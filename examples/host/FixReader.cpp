@@ -1,18 +1,16 @@
 #include "host/FixReader.h"
 
+#include "activex/com/Bstr.h"
+
 namespace {
 
-std::wstring Text(BSTR text) {
-  std::wstring s = text ? text : L"";
-  SysFreeString(text);
-  return s;
-}
+std::wstring Text(const TBstr& text) { return text.Get() ? text.Get() : L""; }
 
 void ReadNavigation(ITavGPSReceiverAX2* gps, TNavigation& n) {
-  BSTR origin = nullptr, destination = nullptr;
-  gps->GetOriginWaypoint(&origin);
+  TBstr origin, destination;
+  gps->GetOriginWaypoint(origin.Receive());
   n.Origin = Text(origin);
-  gps->GetDestinationWaypoint(&destination);
+  gps->GetDestinationWaypoint(destination.Receive());
   n.Destination = Text(destination);
   gps->GetDestinationRange(&n.RangeNm);
   gps->GetDestinationBearing(&n.BearingTrue);

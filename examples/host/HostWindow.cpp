@@ -4,7 +4,10 @@
 #include <utility>
 #include <cstdio>
 
+#include "activex/com/Bstr.h"
+#include "host/ErrorText.h"
 #include "host/FixReader.h"
+#include "host/GdiScopes.h"
 #include "host/SatelliteReader.h"
 #include "host/SkyView.h"
 #include "host/UnitText.h"
@@ -29,20 +32,6 @@ constexpr const wchar_t* WidestValues[] = {
 
 using tavgps::TUniqueDC;
 using tavgps::TUniqueGdiObject;
-
-// The description the control left in the thread's error information.
-std::wstring ErrorInfoText() {
-  IErrorInfo* info = nullptr;
-  std::wstring text;
-  if (GetErrorInfo(0, &info) == S_OK && info) {
-    BSTR description = nullptr;
-    info->GetDescription(&description);
-    if (description) text = description;
-    SysFreeString(description);
-    info->Release();
-  }
-  return text;
-}
 
 TUniqueGdiObject MessageFont(LONG weight) {
   NONCLIENTMETRICSW metrics = {};
@@ -86,25 +75,11 @@ std::wstring TalkerCounts(const std::vector<TSkySatellite>& sky) {
   return text.empty() ? text : text + L")";
 }
 
-class TSelected {
- public:
-  TSelected(HDC dc, HGDIOBJ object) : Dc_(dc), Old_(SelectObject(dc, object)) {}
-  ~TSelected() { SelectObject(Dc_, Old_); }
-  TSelected(const TSelected&) = delete;
-  TSelected& operator=(const TSelected&) = delete;
-
- private:
-  HDC Dc_;
-  HGDIOBJ Old_;
-};
-
 }  // namespace
 
 THostWindow::THostWindow(ITavGPSReceiverAX2* gps) : Gps_(gps) {}
 
-THostWindow::~THostWindow() {
-  if (Hwnd_) DestroyWindow(Hwnd_);
-}
+THostWindow::~THostWindow() = default;
 
 bool THostWindow::Create() {
   WNDCLASSEXW wc = {};
@@ -117,13 +92,13 @@ bool THostWindow::Create() {
   RegisterClassExW(&wc);
   Font_ = MessageFont(FW_NORMAL);
   BoldFont_ = MessageFont(FW_BOLD);
-  Hwnd_ = CreateWindowExW(0, ClassName, L"TavGPSReceiverAX sample host",
+  Hwnd_.Reset(CreateWindowExW(0, ClassName, L"TavGPSReceiverAX sample host",
                           WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                          640, 400, nullptr, nullptr, wc.hInstance, this);
+                          640, 400, nullptr, nullptr, wc.hInstance, this));
   if (!Hwnd_) return false;
   const auto button = [&](const wchar_t* text, int id) {
     HWND b = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 10,
-                             10, Hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             10, Hwnd_.Get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              wc.hInstance, nullptr);
     SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(Font_.Get()), FALSE);
     return b;
@@ -133,14 +108,15 @@ bool THostWindow::Create() {
   ReadFix(Gps_, Readings_);
   Measure();
   Place();
-  SetTimer(Hwnd_, StatusTimer, 500, nullptr);
-  ShowWindow(Hwnd_, SW_SHOWNORMAL);
+  SetTimer(Hwnd_.Get(), StatusTimer, 500, nullptr);
+  ShowWindow(Hwnd_.Get(), SW_SHOWNORMAL);
   return true;
 }
 
 // Column widths and line height from the font, the window's size from them.
 void THostWindow::Measure() {
-  HDC screen = GetDC(Hwnd_);
+  TClientDC client(Hwnd_.Get());
+  const HDC screen = client.Get();
   {
     TSelected font(screen, Font_.Get());
     TEXTMETRICW tm = {};
@@ -167,18 +143,16 @@ void THostWindow::Measure() {
     LegendArea_ = {SkyArea_.left, SkyArea_.bottom + 4, SkyArea_.right,
                    SkyArea_.bottom + 4 + SkyLegendRows * LineHeight_};
   }
-  ReleaseDC(Hwnd_, screen);
 }
 
 void THostWindow::Place() {
-  HDC screen = GetDC(Hwnd_);
   SIZE about = {}, waypoint = {};
   {
-    TSelected font(screen, Font_.Get());
-    about = Extent(screen, L"About...");
-    waypoint = Extent(screen, L"Upload position as waypoint");
+    TClientDC screen(Hwnd_.Get());
+    TSelected font(screen.Get(), Font_.Get());
+    about = Extent(screen.Get(), L"About...");
+    waypoint = Extent(screen.Get(), L"Upload position as waypoint");
   }
-  ReleaseDC(Hwnd_, screen);
   const int height = LineHeight_ + 8;
   const int top = std::max(LabelArea_.bottom, LegendArea_.bottom) + Margin_;
   const int aboutWidth = std::max(75, static_cast<int>(about.cx + 24));
@@ -186,9 +160,9 @@ void THostWindow::Place() {
   SetWindowPos(WaypointButton_, nullptr, Margin_ + aboutWidth + Margin_ / 2, top,
                static_cast<int>(waypoint.cx + 24), height, SWP_NOZORDER);
   RECT frame = {0, 0, StatusArea_.right + Margin_, top + height + Margin_};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(Hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(Hwnd_, GWL_EXSTYLE)));
-  SetWindowPos(Hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(Hwnd_.Get(), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(Hwnd_.Get(), GWL_EXSTYLE)));
+  SetWindowPos(Hwnd_.Get(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
@@ -205,13 +179,11 @@ void THostWindow::OnEvent(DISPID id) {
                 Utf8(TalkerCounts(Readings_.Sky)).c_str());
     std::fflush(stdout);
   }
-  if (Hwnd_) InvalidateRect(Hwnd_, nullptr, FALSE);
+  if (Hwnd_) InvalidateRect(Hwnd_.Get(), nullptr, FALSE);
 }
 
 void THostWindow::UploadWaypoint(const std::wstring& name, double latitude, double longitude) {
-  BSTR text = SysAllocString(name.c_str());
-  const HRESULT hr = Gps_->UploadWaypoint(text, latitude, longitude);
-  SysFreeString(text);
+  const HRESULT hr = Gps_->UploadWaypoint(TBstr::FromWide(name).Get(), latitude, longitude);
   if (SUCCEEDED(hr)) {
     std::printf("UploadWaypoint %s %s %s: sent\n", Utf8(name).c_str(),
                 Utf8(LatitudeText(latitude)).c_str(), Utf8(LongitudeText(longitude)).c_str());
@@ -250,12 +222,12 @@ std::vector<std::wstring> THostWindow::LabelLines() const {
 }
 
 void THostWindow::Repaint() {
-  if (Hwnd_) RedrawWindow(Hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  if (Hwnd_) RedrawWindow(Hwnd_.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void THostWindow::Paint(HDC dc) {
   RECT client;
-  GetClientRect(Hwnd_, &client);
+  GetClientRect(Hwnd_.Get(), &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
   TSelected font(dc, Font_.Get());
@@ -325,7 +297,8 @@ LRESULT CALLBACK THostWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_DESTROY:
       KillTimer(hwnd, StatusTimer);
-      if (self) self->Hwnd_ = nullptr;
+      // The window is going by itself: the owner must not destroy it again.
+      if (self) static_cast<void>(self->Hwnd_.Release());
       PostQuitMessage(0);
       return 0;
     default:

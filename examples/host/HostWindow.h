@@ -21,7 +21,7 @@ class THostWindow {
   THostWindow& operator=(const THostWindow&) = delete;
 
   bool Create();
-  HWND Handle() const { return Hwnd_; }
+  HWND Handle() const { return Hwnd_.Get(); }
   TConnectionStatus& Status() { return Status_; }
   // After each event: the status, the fix and the sky are read again.
   void OnEvent(DISPID id);
@@ -39,7 +39,7 @@ class THostWindow {
   void Command(int id);
 
   ITavGPSReceiverAX2* Gps_;
-  HWND Hwnd_ = nullptr;
+  tavgps::TUniqueWindow Hwnd_;
   tavgps::TUniqueGdiObject Font_;
   tavgps::TUniqueGdiObject BoldFont_;
   TConnectionStatus Status_;
@@ -47,5 +47,5 @@ class THostWindow {
   // Layout, in client pixels.
   int LineHeight_ = 16, NameWidth_ = 80, Margin_ = 12;
   RECT StatusArea_ = {}, LabelArea_ = {}, SkyArea_ = {}, LegendArea_ = {};
-  HWND AboutButton_ = nullptr, WaypointButton_ = nullptr;
+  HWND AboutButton_ = nullptr, WaypointButton_ = nullptr;  // children: go with the window
 };

@@ -1,5 +1,6 @@
 #include "host/SatelliteReader.h"
 
+#include "activex/com/Bstr.h"
 #include "activex/com/ComPtr.h"
 
 std::vector<TSkySatellite> ReadSatellites(ITavGPSReceiverAX2* gps) {
@@ -14,20 +15,19 @@ std::vector<TSkySatellite> ReadSatellites(ITavGPSReceiverAX2* gps) {
     TSkySatellite s;
     LONG prn = 0, elevation = 0, azimuth = 0, snr = 0;
     VARIANT_BOOL used = VARIANT_FALSE;
-    BSTR talker = nullptr;
+    TBstr talker;
     item->get_PseudoRandomCode(&prn);
     item->get_Elevation(&elevation);
     item->get_Azimuth(&azimuth);
     item->get_SignalToNoiseRatio(&snr);
     item->get_Used(&used);
-    item->get_Talker(&talker);
+    item->get_Talker(talker.Receive());
     s.Prn = prn;
     s.Elevation = elevation;
     s.Azimuth = azimuth;
     s.Snr = snr;
     s.Used = used != VARIANT_FALSE;
-    if (talker) s.Talker = talker;
-    SysFreeString(talker);
+    if (talker.Get()) s.Talker = talker.Get();
     sky.push_back(s);
   }
   return sky;

@@ -1,27 +1,13 @@
 #include "host/Screenshot.h"
 
 #include "base/Win32Handles.h"
+#include "host/GdiScopes.h"
 
 namespace {
 
 using tavgps::TUniqueDC;
 using tavgps::TUniqueFileHandle;
 using tavgps::TUniqueGdiObject;
-
-class TClientDC {
- public:
-  explicit TClientDC(HWND window) : Window_(window), Dc_(GetDC(window)) {}
-  ~TClientDC() {
-    if (Dc_) ReleaseDC(Window_, Dc_);
-  }
-  TClientDC(const TClientDC&) = delete;
-  TClientDC& operator=(const TClientDC&) = delete;
-  HDC Get() const { return Dc_; }
-
- private:
-  HWND Window_;
-  HDC Dc_;
-};
 
 bool Write(HANDLE file, const void* data, DWORD size) {
   DWORD written = 0;

@@ -4,23 +4,11 @@
 #include <string>
 
 #include "base/Win32Handles.h"
+#include "host/GdiScopes.h"
 
 namespace {
 
 using tavgps::TUniqueGdiObject;
-
-// Restores the object a DC had before, when it goes.
-class TSelected {
- public:
-  TSelected(HDC dc, HGDIOBJ object) : Dc_(dc), Old_(SelectObject(dc, object)) {}
-  ~TSelected() { SelectObject(Dc_, Old_); }
-  TSelected(const TSelected&) = delete;
-  TSelected& operator=(const TSelected&) = delete;
-
- private:
-  HDC Dc_;
-  HGDIOBJ Old_;
-};
 
 void Text(HDC dc, int x, int y, const std::wstring& text) {
   TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));

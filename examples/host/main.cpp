@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "activex/com/Bstr.h"
 #include "activex/com/ComPtr.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
 #include "base/Win32Handles.h"
+#include "host/ErrorText.h"
 #include "host/EventPrinter.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
@@ -49,27 +51,10 @@ std::vector<std::wstring> Arguments() {
   return arguments;
 }
 
-// The control's reason for the last failure: its error information, else the status.
-std::wstring FailureText(HRESULT hr) {
-  std::wstring text;
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) == S_OK && info) {
-    BSTR description = nullptr;
-    info->GetDescription(&description);
-    if (description) text = description;
-    SysFreeString(description);
-    info->Release();
-  }
-  const std::wstring code = Format(L"0x%08lX", static_cast<unsigned long>(hr));
-  return text.empty() ? code : text + L" (" + code + L")";
-}
-
 // Opens the port the options name; the window's status tells how that went.
 bool OpenPort(ITavGPSReceiverAX2* gps, const THostOptions& options, THostWindow& window) {
-  BSTR portName = SysAllocString(options.Port.c_str());
   TxCommPort port = spNone;
-  gps->StringToCommPort(portName, &port);
-  SysFreeString(portName);
+  gps->StringToCommPort(TBstr::FromWide(options.Port).Get(), &port);
   if (port == spNone) {
     window.Status().NoPort(options.Port);
     std::printf("no port: \"%s\" is not a serial port name\n", Utf8(options.Port).c_str());
@@ -81,11 +66,10 @@ bool OpenPort(ITavGPSReceiverAX2* gps, const THostOptions& options, THostWindow&
   if (FAILED(hr)) {
     // The system's own words first: the control's message only says that it could not connect.
     std::wstring reason = FailureText(hr);
-    BSTR system = nullptr;
-    if (SUCCEEDED(gps->get_LastErrorText(&system)) && system && *system) {
-      reason = std::wstring(system) + L" \u2014 " + reason;
+    TBstr system;
+    if (SUCCEEDED(gps->get_LastErrorText(system.Receive())) && system.Get() && *system.Get()) {
+      reason = std::wstring(system.Get()) + L" \u2014 " + reason;
     }
-    SysFreeString(system);
     window.Status().Refused(options.Port, reason);
     std::printf("Open %s failed: %s\n", Utf8(options.Port).c_str(), Utf8(reason).c_str());
     return false;
@@ -124,19 +108,16 @@ int Run(const THostOptions& options) {
   gps->get_Version(&version);
   std::printf("created %ls, version %.2f\n", ProgID, version);
   if (!options.Talkers.empty()) {
-    BSTR talkers = SysAllocString(options.Talkers.c_str());
-    hr = gps->put_Talkers(talkers);
-    SysFreeString(talkers);
+    hr = gps->put_Talkers(TBstr::FromWide(options.Talkers).Get());
     if (FAILED(hr)) {
       std::printf("--talkers %s refused: %s\n", Utf8(options.Talkers).c_str(),
                   Utf8(FailureText(hr)).c_str());
       return 1;
     }
   }
-  BSTR talkers = nullptr;
-  gps->get_Talkers(&talkers);
-  std::printf("talkers %s\n", Utf8(talkers ? talkers : L"").c_str());
-  SysFreeString(talkers);
+  TBstr talkers;
+  gps->get_Talkers(talkers.Receive());
+  std::printf("talkers %s\n", Utf8(talkers.Get() ? talkers.Get() : L"").c_str());
 
   THostWindow window(gps.Get());
   if (!window.Create()) {
