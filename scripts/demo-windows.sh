@@ -11,6 +11,15 @@
 #     --seconds N  run the host for N seconds (default 20)
 #     --modern     play the multi-GNSS recording (GPS, GLONASS, Galileo, BeiDou) with talkers "*"
 set -euo pipefail
+# Wine's server and its services detach from whoever starts them; as a child subreaper this
+# script inherits them when they do, reaps them when they end, and so can wait for every one
+# (otherwise the VM's init reaps them a moment after the script has returned).
+if [ -z "${TAVGPS_DEMO_REAPER:-}" ] && command -v python3 >/dev/null; then
+  export TAVGPS_DEMO_REAPER=1
+  exec python3 -c 'import ctypes, os, sys
+ctypes.CDLL(None).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER, kept across exec
+os.execvp("bash", ["bash"] + sys.argv[1:])' "$0" "$@"
+fi
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -84,9 +93,27 @@ windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 work=$(mktemp -d)
 pids=()
 xvfb_pid=""
-# The processes of this run: those it started, and every Wine process of its prefix.
+# This shell's children, zombies included, read from /proc without starting a process; its
+# own subshells (the command substitutions asking) are not counted.
+children() {
+  local stat line rest
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    rest=${line##*) }            # after the command name, which may hold spaces
+    set -- $rest                 # state, parent, ...
+    [ "${2:-}" = "$$" ] || continue
+    case $line in *" (bash) "*) continue ;; esac
+    stat=${stat#/proc/}
+    echo "${stat%/stat}"
+  done
+}
+# The processes of this run: those it started, its children, and every Wine process of its
+# prefix.
 leftovers() {
   local pid
+  for pid in $(children); do
+    echo "$pid $( { tr '\0' ' ' </proc/"$pid"/cmdline; } 2>/dev/null) (child)"
+  done
   for pid in "${pids[@]}" $xvfb_pid; do
     kill -0 "$pid" 2>/dev/null && echo "$pid $( { tr '\0' ' ' </proc/"$pid"/cmdline; } 2>/dev/null)"
   done
@@ -109,6 +136,8 @@ cleanup() {
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
+  # Inherited Wine processes end with their server; give the reaping a moment.
+  for _ in $(seq 50); do [ -z "$(children)" ] && break; sleep 0.1; done
   local left
   left=$(leftovers) || true
   if [ -n "$left" ]; then
