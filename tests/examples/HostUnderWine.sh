@@ -4,17 +4,18 @@
 # the other end; the host leaves its screenshot (BMP, and PNG when ImageMagick is there) and its
 # labels in the artefacts folder, and check_host_output.py judges them.
 # Usage: HostUnderWine.sh MODULE HOST ARTIFACTS NAME [--recording FILE] [--port P]
-#          [--talkers T] [--seconds N] -- CHECKS...
+#          [--talkers T] [--seconds N] [--exit STATUS] -- CHECKS...
 set -uo pipefail
 module=$1 host=$2 artifacts=$3 name=$4
 shift 4
-recording="" port=COM7 talkers="" seconds=5
+recording="" port=COM7 talkers="" seconds=5 expected_exit=0
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case "$1" in
     --recording) recording=$2; shift ;;
     --port) port=$2; shift ;;
     --talkers) talkers=$2; shift ;;
     --seconds) seconds=$2; shift ;;
+    --exit) expected_exit=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -64,10 +65,15 @@ args=(--port "$port" --seconds "$seconds" --screenshot "$(windows_path "$bmp")"
       --dump-labels "$(windows_path "$labels")")
 [ -n "$talkers" ] && args+=(--talkers "$talkers")
 wine "$host" "${args[@]}" </dev/null >"$artifacts/host-$name.out.txt" 2>&1
-echo "host exit status $?"
+status=$?
+echo "host exit status $status"
 echo "--- labels"; cat "$labels" 2>/dev/null
 if command -v convert >/dev/null && [ -f "$bmp" ]; then
   convert "$bmp" "$artifacts/host-$name.png" || echo "convert failed"
 fi
 python3 "$here/check_host_output.py" --bmp "$bmp" --labels "$labels" \
-  --output "$artifacts/host-$name.out.txt" "$@"
+  --output "$artifacts/host-$name.out.txt" "$@" || exit 1
+if [ "$status" != "$expected_exit" ]; then
+  echo "FAIL: the host exited with $status, expected $expected_exit"
+  exit 1
+fi
