@@ -1,11 +1,12 @@
-// What the sample host writes: values with their units, the port's status over time, the event
-// lines, the command line and the sky's signal bands.
+// What the sample host writes: the labelled fix, values with their units, the port's status over
+// time, the event lines, the command line and the sky's signal bands.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "host/ConnectionStatus.h"
 #include "host/EventPrinter.h"
+#include "host/FixLabels.h"
 #include "host/HostOptions.h"
 #include "host/SkyView.h"
 #include "host/UnitText.h"
@@ -38,6 +39,46 @@ TEST(HostUnitText, DatesBeforeAnySentenceAreNone) {
 }
 
 TEST(HostUnitText, Utf8OfTheDegreeSign) { EXPECT_EQ("5\xC2\xB0", Utf8(L"5\u00B0")); }
+
+std::wstring Value(const std::vector<TLabel>& labels, const std::wstring& name) {
+  for (const TLabel& l : labels) {
+    if (l.Name == name) return l.Value;
+  }
+  return L"(no label " + name + L")";
+}
+
+TEST(HostFixLabels, EveryValueCarriesItsUnit) {
+  TReadings r;
+  r.Latitude = -33.866666667;
+  r.Longitude = -70.65;
+  r.Altitude = 570.26;
+  r.SpeedKmh = 18.52;
+  r.SpeedKnots = 10;
+  r.Heading = 271.06;
+  r.Quality = 1;
+  r.Mode = 3;
+  r.Pdop = 2.03;
+  r.Hdop = 1.15;
+  r.Vdop = 1.67;
+  r.SatellitesUsed = 2;
+  r.Sky = {{2, 62, 118, 42, true, L"GP"}, {65, 48, 300, 0, false, L"GL"}};
+  r.Navigation = {L"START", L"DEST", 1.537, 60.3, 0.012};
+  const std::vector<TLabel> labels = FixLabels(r);
+  EXPECT_EQ(L"33\u00B052.000'S  (-33.866667\u00B0)", Value(labels, L"Latitude"));
+  EXPECT_EQ(L"70\u00B039.000'W  (-70.650000\u00B0)", Value(labels, L"Longitude"));
+  EXPECT_EQ(L"570.3 m", Value(labels, L"Altitude"));
+  EXPECT_EQ(L"18.52 km/h  (10.00 kn)", Value(labels, L"Speed"));
+  EXPECT_EQ(L"271.1\u00B0 true", Value(labels, L"Heading"));
+  EXPECT_EQ(L"3D", Value(labels, L"Fix"));
+  EXPECT_EQ(L"PDOP 2.03  HDOP 1.15  VDOP 1.67", Value(labels, L"DOP"));
+  EXPECT_EQ(L"2 used, 2 in view, 1 tracked", Value(labels, L"Satellites"));
+  EXPECT_EQ(L"START \u2192 DEST", Value(labels, L"Waypoint"));
+  EXPECT_EQ(L"1.537 nm (2.85 km), bearing 60.3\u00B0 true, off track 0.012 nm",
+            Value(labels, L"Range"));
+  r.Navigation = TNavigation();
+  EXPECT_EQ(L"(none active)", Value(FixLabels(r), L"Waypoint"));
+  EXPECT_EQ(L"(no range received)", Value(FixLabels(r), L"Range"));
+}
 
 TEST(HostConnectionStatus, SaysWhatHappenedToThePort) {
   TConnectionStatus s;
