@@ -1,8 +1,8 @@
 #include "host/HostWindow.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
+#include <utility>
 
 #include "activex/com/Bstr.h"
 #include "host/ErrorText.h"
