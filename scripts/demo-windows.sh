@@ -10,6 +10,7 @@
 #     --watch      keep the host's window open until it is closed (needs a DISPLAY)
 #     --seconds N  run the host for N seconds (default 20)
 #     --modern     play the multi-GNSS recording (GPS, GLONASS, Galileo, BeiDou) with talkers "*"
+#   TAVGPS_JOBS=N limits the build's parallel jobs (default: the processors available)
 set -euo pipefail
 # Wine's server and its services detach from whoever starts them; as a child subreaper this
 # script inherits them when they do, reaps them when they end, and so can wait for every one
@@ -22,8 +23,7 @@ os.execvp("bash", ["bash"] + sys.argv[1:])' "$0" "$@"
 fi
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-JOBS=$(nproc 2>/dev/null || echo 2)
-[ "$JOBS" -gt 6 ] && JOBS=6
+JOBS=${TAVGPS_JOBS:-$(nproc 2>/dev/null || echo 2)}
 watch=0
 modern=0
 seconds=${TAVGPS_DEMO_SECONDS:-20}
@@ -49,7 +49,8 @@ build() {
   cmake --build "$@" -j"$JOBS" >"$BUILD_LOG" 2>&1 &
   local pid=$!
   # The targets as they finish, each once.
-  tail -n +1 -f --pid=$pid "$BUILD_LOG" | awk '/Built target/ { sub(/.*Built target /, ""); if (!seen[$0]++) { print "   built " $0; fflush() } }'
+  tail -n +1 -f --pid=$pid "$BUILD_LOG" |
+    awk '/Built target/ { sub(/.*Built target /, ""); if (!seen[$0]++) { print "   built " $0; fflush() } }'
   if ! wait $pid; then
     echo "   the build failed; its last lines:" >&2
     tail -n 30 "$BUILD_LOG" >&2
