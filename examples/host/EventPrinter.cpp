@@ -1,41 +1,82 @@
 #include "host/EventPrinter.h"
 
 #include <cstdio>
-#include <string>
+
+#include "host/UnitText.h"
 
 namespace {
 
 // The event interface: DISPID 201 + index.
-const char* const EventNames[] = {
-    "OnReceive",          "OnLatitudeChange",   "OnLongitudeChange", "OnAltitudeChange",
-    "OnSpeedChange",      "OnHeadingChange",    "OnPosition2DChange", "OnPosition3DChange",
-    "OnConnect",          "OnDisconnect",       "OnSatellitesReceive", "OnArrival",
+const wchar_t* const EventNames[] = {
+    L"OnReceive",          L"OnLatitudeChange",   L"OnLongitudeChange", L"OnAltitudeChange",
+    L"OnSpeedChange",      L"OnHeadingChange",    L"OnPosition2DChange", L"OnPosition3DChange",
+    L"OnConnect",          L"OnDisconnect",       L"OnSatellitesReceive", L"OnArrival",
 };
 
-std::string Argument(const VARIANT& v) {
-  char text[64];
-  switch (v.vt) {
-    case VT_R8:
-      std::snprintf(text, sizeof text, "%.7g", v.dblVal);
-      return text;
-    case VT_I4:
-      return std::to_string(v.lVal);
-    case VT_BSTR: {
-      std::string s = "\"";
-      if (v.bstrVal) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, v.bstrVal, -1, nullptr, 0, nullptr, nullptr);
-        std::string utf8(n > 0 ? static_cast<size_t>(n - 1) : 0, '\0');
-        if (n > 1) WideCharToMultiByte(CP_UTF8, 0, v.bstrVal, -1, &utf8[0], n, nullptr, nullptr);
-        s += utf8;
-      }
-      return s + "\"";
-    }
-    default:
-      return "?";
+// The arguments in their declared order.
+class TArguments {
+ public:
+  explicit TArguments(const DISPPARAMS* p) : P_(p) {}
+  UINT Count() const { return P_ ? P_->cArgs : 0; }
+  double Real(UINT i) const { return Get(i, VT_R8).dblVal; }
+  long Integer(UINT i) const { return Get(i, VT_I4).lVal; }
+  std::wstring Text(UINT i) const {
+    const VARIANT v = Get(i, VT_BSTR);
+    return v.vt == VT_BSTR && v.bstrVal ? v.bstrVal : L"";
   }
+
+ private:
+  VARIANT Get(UINT i, VARTYPE type) const {
+    VARIANT v;
+    VariantInit(&v);
+    if (i >= Count()) return v;
+    const VARIANT& arg = P_->rgvarg[Count() - 1 - i];
+    if (arg.vt == type) return arg;
+    // Enumerations and numbers may come in another width: coerce a copy.
+    VARIANT copy;
+    VariantInit(&copy);
+    if (type != VT_BSTR &&
+        SUCCEEDED(VariantChangeType(&copy, const_cast<VARIANT*>(&arg), 0, type))) {
+      return copy;
+    }
+    return v;
+  }
+  const DISPPARAMS* P_;
+};
+
+// Degrees, minutes and seconds of one axis, as OnLatitudeChange and OnLongitudeChange give them.
+std::wstring Dms(const TArguments& a, bool latitude) {
+  const long direction = a.Integer(3);  // TxCardinalPoint: north, south, east, west
+  const wchar_t* letters = L"NSEW";
+  const wchar_t letter = direction >= 0 && direction < 4 ? letters[direction]
+                                                          : (latitude ? L'N' : L'E');
+  return Format(L"%ld\u00B0%02ld'%06.3f\"%lc", a.Integer(0), a.Integer(1), a.Real(2), letter);
 }
 
+std::wstring Port(long port) { return port > 0 ? Format(L"COM%ld", port) : L"(no port)"; }
+
 }  // namespace
+
+std::wstring EventLine(DISPID id, const DISPPARAMS* params) {
+  if (id < 201 || id > 212) return {};
+  const TArguments a(params);
+  std::wstring line = EventNames[id - 201];
+  switch (id) {
+    case 202: return line + L" " + Dms(a, true);
+    case 203: return line + L" " + Dms(a, false);
+    case 204: return line + Format(L" %.1f m", a.Real(0));
+    case 205: return line + Format(L" %.2f km/h (%.2f kn)", a.Real(0), a.Real(0) / 1.852);
+    case 206: return line + Format(L" %.1f\u00B0", a.Real(0));
+    case 207: return line + L" " + LatitudeText(a.Real(0)) + L" " + LongitudeText(a.Real(1));
+    case 208:
+      return line + L" " + LatitudeText(a.Real(0)) + L" " + LongitudeText(a.Real(1)) +
+             Format(L" %.1f m", a.Real(2));
+    case 209:
+    case 210: return line + L" " + Port(a.Integer(0));
+    case 212: return line + L" " + a.Text(0) + Format(L" within %.2f nm", a.Real(1));
+    default: return line;
+  }
+}
 
 TEventPrinter::TEventPrinter(REFIID events, std::function<void(DISPID)> onEvent)
     : events_(events), onEvent_(std::move(onEvent)) {}
@@ -58,16 +99,9 @@ HRESULT TEventPrinter::GetTypeInfoCount(UINT* count) {
 
 HRESULT TEventPrinter::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                               EXCEPINFO*, UINT*) {
-  if (id < 201 || id > 212) return DISP_E_MEMBERNOTFOUND;
-  std::string line = EventNames[id - 201];
-  line += "(";
-  // Arguments arrive last first.
-  for (UINT i = params ? params->cArgs : 0; i > 0; --i) {
-    line += Argument(params->rgvarg[i - 1]);
-    if (i > 1) line += ", ";
-  }
-  line += ")";
-  std::printf("%s\n", line.c_str());
+  const std::wstring line = EventLine(id, params);
+  if (line.empty()) return DISP_E_MEMBERNOTFOUND;
+  std::printf("%s\n", Utf8(line).c_str());
   std::fflush(stdout);
   if (onEvent_) onEvent_(id);
   return S_OK;

@@ -1,10 +1,15 @@
 #pragma once
-// The host's sink for the control's event interface: prints every event with its arguments to
-// standard output, one line each, and tells the window what to refresh.
+// The host's sink for the control's event interface: prints every event with its arguments,
+// each with its unit (positions with hemisphere letters), one line each, and tells the window.
 #include <windows.h>
 #include <oaidl.h>
 
 #include <functional>
+#include <string>
+
+// The line printed for an event; arguments as they arrive (last first). Empty for an unknown
+// DISPID.
+std::wstring EventLine(DISPID id, const DISPPARAMS* params);
 
 class TEventPrinter final : public IDispatch {
  public:

@@ -1,33 +1,23 @@
 #pragma once
-// The satellites in view, collected from the GSV sentences of the raw data the control hands
-// out (the control reports each completed cycle with OnSatellitesReceive), and their sky plot.
+// The sky plot: satellites by azimuth and elevation, coloured by signal strength, filled when
+// used in the fix and hollow otherwise, with a legend of the colours.
 #include <windows.h>
 
-#include <string>
-#include <string_view>
 #include <vector>
 
-struct TSkySatellite {
-  int Prn = 0;
-  int Elevation = 0;  // degrees above the horizon
-  int Azimuth = 0;    // degrees clockwise from north
-  int Snr = 0;        // dB-Hz, 0 when not tracked
-};
+#include "host/Readings.h"
 
-class TSkyCollector {
- public:
-  // Feeds raw received bytes; lines may be split across chunks.
-  void Feed(std::string_view chunk);
-  // The satellites of the last complete GSV cycle.
-  const std::vector<TSkySatellite>& Satellites() const { return sky_; }
+// Signal strength bands, in dB-Hz.
+constexpr COLORREF WeakColour = RGB(220, 40, 40);     // under 20
+constexpr COLORREF FairColour = RGB(235, 190, 0);     // 20 to 35
+constexpr COLORREF StrongColour = RGB(30, 170, 60);   // over 35
+constexpr COLORREF UntrackedColour = RGB(150, 150, 150);
 
- private:
-  void Sentence(std::string_view line);
-  std::string tail_;
-  std::vector<TSkySatellite> pending_;
-  std::vector<TSkySatellite> sky_;
-};
+COLORREF SignalColour(int snr);
 
-// Draws the sky plot into area: horizon, 30 and 60 degree rings, the cardinal points and each
-// satellite by azimuth and elevation, filled when it is tracked.
+// Horizon, 30 and 60 degree rings, the cardinal points and the satellites, in area.
 void DrawSky(HDC dc, const RECT& area, const std::vector<TSkySatellite>& satellites);
+// One row per colour band, then what filled and hollow mean; lineHeight from the font.
+void DrawSkyLegend(HDC dc, const RECT& area, int lineHeight);
+// Rows DrawSkyLegend uses.
+constexpr int SkyLegendRows = 3;

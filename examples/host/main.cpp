@@ -1,79 +1,32 @@
 // TavGPSHost: a sample host for the TavGPSReceiverAX control. It creates the control by its
 // ProgID, connects to its events (printing each to standard output), opens a port and shows the
-// live fix and the satellites in view until its window is closed or --seconds have passed.
-//
-//   TavGPSHost [--port COMn] [--seconds N] [--waypoint NAME,LAT,LON]
+// port's status, the live fix and the satellites in view until its window is closed or --seconds
+// have passed. Usage: see HostUsage (TavGPSHost --help).
 #include <windows.h>
 #include <ocidl.h>
 #include <ole2.h>
+#include <shellapi.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "activex/com/Bstr.h"
 #include "activex/com/ComPtr.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
+#include "base/Win32Handles.h"
+#include "host/ErrorText.h"
 #include "host/EventPrinter.h"
+#include "host/HostOptions.h"
 #include "host/HostWindow.h"
+#include "host/LabelDump.h"
+#include "host/Screenshot.h"
+#include "host/UnitText.h"
 
 namespace {
 
 constexpr wchar_t ProgID[] = L"TavGPSReceiverAXControl.TavGPSReceiverAX";
-
-struct TOptions {
-  std::wstring Port = L"COM1";
-  double Seconds = 0;  // 0: until the window is closed
-  std::wstring WaypointName;
-  double WaypointLatitude = 0;
-  double WaypointLongitude = 0;
-};
-
-std::wstring Wide(const char* text) {
-  std::wstring w;
-  for (const char* p = text; *p; ++p) w += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-  return w;
-}
-
-bool Parse(int argc, char** argv, TOptions& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) return false;
-    const char* value = argv[++i];
-    if (a == "--port") {
-      o.Port = Wide(value);
-    } else if (a == "--seconds") {
-      o.Seconds = std::atof(value);
-      if (!(o.Seconds > 0)) return false;
-    } else if (a == "--waypoint") {
-      // NAME,LAT,LON in decimal degrees
-      const std::string v = value;
-      const size_t first = v.find(',');
-      const size_t second = first == std::string::npos ? first : v.find(',', first + 1);
-      if (second == std::string::npos) return false;
-      o.WaypointName = Wide(v.substr(0, first).c_str());
-      o.WaypointLatitude = std::atof(v.substr(first + 1, second - first - 1).c_str());
-      o.WaypointLongitude = std::atof(v.substr(second + 1).c_str());
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string ErrorText(HRESULT hr) {
-  std::string text;
-  IErrorInfo* info = nullptr;
-  if (GetErrorInfo(0, &info) == S_OK && info) {
-    BSTR description = nullptr;
-    info->GetDescription(&description);
-    for (const wchar_t* p = description; p && *p; ++p) text += static_cast<char>(*p);
-    SysFreeString(description);
-    info->Release();
-  }
-  char code[16];
-  std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(hr));
-  return text.empty() ? code : std::string(code) + " " + text;
-}
+constexpr UINT_PTR EndTimer = 1;
 
 class TOleSession {
  public:
@@ -89,15 +42,63 @@ class TOleSession {
   HRESULT hr_;
 };
 
-int Run(const TOptions& options) {
+std::vector<std::wstring> Arguments() {
+  int count = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  tavgps::TUniqueLocalMemory owner(reinterpret_cast<HLOCAL>(argv));
+  std::vector<std::wstring> arguments;
+  for (int i = 1; argv && i < count; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
+// Opens the port the options name; the window's status tells how that went.
+bool OpenPort(ITavGPSReceiverAX2* gps, const THostOptions& options, THostWindow& window) {
+  TxCommPort port = spNone;
+  gps->StringToCommPort(TBstr::FromWide(options.Port).Get(), &port);
+  if (port == spNone) {
+    window.Status().NoPort(options.Port);
+    std::printf("no port: \"%s\" is not a serial port name\n", Utf8(options.Port).c_str());
+    return false;
+  }
+  gps->put_Port(port);
+  gps->put_Delay(250);
+  const HRESULT hr = gps->Open();
+  if (FAILED(hr)) {
+    // The system's own words first: the control's message only says that it could not connect.
+    std::wstring reason = FailureText(hr);
+    TBstr system;
+    if (SUCCEEDED(gps->get_LastErrorText(system.Receive())) && system.Get() && *system.Get()) {
+      reason = std::wstring(system.Get()) + L" \u2014 " + reason;
+    }
+    window.Status().Refused(options.Port, reason);
+    std::printf("Open %s failed: %s\n", Utf8(options.Port).c_str(), Utf8(reason).c_str());
+    return false;
+  }
+  window.Status().Connected(options.Port, GetTickCount64());
+  return true;
+}
+
+// At the end of --seconds: what the window shows, to the files the options name.
+void Record(THostWindow& window, const THostOptions& options) {
+  window.Repaint();
+  if (!options.ScreenshotPath.empty() &&
+      !SaveWindowBitmap(window.Handle(), options.ScreenshotPath)) {
+    std::printf("cannot write the screenshot %s\n", Utf8(options.ScreenshotPath).c_str());
+  }
+  if (!options.LabelsPath.empty() && !WriteLabelDump(options.LabelsPath, window.LabelLines())) {
+    std::printf("cannot write the labels %s\n", Utf8(options.LabelsPath).c_str());
+  }
+}
+
+int Run(const THostOptions& options) {
   CLSID clsid;
   HRESULT hr = CLSIDFromProgID(ProgID, &clsid);
   if (FAILED(hr)) {
     std::printf("%ls is not registered (regsvr32 TavGPSReceiverAXControl.ocx)\n", ProgID);
     return 2;
   }
-  TComPtr<ITavGPSReceiverAX> gps;
-  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ITavGPSReceiverAX,
+  TComPtr<ITavGPSReceiverAX2> gps;
+  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ITavGPSReceiverAX2,
                         gps.ReceiveVoid());
   if (FAILED(hr)) {
     std::printf("cannot create %ls: 0x%08lX\n", ProgID, static_cast<unsigned long>(hr));
@@ -106,6 +107,17 @@ int Run(const TOptions& options) {
   double version = 0;
   gps->get_Version(&version);
   std::printf("created %ls, version %.2f\n", ProgID, version);
+  if (!options.Talkers.empty()) {
+    hr = gps->put_Talkers(TBstr::FromWide(options.Talkers).Get());
+    if (FAILED(hr)) {
+      std::printf("--talkers %s refused: %s\n", Utf8(options.Talkers).c_str(),
+                  Utf8(FailureText(hr)).c_str());
+      return 1;
+    }
+  }
+  TBstr talkers;
+  gps->get_Talkers(talkers.Receive());
+  std::printf("talkers %s\n", Utf8(talkers.Get() ? talkers.Get() : L"").c_str());
 
   THostWindow window(gps.Get());
   if (!window.Create()) {
@@ -125,47 +137,39 @@ int Run(const TOptions& options) {
     return 2;
   }
 
-  BSTR portName = SysAllocString(options.Port.c_str());
-  TxCommPort port = spNone;
-  gps->StringToCommPort(portName, &port);
-  SysFreeString(portName);
-  gps->put_Port(port);
-  gps->put_Delay(250);
-  hr = gps->Open();
-  int status = 0;
-  if (FAILED(hr)) {
-    std::printf("Open %ls failed: %s\n", options.Port.c_str(), ErrorText(hr).c_str());
-    status = 3;
-  } else {
-    if (!options.WaypointName.empty()) {
-      window.UploadWaypoint(options.WaypointName.c_str(), options.WaypointLatitude,
-                            options.WaypointLongitude);
-    }
-    if (options.Seconds > 0) {
-      SetTimer(window.Handle(), 1, static_cast<UINT>(options.Seconds * 1000), nullptr);
-    }
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      if (msg.message == WM_TIMER && msg.hwnd == window.Handle() && msg.wParam == 1) {
-        DestroyWindow(window.Handle());
-        continue;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    gps->Close();
+  const bool open = OpenPort(gps.Get(), options, window);
+  if (open && !options.WaypointName.empty()) {
+    window.UploadWaypoint(options.WaypointName, options.WaypointLatitude,
+                          options.WaypointLongitude);
   }
+  // A port that failed stays on screen with its reason until the window closes.
+  window.Repaint();
+  if (options.Seconds > 0) {
+    SetTimer(window.Handle(), EndTimer, static_cast<UINT>(options.Seconds * 1000), nullptr);
+  }
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER && msg.hwnd == window.Handle() && msg.wParam == EndTimer) {
+      KillTimer(window.Handle(), EndTimer);
+      Record(window, options);
+      DestroyWindow(window.Handle());
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  if (open) gps->Close();
   point->Unadvise(cookie);
   std::fflush(stdout);
-  return status;
+  return open ? 0 : 3;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  TOptions options;
-  if (!Parse(argc, argv, options)) {
-    std::printf("usage: TavGPSHost [--port COMn] [--seconds N] [--waypoint NAME,LAT,LON]\n");
+int main() {
+  THostOptions options;
+  if (!ParseHostOptions(Arguments(), options)) {
+    std::printf("%s", HostUsage);
     return 1;
   }
   TOleSession ole;

@@ -38,6 +38,32 @@ TGdiObject MakeNameFont() {
   return TGdiObject(CreateFontIndirectW(&lf));
 }
 
+// The label's designed width fits its bold text in some faces but not in all (Wine's default
+// face needs a pixel or two more): it grows to the text's measured extent, never shrinks.
+void FitLabelToText(HWND box, HFONT font) {
+  HWND label = GetDlgItem(box, IDC_ABOUT_NAMELBL);
+  wchar_t text[64] = {};
+  const int length = GetWindowTextW(label, text, 64);
+  HDC dc = GetDC(label);
+  if (!dc) return;
+  const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+  SIZE extent = {};
+  GetTextExtentPoint32W(dc, text, length, &extent);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  RECT r;
+  GetWindowRect(label, &r);
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  constexpr int Margin = 2;  // room for the last letter's overhang
+  const int wanted = static_cast<int>(extent.cx) + Margin;
+  if (wanted > width || extent.cy > height) {
+    SetWindowPos(label, nullptr, 0, 0, wanted > width ? wanted : width,
+                 extent.cy > height ? static_cast<int>(extent.cy) : height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 void Layout(HWND box) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(box, GWL_EXSTYLE));
@@ -83,6 +109,7 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
                             reinterpret_cast<WPARAM>(state->NameFont.Get()), FALSE);
       }
       Layout(box);
+      FitLabelToText(box, static_cast<HFONT>(state->NameFont.Get()));
       return TRUE;  // focus to the first tab stop, the OK button
     }
     case WM_DRAWITEM:

@@ -1,10 +1,12 @@
 // The About box under a virtual display: its pixel layout, the four ways it closes, the poll
-// timer that keeps delivering while it is open, and one screenshot kept in the build tree.
+// timer that keeps delivering while it is open, and one screenshot kept in the build tree's
+// artefacts.
 #include "activex/about/AboutBox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ struct TSeen {
   std::string Client, Image, Label, Ok, LabelText;
   int CentreOffsetX = 99, CentreOffsetY = 99;
   LONG LabelWeight = 0, LabelHeight = 0;
+  // The label's text measured in its own font, and the room its client area gives it.
+  LONG LabelTextWidth = 0, LabelTextHeight = 0, LabelClientWidth = 0, LabelClientHeight = 0;
+  RECT LabelRect = {};
   bool OkIsDefault = false, OkIsFirstTabStop = false;
 };
 
@@ -59,6 +64,20 @@ TSeen Inspect(HWND box) {
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)), sizeof font, &font);
   s.LabelWeight = font.lfWeight;
   s.LabelHeight = font.lfHeight;
+  s.LabelRect = InClient(box, label);
+  HDC dc = GetDC(label);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  s.LabelTextWidth = extent.cx;
+  s.LabelTextHeight = extent.cy;
+  RECT labelClient;
+  GetClientRect(label, &labelClient);
+  s.LabelClientWidth = labelClient.right;
+  s.LabelClientHeight = labelClient.bottom;
   s.OkIsDefault = (GetWindowLongW(ok, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
   s.OkIsFirstTabStop = GetNextDlgTabItem(box, nullptr, FALSE) == ok;
   return s;
@@ -159,7 +178,15 @@ void ExpectLayout(const TSeen& s, const char* how) {
   EXPECT_LE(std::abs(s.CentreOffsetX), 1) << how;
   EXPECT_LE(std::abs(s.CentreOffsetY), 1) << how;
   EXPECT_EQ("48,16 23x25", s.Image) << how;
-  EXPECT_EQ("80,16 135x16", s.Label) << how;
+  // The designed 135 x 16 at 80,16, grown to its text where the face needs it.
+  EXPECT_EQ(80, s.LabelRect.left) << how << ": " << s.Label;
+  EXPECT_EQ(16, s.LabelRect.top) << how << ": " << s.Label;
+  EXPECT_GE(s.LabelRect.right - s.LabelRect.left, 135) << how << ": " << s.Label;
+  EXPECT_GE(s.LabelRect.bottom - s.LabelRect.top, 16) << how << ": " << s.Label;
+  EXPECT_LE(s.LabelRect.right, 267) << how << ": the label stays inside the box, " << s.Label;
+  EXPECT_LE(s.LabelTextWidth, s.LabelClientWidth)
+      << how << ": \"" << s.LabelText << "\" is clipped by its label";
+  EXPECT_LE(s.LabelTextHeight, s.LabelClientHeight) << how;
   EXPECT_EQ("96,80 75x25", s.Ok) << how;
   EXPECT_EQ("TavGPSReceiverAX", s.LabelText) << how;
   EXPECT_GE(s.LabelWeight, FW_BOLD) << how;
@@ -236,7 +263,7 @@ TEST_F(AboutBox, PollTimerKeepsDeliveringWhileItIsOpen) {
   };
   driver.Close = [](HWND box) {
     // By now the box has been shown and painted for a while.
-    EXPECT_TRUE(Screenshot(box, "AboutBox.bmp")) << "screenshot";
+    EXPECT_TRUE(Screenshot(box, TAVGPS_ARTIFACTS_DIR "/about-box.bmp")) << "screenshot";
     PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
   };
   hr = ShowWhileDriving(control.Get(), driver);

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Runs the sample host under Wine for a few seconds with the module registered, COM7 linked to
+# one end of a pseudo-terminal pair and, when a recording is given, that recording played into
+# the other end; the host leaves its screenshot (BMP, and PNG when ImageMagick is there) and its
+# labels in the artefacts folder, and check_host_output.py judges them.
+# Usage: HostUnderWine.sh MODULE HOST ARTIFACTS NAME [--recording FILE] [--port P]
+#          [--talkers T] [--seconds N] [--exit STATUS] -- CHECKS...
+set -uo pipefail
+module=$1 host=$2 artifacts=$3 name=$4
+shift 4
+recording="" port=COM7 talkers="" seconds=5 expected_exit=0
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  case "$1" in
+    --recording) recording=$2; shift ;;
+    --port) port=$2; shift ;;
+    --talkers) talkers=$2; shift ;;
+    --seconds) seconds=$2; shift ;;
+    --exit) expected_exit=$2; shift ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+[ "${1:-}" = "--" ] && shift
+export WINEDEBUG=-all
+: "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
+here=$(cd "$(dirname "$0")" && pwd)
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+mkdir -p "$artifacts"
+bmp=$artifacts/host-$name.bmp
+labels=$artifacts/host-$name.labels.txt
+rm -f "$bmp" "$labels" "$artifacts/host-$name.png"
+links=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
+  wine regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1
+  rm -f "$WINEPREFIX/dosdevices/com7"
+  rm -rf "$links"
+}
+trap cleanup EXIT
+
+# shellcheck source=scripts/pty-pair.sh
+. "$here/../../scripts/pty-pair.sh"
+pty_pair_start "$links" control receiver || exit 1
+pids+=("$PTY_PAIR_PID")
+# A wineserver without a terminal would take the first pty it opens as its controlling terminal
+# and be hung up (dumping its objects) when socat goes: each end is one already, of a holder.
+for end in control receiver; do
+  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$links/$end")" &
+  pids+=($!)
+done
+mkdir -p "$WINEPREFIX/dosdevices"
+ln -sfn "$links/control" "$WINEPREFIX/dosdevices/com7"
+if [ -n "$recording" ]; then
+  python3 "$here/feed_recording.py" "$links/receiver" "$recording" 10 &
+  pids+=($!)
+fi
+if ! wine regsvr32 /s "$(windows_path "$module")" </dev/null; then
+  echo "regsvr32 could not register $module" >&2
+  exit 1
+fi
+args=(--port "$port" --seconds "$seconds" --screenshot "$(windows_path "$bmp")"
+      --dump-labels "$(windows_path "$labels")")
+[ -n "$talkers" ] && args+=(--talkers "$talkers")
+wine "$host" "${args[@]}" </dev/null >"$artifacts/host-$name.out.txt" 2>&1
+status=$?
+echo "host exit status $status"
+echo "--- labels"; cat "$labels" 2>/dev/null
+if command -v convert >/dev/null && [ -f "$bmp" ]; then
+  convert "$bmp" "$artifacts/host-$name.png" || echo "convert failed"
+fi
+python3 "$here/check_host_output.py" --bmp "$bmp" --labels "$labels" \
+  --output "$artifacts/host-$name.out.txt" "$@" || exit 1
+if [ "$status" != "$expected_exit" ]; then
+  echo "FAIL: the host exited with $status, expected $expected_exit"
+  exit 1
+fi
