@@ -24,6 +24,9 @@ done
 export WINEDEBUG=-all
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 here=$(cd "$(dirname "$0")" && pwd)
+# regsvr32 of the module's bitness: in a win64 prefix plain `wine regsvr32` is the 32-bit one.
+. "$here/../../scripts/wine-arch.sh"
+wine_arch_for "$module" || exit 1
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 mkdir -p "$artifacts"
@@ -35,7 +38,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  wine regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1
+  $WINE_TOOLS regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1
   rm -f "$WINEPREFIX/dosdevices/com7"
   rm -rf "$links"
 }
@@ -57,7 +60,7 @@ if [ -n "$recording" ]; then
   python3 "$here/feed_recording.py" "$links/receiver" "$recording" 10 &
   pids+=($!)
 fi
-if ! wine regsvr32 /s "$(windows_path "$module")" </dev/null; then
+if ! $WINE_TOOLS regsvr32 /s "$(windows_path "$module")" </dev/null; then
   echo "regsvr32 could not register $module" >&2
   exit 1
 fi
