@@ -117,32 +117,6 @@ class ISerialPorts {
   virtual std::unique_ptr<ISerialDevice> Open(const std::string& portName) = 0;
   // The operating system's text for why the last Open failed; empty after one that succeeded.
   virtual std::string LastErrorText() const { return {}; }
-
-  // ---- Continuous reading (devices that read only on request keep these defaults) ----
-  // Starts a reader that drains the line as bytes arrive into a buffer of `capacity` bytes;
-  // BytesWaiting and Read then serve that buffer, and Purge empties it too. False when the
-  // device has no reader: the caller polls the driver's queue as before.
-  virtual bool StartReader(std::size_t capacity) {
-    static_cast<void>(capacity);
-    return false;
-  }
-  // Bytes the reader's buffer dropped (the oldest ones) because nobody collected them in time;
-  // cumulative.
-  virtual std::uint64_t DroppedBytes() const { return 0; }
-  // Called on the reader's thread when bytes arrive in an empty buffer and when the device is
-  // lost; it may only post a wake-up to the owning thread. An empty function removes it; once
-  // that call returns, the old notice is not running and never runs again.
-  virtual void SetArrivalNotice(std::function<void()> notice) { static_cast<void>(notice); }
-  // Waits until bytes are buffered or the device is lost, at most `timeout`; true when either
-  // holds. Without a reader it returns false at once.
-  virtual bool WaitForInput(std::chrono::milliseconds timeout) {
-    static_cast<void>(timeout);
-    return false;
-  }
-  // True once the device failed as a removed or hung-up one does: it delivers nothing more
-  // than what is buffered, and writes fail. LastErrorText then gives the reason. Errors the
-  // device recovers from (an interrupted or refused-for-now call, one time-out) do not count.
-  virtual bool Lost() const { return false; }
 };
 
 // The platform's serial devices. A port opens its default device ("\\.\COMn" on Windows,
