@@ -13,6 +13,8 @@ TBstr TBstr::FromWide(std::wstring_view text) {
 
 TBstr TBstr::FromAnsi(std::string_view text) { return FromWide(AnsiToWide(text)); }
 
+TBstr TBstr::FromUtf8(std::string_view text) { return FromWide(Utf8ToWide(text)); }
+
 std::wstring AnsiToWide(std::string_view text) {
   if (text.empty()) return std::wstring();
   if (text.size() > INT_MAX) throw std::bad_alloc();
@@ -21,6 +23,17 @@ std::wstring AnsiToWide(std::string_view text) {
   if (wide <= 0) return std::wstring();
   std::wstring out(static_cast<size_t>(wide), L'\0');
   MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), n, out.data(), wide);
+  return out;
+}
+
+std::wstring Utf8ToWide(std::string_view text) {
+  if (text.empty()) return std::wstring();
+  if (text.size() > INT_MAX) throw std::bad_alloc();
+  const int n = static_cast<int>(text.size());
+  const int wide = MultiByteToWideChar(CP_UTF8, 0, text.data(), n, nullptr, 0);
+  if (wide <= 0) return std::wstring();
+  std::wstring out(static_cast<size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), n, out.data(), wide);
   return out;
 }
 

@@ -35,6 +35,9 @@ class TBstr {
   // The 8-bit text converted with the thread's ANSI code page; empty gives a null BSTR.
   // Raises std::bad_alloc when no string can be allocated.
   static TBstr FromAnsi(std::string_view text);
+  // UTF-8 text (the component's paths and the messages that carry them on Windows), whatever
+  // the thread's code page; empty gives a null BSTR. Raises std::bad_alloc.
+  static TBstr FromUtf8(std::string_view text);
 
   BSTR Get() const { return s_; }
   BSTR Detach() { return std::exchange(s_, nullptr); }
@@ -55,3 +58,5 @@ class TBstr {
 std::string BstrToAnsi(BSTR text);
 // UTF-16 of 8-bit text in the thread's ANSI code page.
 std::wstring AnsiToWide(std::string_view text);
+// UTF-16 of UTF-8 text; an invalid sequence becomes U+FFFD.
+std::wstring Utf8ToWide(std::string_view text);

@@ -49,6 +49,19 @@ HRESULT Text(BSTR* result, Fn&& fn) {
   });
 }
 
+// As Text, for the component's texts that are UTF-8 on Windows (those that carry a path), so a
+// name outside the thread's code page arrives whole.
+template <class Fn>
+HRESULT Utf8Text(BSTR* result, Fn&& fn) {
+  if (result) *result = nullptr;
+  return Guarded([&] {
+    TBstr text = TBstr::FromUtf8(fn());
+    if (!result) return StoreResult(result, nullptr);
+    *result = text.Detach();
+    return S_OK;
+  });
+}
+
 // The four in-out arguments of a degree/minute/second angle, written only when all are present.
 inline HRESULT StoreAngle(const TDMSAngle& a, LONG* degree, LONG* minute, double* second,
                    TxCardinalPoint* direction) {

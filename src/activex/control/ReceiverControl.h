@@ -213,6 +213,13 @@ class TTavGPSReceiverAX final : public TRefCounted,
   HRESULT STDMETHODCALLTYPE GetBeaconSignalToNoise(double* Value) override;
   HRESULT STDMETHODCALLTYPE GetBeaconFrequency(double* Value) override;
   HRESULT STDMETHODCALLTYPE GetBeaconBitRate(double* Value) override;
+  HRESULT STDMETHODCALLTYPE get_PromptDelivery(VARIANT_BOOL* Value) override;
+  HRESULT STDMETHODCALLTYPE put_PromptDelivery(VARIANT_BOOL Value) override;
+  HRESULT STDMETHODCALLTYPE get_DroppedBytes(double* Value) override;
+  HRESULT STDMETHODCALLTYPE get_LogState(LONG* Value) override;
+  HRESULT STDMETHODCALLTYPE get_LogLastError(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE get_ReceiveBufferBytes(LONG* Value) override;
+  HRESULT STDMETHODCALLTYPE put_ReceiveBufferBytes(LONG Value) override;
 
  private:
   explicit TTavGPSReceiverAX(IUnknown* outer);

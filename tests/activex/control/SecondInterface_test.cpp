@@ -1,6 +1,7 @@
 // The second interface beside the first: one object answers both, a client of the first finds
 // every entry where it was (early and late bound), and the members of the second that need no
-// receiver: the talker list, the errors of WaitForData and the collection of a fresh control.
+// receiver: the talker list, the errors of WaitForData, the collection of a fresh control, and
+// the settings and counters of delivery and of the sentence log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,7 +115,9 @@ TEST_F(SecondInterfaceTest, DispatchServesTheSecondInterfaceAndEveryOldName) {
   const std::pair<const wchar_t*, DISPID> names[] = {
       {L"Version", 201},       {L"getspeed_kmh", 220},  {L"AboutBox", -552},
       {L"Enabled", -514},      {L"Talkers", 301},       {L"satellites", 302},
-      {L"WaitForData", 304},   {L"LastErrorText", 305}, {L"GetBeaconBitRate", 317}};
+      {L"WaitForData", 304},   {L"LastErrorText", 305}, {L"GetBeaconBitRate", 317},
+      {L"PromptDelivery", 318}, {L"DroppedBytes", 319}, {L"LogState", 320},
+      {L"LogLastError", 321},  {L"ReceiveBufferBytes", 322}};
   for (const auto& [n, want] : names) {
     LPOLESTR one[] = {const_cast<LPOLESTR>(n)};
     DISPID id = 0;
@@ -291,6 +294,105 @@ TEST_F(SecondInterfaceTest, RecordsOfAFreshControl) {
   EXPECT_HR(E_UNEXPECTED, second_->GetClosingVelocity(nullptr));
   EXPECT_HR(E_UNEXPECTED, second_->GetOriginWaypoint(nullptr));
   EXPECT_TRUE(TakeErrorInfo().Present);
+}
+
+TEST_F(SecondInterfaceTest, DeliveryAndLogMembersOfAFreshControl) {
+  VARIANT_BOOL prompt = 7;
+  double dropped = 7;
+  LONG state = 7, buffer = 7;
+  TBstr error = TBstr::FromWide(L"stale");
+  EXPECT_HR(S_OK, second_->get_PromptDelivery(&prompt));
+  EXPECT_EQ(prompt, VARIANT_FALSE);
+  EXPECT_HR(S_OK, second_->get_DroppedBytes(&dropped));
+  EXPECT_EQ(dropped, 0.0);
+  EXPECT_HR(S_OK, second_->get_LogState(&state));
+  EXPECT_EQ(state, 0) << "NMEALog is off by default";
+  EXPECT_HR(S_OK, second_->get_LogLastError(error.Receive()));
+  EXPECT_EQ(error.Get(), nullptr) << "nothing failed: the empty text";
+  EXPECT_HR(S_OK, second_->get_ReceiveBufferBytes(&buffer));
+  EXPECT_EQ(buffer, 0) << "sized automatically at Open";
+
+  EXPECT_HR(E_UNEXPECTED, second_->get_PromptDelivery(nullptr));
+  EXPECT_HR(E_UNEXPECTED, second_->get_DroppedBytes(nullptr));
+  EXPECT_HR(E_UNEXPECTED, second_->get_LogState(nullptr));
+  EXPECT_HR(E_UNEXPECTED, second_->get_LogLastError(nullptr));
+  ExpectErrorInfo(L"The result location is missing.");
+
+  // Late bound, the same answers by DISPID.
+  TVariant v;
+  ASSERT_HR(S_OK, Invoke(318, DISPATCH_PROPERTYGET, {}, v.Get()));
+  EXPECT_EQ(V_VT(v.Get()), VT_BOOL);
+  EXPECT_EQ(V_BOOL(v.Get()), VARIANT_FALSE);
+  TVariant d;
+  ASSERT_HR(S_OK, Invoke(319, DISPATCH_PROPERTYGET, {}, d.Get()));
+  EXPECT_EQ(V_VT(d.Get()), VT_R8);
+  EXPECT_EQ(V_R8(d.Get()), 0.0);
+  TVariant l;
+  ASSERT_HR(S_OK, Invoke(320, DISPATCH_PROPERTYGET, {}, l.Get()));
+  EXPECT_EQ(V_VT(l.Get()), VT_I4);
+  EXPECT_EQ(V_I4(l.Get()), 0);
+}
+
+TEST_F(SecondInterfaceTest, PromptDeliveryIsPutAndReadBack) {
+  VARIANT_BOOL prompt = VARIANT_FALSE;
+  EXPECT_HR(S_OK, second_->put_PromptDelivery(VARIANT_TRUE));
+  ASSERT_HR(S_OK, second_->get_PromptDelivery(&prompt));
+  EXPECT_EQ(prompt, VARIANT_TRUE);
+  TVariant late;
+  ASSERT_HR(S_OK, Invoke(318, DISPATCH_PROPERTYGET, {}, late.Get()));
+  EXPECT_EQ(V_BOOL(late.Get()), VARIANT_TRUE);
+
+  // Late bound put: a script's False (and any value coerced to VT_BOOL).
+  VARIANT off;
+  VariantInit(&off);
+  V_VT(&off) = VT_BOOL;
+  V_BOOL(&off) = VARIANT_FALSE;
+  EXPECT_HR(S_OK, Invoke(318, DISPATCH_PROPERTYPUT, {off}, nullptr));
+  ASSERT_HR(S_OK, second_->get_PromptDelivery(&prompt));
+  EXPECT_EQ(prompt, VARIANT_FALSE);
+  EXPECT_HR(S_OK, Invoke(318, DISPATCH_PROPERTYPUT, {I4(1)}, nullptr));
+  ASSERT_HR(S_OK, second_->get_PromptDelivery(&prompt));
+  EXPECT_EQ(prompt, VARIANT_TRUE);
+  EXPECT_HR(S_OK, second_->put_PromptDelivery(VARIANT_FALSE));
+  ASSERT_HR(S_OK, second_->get_PromptDelivery(&prompt));
+  EXPECT_EQ(prompt, VARIANT_FALSE);
+}
+
+// Switched on with no record tried yet, the log counts as writing, with no error; switched off
+// it is off again.
+TEST_F(SecondInterfaceTest, LogStateFollowsNMEALog) {
+  LONG state = 7;
+  TBstr error;
+  ASSERT_HR(S_OK, second_->put_NMEALog(VARIANT_TRUE));
+  EXPECT_HR(S_OK, second_->get_LogState(&state));
+  EXPECT_EQ(state, 1);
+  EXPECT_HR(S_OK, second_->get_LogLastError(error.Receive()));
+  EXPECT_EQ(error.Get(), nullptr);
+  TVariant late;
+  ASSERT_HR(S_OK, Invoke(320, DISPATCH_PROPERTYGET, {}, late.Get()));
+  EXPECT_EQ(V_I4(late.Get()), 1);
+  TVariant text;
+  ASSERT_HR(S_OK, Invoke(321, DISPATCH_PROPERTYGET, {}, text.Get()));
+  EXPECT_EQ(V_VT(text.Get()), VT_BSTR);
+  EXPECT_EQ(SysStringLen(V_BSTR(text.Get())), 0u) << "late bound, the dispatcher may give \"\"";
+  ASSERT_HR(S_OK, second_->put_NMEALog(VARIANT_FALSE));
+  EXPECT_HR(S_OK, second_->get_LogState(&state));
+  EXPECT_EQ(state, 0);
+}
+
+TEST_F(SecondInterfaceTest, ReceiveBufferBytesRefusesANegativeSize) {
+  LONG buffer = 0;
+  EXPECT_HR(S_OK, second_->put_ReceiveBufferBytes(4096));
+  ASSERT_HR(S_OK, second_->get_ReceiveBufferBytes(&buffer));
+  EXPECT_EQ(buffer, 4096);
+  EXPECT_HR(E_UNEXPECTED, second_->put_ReceiveBufferBytes(-1));
+  ExpectErrorInfo(L"ReceiveBufferBytes cannot be negative.");
+  ASSERT_HR(S_OK, second_->get_ReceiveBufferBytes(&buffer));
+  EXPECT_EQ(buffer, 4096) << "a refused size leaves the setting as it was";
+  EXPECT_HR(S_OK, Invoke(322, DISPATCH_PROPERTYPUT, {I4(0)}, nullptr));
+  TVariant late;
+  ASSERT_HR(S_OK, Invoke(322, DISPATCH_PROPERTYGET, {}, late.Get()));
+  EXPECT_EQ(V_I4(late.Get()), 0);
 }
 
 // The empty collection: Count 0, no index is in range, and its enumerator ends at once. It and

@@ -306,6 +306,13 @@ const std::vector<TEntry>& SecondEntries() {
       {116, L"GetBeaconSignalToNoise", INVOKE_FUNC, 315, false, {{L"Value", kR8, kRetval}}},
       {117, L"GetBeaconFrequency", INVOKE_FUNC, 316, false, {{L"Value", kR8, kRetval}}},
       {118, L"GetBeaconBitRate", INVOKE_FUNC, 317, false, {{L"Value", kR8, kRetval}}},
+      {119, L"PromptDelivery", INVOKE_PROPERTYGET, 318, false, {{L"Value", kBOOL, kRetval}}},
+      {120, L"PromptDelivery", INVOKE_PROPERTYPUT, 318, false, {{nullptr, kBOOL, kIn}}},
+      {121, L"DroppedBytes", INVOKE_PROPERTYGET, 319, false, {{L"Value", kR8, kRetval}}},
+      {122, L"LogState", INVOKE_PROPERTYGET, 320, false, {{L"Value", kI4, kRetval}}},
+      {123, L"LogLastError", INVOKE_PROPERTYGET, 321, false, {{L"Value", kBSTR, kRetval}}},
+      {124, L"ReceiveBufferBytes", INVOKE_PROPERTYGET, 322, false, {{L"Value", kI4, kRetval}}},
+      {125, L"ReceiveBufferBytes", INVOKE_PROPERTYPUT, 322, false, {{nullptr, kI4, kIn}}},
   };
   return entries;
 }
