@@ -326,6 +326,19 @@ TEST(Monitor, EndsByItselfAfterItsSeconds) {
   EXPECT_EQ(run.Err(), "");
 }
 
+TEST(Monitor, ReportsALostDeviceWithTheReasonAndEndsWithStatus1) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  TLiveRun run({"monitor", "COM12", "--device", pty.Path, "--delay", "10", "--seconds", kBound});
+  const std::string where = "COM12 (" + pty.Path + ")";
+  ASSERT_TRUE(run.WaitForOutput("connected to " + where + " at 4800 8N1\n")) << run.Err();
+  pty.Master.Reset();  // the receiver goes away
+  EXPECT_EQ(run.Status(), 1) << run.Out() << run.Err();
+  const std::string out = run.Out();
+  EXPECT_NE(out.find("lost " + where + ": "), std::string::npos) << out;
+  EXPECT_EQ(out.find("disconnected from"), std::string::npos) << out;
+}
+
 // Waits until the other side's input stops growing: what the command writes is then blocked
 // because nobody reads it.
 bool WaitUntilFull(const TPty& pty) {

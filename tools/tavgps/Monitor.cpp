@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -166,15 +167,31 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   r.OnConnect = [&](TTavGPSReceiverX&, TCommPort) {
     display.Event("connected to " + where + " at " + LineText(o.Line));
   };
-  r.OnDisconnect = [&](TTavGPSReceiverX&, TCommPort) {
-    display.Event("disconnected from " + where);
+  // A disconnect the monitor did not ask for is a lost device: say why and end with status 1.
+  bool closing = false;
+  int status = kExitOk;
+  r.OnDisconnect = [&](TTavGPSReceiverX& sender, TCommPort) {
+    if (closing) {
+      display.Event("disconnected from " + where);
+      return;
+    }
+    const std::string why = sender.LastErrorText();
+    display.Event("lost " + where + (why.empty() ? std::string() : ": " + EscapeBytes(why)));
+    status = kExitFailure;
+    live.Timers->Stop();
   };
   r.OnArrival = [&](TTavGPSReceiverX&, std::string waypoint, double radius) {
     std::ostringstream s;
     s << "arrived at " << EscapeBytes(waypoint) << " (arrival circle " << radius << " nm)";
     display.Event(s.str());
   };
+  std::uint64_t dropped = 0;
   r.OnReceive = [&](TTavGPSReceiverX& sender) {
+    if (sender.DroppedBytes() > dropped) {
+      display.Event("dropped " + std::to_string(sender.DroppedBytes() - dropped) +
+                    " bytes that arrived faster than they were collected");
+      dropped = sender.DroppedBytes();
+    }
     fixClock.Saw(sender.Position());
     display.Fix(FixLine(sender, fixClock.Age()));
   };
@@ -191,6 +208,7 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
     io.Err << "tavgps monitor: " << where << " stopped taking data: " << what
            << " went out in part (" << shortWrite->Written << " of " << shortWrite->Count
            << " bytes): " << WriteEndText(shortWrite->End) << std::endl;
+    closing = true;
     r.Close();
     return false;
   };
@@ -229,8 +247,9 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
     live.Timers->Run();
   housekeeping->SetEnabled(false);
   display.End();
+  closing = true;
   r.Close();
-  return kExitOk;
+  return status;
 }
 
 }  // namespace

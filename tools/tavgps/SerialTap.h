@@ -16,6 +16,7 @@ class TTappedSerialPorts : public ISerialPorts {
   TTappedSerialPorts(std::unique_ptr<ISerialPorts> ports, TListener listener)
       : Ports_(std::move(ports)), Listener_(std::move(listener)) {}
   std::unique_ptr<ISerialDevice> Open(const std::string& portName) override;
+  std::string LastErrorText() const override { return Ports_->LastErrorText(); }
 
  private:
   std::unique_ptr<ISerialPorts> Ports_;

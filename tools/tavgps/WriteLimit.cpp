@@ -2,37 +2,27 @@
 
 #include <algorithm>
 
+#include "tavgps/ForwardingDevice.h"
+
 namespace tavgps::tool {
 namespace {
 
 // How long an interrupt may wait for a blocked write to notice it.
 constexpr auto kSlice = std::chrono::milliseconds(50);
 
-class TLimitedDevice : public ISerialDevice {
+class TLimitedDevice : public TForwardingDevice {
  public:
   TLimitedDevice(std::unique_ptr<ISerialDevice> device, std::shared_ptr<TWriteLimit> limit)
-      : Device_(std::move(device)), Limit_(std::move(limit)) {}
-  bool GetCommState(TDCB& dcb) override { return Device_->GetCommState(dcb); }
-  bool SetCommState(const TDCB& dcb) override { return Device_->SetCommState(dcb); }
-  bool SetupComm(std::uint32_t in, std::uint32_t out) override {
-    return Device_->SetupComm(in, out);
-  }
+      : TForwardingDevice(std::move(device)), Limit_(std::move(limit)) {}
   bool SetCommTimeouts(const TCommTimeouts& t) override {
     Timeouts_ = t;
-    return Device_->SetCommTimeouts(t);
-  }
-  std::optional<std::uint32_t> BytesWaiting() override { return Device_->BytesWaiting(); }
-  std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) override {
-    return Device_->Read(buffer, count);
+    return TForwardingDevice::SetCommTimeouts(t);
   }
   std::uint32_t Write(const std::uint8_t* data, std::uint32_t count) override {
-    return Limit_->Write(*Device_, Timeouts_, data, count);
+    return Limit_->Write(Device(), Timeouts_, data, count);
   }
-  void Purge() override { Device_->Purge(); }
-  void Close() override { Device_->Close(); }
 
  private:
-  std::unique_ptr<ISerialDevice> Device_;
   std::shared_ptr<TWriteLimit> Limit_;
   TCommTimeouts Timeouts_;
 };

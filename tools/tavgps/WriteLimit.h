@@ -59,6 +59,7 @@ class TLimitedSerialPorts : public ISerialPorts {
   std::unique_ptr<ISerialDevice> Open(const std::string& portName) override {
     return LimitWrites(Ports_->Open(portName), Limit_);
   }
+  std::string LastErrorText() const override { return Ports_->LastErrorText(); }
 
  private:
   std::unique_ptr<ISerialPorts> Ports_;
