@@ -24,9 +24,26 @@ inline std::uint64_t Load(const char* p) {
 }
 
 // The count (< 8) bytes at p, the rest of the word zero.
+// At most three loads, of four, two and one bytes, instead of a loop per byte: every sentence
+// ends in such a tail, for the checksum and again for its commas.
 inline std::uint64_t LoadTail(const char* p, std::size_t count) {
   std::uint64_t word = 0;
-  for (std::size_t i = count; i-- > 0;) word = word << 8 | static_cast<unsigned char>(p[i]);
+  unsigned shift = 0;
+  if (count & 4) {
+    std::uint32_t four;
+    std::memcpy(&four, p, 4);
+    word = four;
+    p += 4;
+    shift = 32;
+  }
+  if (count & 2) {
+    std::uint16_t two;
+    std::memcpy(&two, p, 2);
+    word |= static_cast<std::uint64_t>(two) << shift;
+    p += 2;
+    shift += 16;
+  }
+  if (count & 1) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(*p)) << shift;
   return word;
 }
 

@@ -51,12 +51,11 @@ std::uint64_t TFieldWalk::ScanBlock(std::size_t start) const {
   return bits;
 }
 
-std::int32_t TFieldWalk::CommasLeft() {
-  std::int32_t count = 0;
-  std::size_t from = Pos_;
-  for (std::size_t block = from & ~(BlockSize - 1); block < Sentence_.size();
-       block += BlockSize, from = block) {
-    count += __builtin_popcountll(Block(block) >> (from - block));
+std::int32_t TFieldWalk::CommasLeft() const {
+  // Those of the scanned blocks not passed yet, then the blocks still to scan.
+  auto count = static_cast<std::int32_t>(__builtin_popcountll(Pending_));
+  for (std::size_t block = NextBlock_; block < Sentence_.size(); block += BlockSize) {
+    count += __builtin_popcountll(ScanBlock(block));
   }
   return count;
 }

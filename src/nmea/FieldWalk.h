@@ -31,6 +31,7 @@ class TFieldWalk {
       const auto comma = NextComma();
       if (comma == std::string_view::npos) return;
       Pos_ = comma + 1;
+      Pending_ &= Pending_ - 1;  // that "," is the lowest bit left
       Comma_ = NotLookedUp;
     }
   }
@@ -46,40 +47,33 @@ class TFieldWalk {
   bool HasComma() { return NextComma() != std::string_view::npos; }
   std::string_view Cursor() const { return Sentence_.substr(Pos_); }
   // The "," in Cursor().
-  std::int32_t CommasLeft();
+  std::int32_t CommasLeft() const;
 
  private:
   static constexpr std::size_t NotLookedUp = std::string_view::npos - 1;
   static constexpr std::size_t BlockSize = 64;
 
+  // The blocks are scanned in order, and the "," of the scanned ones are consumed lowest bit
+  // first, so the end of a field is one bit scan, with no search from its start.
   std::size_t NextComma() {
-    if (Comma_ == NotLookedUp) Comma_ = FindComma(Pos_);
-    return Comma_;
-  }
-  // The first "," at or after from, or npos.
-  std::size_t FindComma(std::size_t from) {
-    for (std::size_t block = from & ~(BlockSize - 1); block < Sentence_.size();
-         block += BlockSize, from = block) {
-      const std::uint64_t ahead = Block(block) >> (from - block);
-      if (ahead != 0) return from + static_cast<std::size_t>(__builtin_ctzll(ahead));
+    if (Comma_ != NotLookedUp) return Comma_;
+    while (Pending_ == 0) {
+      if (NextBlock_ >= Sentence_.size()) return Comma_ = std::string_view::npos;
+      Pending_ = ScanBlock(NextBlock_);
+      PendingBase_ = NextBlock_;
+      NextBlock_ += BlockSize;
     }
-    return std::string_view::npos;
+    return Comma_ = PendingBase_ + static_cast<std::size_t>(__builtin_ctzll(Pending_));
   }
   // The "," of the 64 bytes at start (a multiple of 64 within the sentence), bit i for byte i.
-  std::uint64_t Block(std::size_t start) {
-    if (start != BlockStart_) {
-      Bits_ = ScanBlock(start);
-      BlockStart_ = start;
-    }
-    return Bits_;
-  }
   std::uint64_t ScanBlock(std::size_t start) const;
 
   std::string_view Sentence_;
   std::size_t Pos_ = 0;                 // start of the current field
   std::size_t Comma_ = NotLookedUp;     // the "," that ends it, npos when there is none
-  std::size_t BlockStart_ = std::string_view::npos;
-  std::uint64_t Bits_ = 0;              // the "," of the block at BlockStart_
+  std::size_t NextBlock_ = 0;           // the first block not scanned yet
+  std::size_t PendingBase_ = 0;         // the start of the last block scanned
+  std::uint64_t Pending_ = 0;           // its "," at or after Pos_
 };
 
 }  // namespace tavgps

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace tavgps::test {
 namespace {
 
@@ -50,6 +53,27 @@ TEST(IsChecksumValid, ComparesTheHexDigitsAfterTheStar) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsChecksumValid(c.Sentence), c.Expected) << c.Sentence;
+  }
+}
+
+// The sum is taken eight bytes at a time with a shorter tail: every length and every position
+// of the "*" within a word must give the byte-by-byte sum, with 8-bit codes included.
+TEST(IsChecksumValid, AgreesWithTheBytewiseSumAtEveryLength) {
+  for (std::size_t length = 1; length <= 70; ++length) {
+    std::string body = "$";
+    unsigned sum = 0;
+    for (std::size_t i = 1; i < length; ++i) {
+      const char c = static_cast<char>(0x41 + (i * 37) % 0xB0);
+      if (c == '*') continue;
+      body += c;
+      sum ^= static_cast<unsigned char>(c);
+    }
+    EXPECT_EQ(NMEAChecksum(body), static_cast<std::int32_t>(sum)) << body;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "*%02X", sum);
+    EXPECT_TRUE(IsChecksumValid(body + digits)) << body;
+    std::snprintf(digits, sizeof digits, "*%02X", sum ^ 1);
+    EXPECT_FALSE(IsChecksumValid(body + digits)) << body;
   }
 }
 

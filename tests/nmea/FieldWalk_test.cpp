@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,34 @@ TEST(FieldWalkSkipTest, PeekDoesNotMove) {
   EXPECT_TRUE(walk.HasComma());
   EXPECT_EQ(walk.Next(), "");
   EXPECT_EQ(walk.PeekLast(), "second");
+}
+
+// The walk consumes the commas of 64-byte blocks as it goes: over sentences of every length up
+// to four blocks, with commas anywhere (runs, block edges, the last byte), it must agree with
+// the plain cursor functions field by field, and count the commas left at every step.
+TEST(FieldWalkBlocksTest, AgreesWithTheCursorFunctionsAcrossBlocks) {
+  std::mt19937 random(12345);
+  for (std::size_t length = 1; length <= 260; ++length) {
+    for (int round = 0; round < 20; ++round) {
+      std::string sentence(length, 'x');
+      for (char& c : sentence) {
+        const auto pick = random() % 4;
+        c = pick == 0 ? ',' : pick == 1 && round % 2 ? '*' : 'x';
+      }
+      TFieldWalk walk(sentence);
+      std::string_view cursor(sentence);
+      for (std::size_t step = 0; step <= length + 1; ++step) {
+        ASSERT_EQ(walk.CommasLeft(), std::count(cursor.begin(), cursor.end(), ','))
+            << sentence << " step " << step;
+        ASSERT_EQ(walk.HasComma(), cursor.find(',') != std::string_view::npos) << sentence;
+        ASSERT_EQ(walk.Peek(), PeekField(cursor)) << sentence << " step " << step;
+        ASSERT_EQ(walk.PeekLast(), PeekLastField(cursor)) << sentence << " step " << step;
+        walk.Skip();
+        cursor = SkipField(cursor);
+        ASSERT_EQ(walk.Cursor(), cursor) << sentence << " step " << step;
+      }
+    }
+  }
 }
 
 }  // namespace
