@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/PosixHandles.h"
+#include "support/PtyPair.h"
 #include "tavgps/Command.h"
 #include "tools/ToolRun.h"
 
@@ -40,21 +41,10 @@ constexpr auto kPatience = 10s;
 // above the patience so that the command is still running when the test gives up.
 const char* const kBound = "30";
 
-struct TPty {
-  TUniqueFd Master, Slave;
-  std::string Path;
+// The test's own pty pair, its receiver side read without blocking.
+struct TPty : test::TPtyPair {
   TPty() {
-    int m = -1, s = -1;
-    char name[128] = {};
-    if (::openpty(&m, &s, name, nullptr, nullptr) != 0) return;
-    Master = TUniqueFd(m);
-    Slave = TUniqueFd(s);
-    Path = name;
-    ::fcntl(m, F_SETFL, ::fcntl(m, F_GETFL) | O_NONBLOCK);
-  }
-  void Send(const std::string& bytes) const {
-    ASSERT_EQ(::write(Master.Get(), bytes.data(), bytes.size()),
-              static_cast<ssize_t>(bytes.size()));
+    if (Master) ::fcntl(Master.Get(), F_SETFL, ::fcntl(Master.Get(), F_GETFL) | O_NONBLOCK);
   }
   // Reads what the command wrote until `enough` holds for all of it or patience runs out.
   std::string ReceiveUntil(const std::function<bool(const std::string&)>& enough) const {
