@@ -66,25 +66,31 @@ TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
   return nullptr;
 }
 
-void TSatelliteSky::StartCycle(std::string_view talker) {
-  if (TSlot* slot = FindOrTake(talker)) slot->Count = 0;
+TSatelliteSky::TTalkerList TSatelliteSky::ListOf(std::string_view talker) {
+  return TTalkerList(*this, talker);
 }
+
+void TSatelliteSky::StartCycle(std::string_view talker) { ListOf(talker).StartCycle(); }
 
 const TSatellite* TSatelliteSky::Append(std::string_view talker, std::uint8_t system,
                                         const TSatellite& value) {
-  TSlot* slot = FindOrTake(talker);
-  if (slot == nullptr || slot->Count == MaxPerTalker) return nullptr;
-  TSatellite& stored = slot->Satellites[slot->Count];
-  stored = value;
-  CopyTalker(stored.Talker, talker);
-  stored.Used = IsUsed(system, value.PseudoRandomCode);
-  slot->Systems[slot->Count] = system;
-  ++slot->Count;
-  return &stored;
+  return ListOf(talker).Append(system, value);
 }
 
-void TSatelliteSky::Heard(std::string_view talker) {
-  if (TSlot* slot = FindOrTake(talker)) slot->HeardAt = Now_;
+void TSatelliteSky::Heard(std::string_view talker) { ListOf(talker).Heard(); }
+
+const TSatellite* TSatelliteSky::Append(TSlot& slot, std::uint8_t system,
+                                        const TSatellite& value) {
+  if (slot.Count == MaxPerTalker) return nullptr;
+  TSatellite& stored = slot.Satellites[slot.Count];
+  stored = value;
+  stored.Talker[0] = slot.Talker[0];
+  stored.Talker[1] = slot.Talker[1];
+  stored.Talker[2] = '\0';
+  stored.Used = IsUsed(system, value.PseudoRandomCode);
+  slot.Systems[slot.Count] = system;
+  ++slot.Count;
+  return &stored;
 }
 
 void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {

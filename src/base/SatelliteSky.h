@@ -78,6 +78,10 @@ class TSatelliteSky {
   const TSatellite* operator[](std::size_t index) const;
   std::size_t CountOf(std::string_view talker) const;
 
+  class TTalkerList;
+  // The list of one talker, found (or given a free slot) once for all the satellites of a
+  // sentence.
+  TTalkerList ListOf(std::string_view talker);
   // A GSV sentence numbered 1: the talker's satellites are emptied.
   void StartCycle(std::string_view talker);
   // Stores a satellite of the talker, of the given system, after its others and marks it
@@ -113,11 +117,45 @@ class TSatelliteSky {
   const TSlot* Find(std::string_view talker) const;
   TSlot* FindOrTake(std::string_view talker);
 
+  const TSatellite* Append(TSlot& slot, std::uint8_t system, const TSatellite& value);
+
   std::array<TSlot, MaxTalkers> Slots_{};
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};
   std::optional<std::uint32_t> LastUsedSentence_;
   std::optional<std::int32_t> Now_;
   std::int32_t AgeLimit_ = 0;
+};
+
+// The members of TSatelliteSky of the same names, for the talker the list was found for. A
+// handler run between two of them may have changed the sky (a sentence of its own that aged
+// the talker away): the slot is checked each time and found again when it no longer holds the
+// talker.
+class TSatelliteSky::TTalkerList {
+ public:
+  void StartCycle() {
+    if (TSlot* slot = Slot()) slot->Count = 0;
+  }
+  void Heard() {
+    if (TSlot* slot = Slot()) slot->HeardAt = Sky_.Now_;
+  }
+  const TSatellite* Append(std::uint8_t system, const TSatellite& value) {
+    TSlot* slot = Slot();
+    return slot ? Sky_.Append(*slot, system, value) : nullptr;
+  }
+
+ private:
+  friend class TSatelliteSky;
+  TTalkerList(TSatelliteSky& sky, std::string_view talker) : Sky_(sky), Talker_(talker) {}
+  TSlot* Slot() {
+    if (Slot_ == nullptr || Slot_->Talker[0] != Talker_[0] || Slot_->Talker[1] != Talker_[1]) {
+      Slot_ = Sky_.FindOrTake(Talker_);
+    }
+    return Slot_;
+  }
+
+  TSatelliteSky& Sky_;
+  std::string_view Talker_;
+  TSlot* Slot_ = nullptr;
 };
 
 }  // namespace tavgps

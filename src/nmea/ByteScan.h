@@ -64,6 +64,15 @@ inline unsigned FirstMatch(std::uint64_t mask) {
   return static_cast<unsigned>(__builtin_ctzll(mask)) / 8;
 }
 
+// The bits set in word, without the library call a target without a population-count
+// instruction makes of the builtin.
+inline unsigned CountBits(std::uint64_t word) {
+  word -= (word >> 1) & 0x5555555555555555u;
+  word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
+  word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<unsigned>((word * Ones) >> 56);
+}
+
 inline unsigned FoldXor(std::uint64_t word) {
   word ^= word >> 32;
   word ^= word >> 16;
@@ -71,15 +80,71 @@ inline unsigned FoldXor(std::uint64_t word) {
   return static_cast<unsigned>(word & 0xFF);
 }
 
-// Bit i set when byte i of the 16 bytes at p equals c. SSE2 where the target has it (every
-// x86-64 build); the word form elsewhere.
-inline unsigned MatchBits16(const char* p, char c) {
+// Sixteen bytes as one value: a sentence is scanned a block at a time for several characters
+// at once, and its bytes are summed in the same pass.
 #if defined(__SSE2__)
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+using TBlock = __m128i;
+
+inline TBlock LoadBlock(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline TBlock ZeroBlock() { return _mm_setzero_si128(); }
+// Bit i set when byte i equals c.
+inline unsigned BlockMatches(TBlock block, char c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+}
+inline TBlock XorBlock(TBlock sum, TBlock block) { return _mm_xor_si128(sum, block); }
+// sum with bytes [from, to) of block added by exclusive-or.
+inline TBlock XorBytes(TBlock sum, TBlock block, unsigned from, unsigned to) {
+  // Byte i of the 16 at kEdge + 16 - k is 0xFF exactly when i >= k.
+  alignas(16) static constexpr unsigned char kEdge[32] = {
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  const auto atLeast = [](unsigned k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kEdge + 16 - k));
+  };
+  return _mm_xor_si128(sum, _mm_and_si128(block, _mm_andnot_si128(atLeast(to), atLeast(from))));
+}
+// The exclusive-or of the 16 bytes.
+inline unsigned Fold(TBlock block) {
+  block = _mm_xor_si128(block, _mm_srli_si128(block, 8));
+  block = _mm_xor_si128(block, _mm_srli_si128(block, 4));
+  block = _mm_xor_si128(block, _mm_srli_si128(block, 2));
+  block = _mm_xor_si128(block, _mm_srli_si128(block, 1));
+  return static_cast<unsigned>(_mm_cvtsi128_si32(block)) & 0xFFu;
+}
 #else
-  return MatchBits(Match(Load(p), c)) | MatchBits(Match(Load(p + WordSize), c)) << 8;
+struct TBlock {
+  std::uint64_t Low;
+  std::uint64_t High;
+};
+
+inline TBlock LoadBlock(const char* p) { return {Load(p), Load(p + WordSize)}; }
+inline TBlock ZeroBlock() { return {0, 0}; }
+inline unsigned BlockMatches(TBlock block, char c) {
+  return MatchBits(Match(block.Low, c)) | MatchBits(Match(block.High, c)) << 8;
+}
+inline TBlock XorBlock(TBlock sum, TBlock block) {
+  return {sum.Low ^ block.Low, sum.High ^ block.High};
+}
+inline TBlock XorBytes(TBlock sum, TBlock block, unsigned from, unsigned to) {
+  const auto atLeast = [](unsigned k, unsigned word) -> std::uint64_t {
+    const unsigned start = word * 8;
+    if (k <= start) return ~0ull;
+    if (k >= start + 8) return 0;
+    return ~0ull << (8 * (k - start));
+  };
+  return {sum.Low ^ (block.Low & atLeast(from, 0) & ~atLeast(to, 0)),
+          sum.High ^ (block.High & atLeast(from, 1) & ~atLeast(to, 1))};
+}
+inline unsigned Fold(TBlock block) { return FoldXor(block.Low ^ block.High); }
 #endif
+
+// The count (< 16) bytes at p, the rest of the block zero.
+inline TBlock LoadShortBlock(const char* p, std::size_t count) {
+  char bytes[16] = {};
+  std::memcpy(bytes, p, count);
+  return LoadBlock(bytes);
 }
 
 }  // namespace tavgps::bytescan

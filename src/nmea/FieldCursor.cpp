@@ -39,7 +39,7 @@ std::uint64_t TFieldWalk::ScanBlock(std::size_t start) const {
   std::uint64_t bits = 0;
   std::size_t at = 0;
   for (; at + 2 * WordSize <= size; at += 2 * WordSize) {
-    bits |= static_cast<std::uint64_t>(MatchBits16(data + at, ',')) << at;
+    bits |= static_cast<std::uint64_t>(BlockMatches(LoadBlock(data + at), ',')) << at;
   }
   for (; at + WordSize <= size; at += WordSize) {
     bits |= static_cast<std::uint64_t>(MatchBits(Match(Load(data + at), ','))) << at;
@@ -53,11 +53,11 @@ std::uint64_t TFieldWalk::ScanBlock(std::size_t start) const {
 
 std::int32_t TFieldWalk::CommasLeft() const {
   // Those of the scanned blocks not passed yet, then the blocks still to scan.
-  auto count = static_cast<std::int32_t>(__builtin_popcountll(Pending_));
+  auto count = bytescan::CountBits(Pending_);
   for (std::size_t block = NextBlock_; block < Sentence_.size(); block += BlockSize) {
-    count += __builtin_popcountll(ScanBlock(block));
+    count += bytescan::CountBits(Block(block));
   }
-  return count;
+  return static_cast<std::int32_t>(count);
 }
 
 }  // namespace tavgps

@@ -2,38 +2,44 @@
 // The field cursor as the decoders walk it, with the results of SkipField, PeekField and
 // PeekLastField. The sentence's "," are found eight bytes at a time, as one bit per byte for
 // 64 bytes ahead of the walk: the end of a field is a bit scan, not a branch per byte.
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "nmea/ByteScan.h"
 #include "nmea/FieldReaders.h"
+#include "nmea/SentenceScan.h"
 
 namespace tavgps {
 
 class TFieldWalk {
  public:
   // The walk starts at the address, so the first Next passes over it.
-  explicit TFieldWalk(std::string_view sentence) : Sentence_(sentence) {}
+  explicit TFieldWalk(std::string_view sentence) : Sentence_(sentence) { Comma_ = FindComma(); }
+  // The same walk over a sentence whose commas were found by ScanSentence.
+  TFieldWalk(std::string_view sentence, const TSentenceScan& scan)
+      : Sentence_(sentence), Known_(scan.Commas), KnownEnd_(TSentenceScan::KnownBytes) {
+    Comma_ = FindComma();
+  }
 
   // The current field up to its ","; empty when no "," is left.
-  std::string_view Peek() {
-    const auto comma = NextComma();
-    return comma == std::string_view::npos ? std::string_view()
-                                           : std::string_view(Sentence_.data() + Pos_, comma - Pos_);
+  std::string_view Peek() const {
+    return Comma_ == None ? std::string_view()
+                          : std::string_view(Sentence_.data() + Pos_, Comma_ - Pos_);
   }
   // As Peek, but up to the "*" when no "," is left.
-  std::string_view PeekLast() {
-    return NextComma() == std::string_view::npos ? PeekLastField(Cursor()) : Peek();
+  std::string_view PeekLast() const {
+    return Comma_ == None ? PeekLastField(Cursor()) : Peek();
   }
-  // Skips fields; past the last "," nothing moves.
-  void Skip(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      const auto comma = NextComma();
-      if (comma == std::string_view::npos) return;
-      Pos_ = comma + 1;
-      Pending_ &= Pending_ - 1;  // that "," is the lowest bit left
-      Comma_ = NotLookedUp;
-    }
+  // Skips a field; past the last "," nothing moves.
+  void Skip() {
+    if (Comma_ == None) return;
+    Pos_ = Comma_ + 1;
+    Pending_ &= Pending_ - 1;  // that "," is the lowest bit left
+    Comma_ = FindComma();
+  }
+  void Skip(int count) {
+    for (int i = 0; i < count; ++i) Skip();
   }
   // Skip and peek: the next field, as the decoders read their fields one after another.
   std::string_view Next() {
@@ -44,36 +50,40 @@ class TFieldWalk {
     Skip();
     return PeekLast();
   }
-  bool HasComma() { return NextComma() != std::string_view::npos; }
+  bool HasComma() const { return Comma_ != None; }
   std::string_view Cursor() const { return Sentence_.substr(Pos_); }
   // The "," in Cursor().
   std::int32_t CommasLeft() const;
 
  private:
-  static constexpr std::size_t NotLookedUp = std::string_view::npos - 1;
+  static constexpr std::size_t None = std::string_view::npos;
   static constexpr std::size_t BlockSize = 64;
 
   // The blocks are scanned in order, and the "," of the scanned ones are consumed lowest bit
   // first, so the end of a field is one bit scan, with no search from its start.
-  std::size_t NextComma() {
-    if (Comma_ != NotLookedUp) return Comma_;
+  std::size_t FindComma() {
     while (Pending_ == 0) {
-      if (NextBlock_ >= Sentence_.size()) return Comma_ = std::string_view::npos;
-      Pending_ = ScanBlock(NextBlock_);
+      if (NextBlock_ >= Sentence_.size()) return None;
+      Pending_ = Block(NextBlock_);
       PendingBase_ = NextBlock_;
       NextBlock_ += BlockSize;
     }
-    return Comma_ = PendingBase_ + static_cast<std::size_t>(__builtin_ctzll(Pending_));
+    return PendingBase_ + static_cast<std::size_t>(__builtin_ctzll(Pending_));
   }
   // The "," of the 64 bytes at start (a multiple of 64 within the sentence), bit i for byte i.
+  std::uint64_t Block(std::size_t start) const {
+    return start < KnownEnd_ ? Known_[start / BlockSize] : ScanBlock(start);
+  }
   std::uint64_t ScanBlock(std::size_t start) const;
 
   std::string_view Sentence_;
-  std::size_t Pos_ = 0;                 // start of the current field
-  std::size_t Comma_ = NotLookedUp;     // the "," that ends it, npos when there is none
-  std::size_t NextBlock_ = 0;           // the first block not scanned yet
-  std::size_t PendingBase_ = 0;         // the start of the last block scanned
-  std::uint64_t Pending_ = 0;           // its "," at or after Pos_
+  std::array<std::uint64_t, TSentenceScan::KnownBytes / BlockSize> Known_{};
+  std::size_t KnownEnd_ = 0;        // the blocks before it are in Known_
+  std::size_t Pos_ = 0;             // start of the current field
+  std::size_t Comma_ = None;        // the "," that ends it, None when there is none
+  std::size_t NextBlock_ = 0;       // the first block not scanned yet
+  std::size_t PendingBase_ = 0;     // the start of the last block scanned
+  std::uint64_t Pending_ = 0;       // its "," at or after Pos_, the lowest one Comma_
 };
 
 }  // namespace tavgps

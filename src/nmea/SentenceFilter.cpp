@@ -1,7 +1,7 @@
 #include "nmea/SentenceFilter.h"
 
 #include "nmea/Checksum.h"
-#include "nmea/SentenceTable.h"
+#include "nmea/SentenceScan.h"
 
 namespace tavgps {
 
@@ -18,11 +18,23 @@ bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands c
 
 TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
                              TNMEACommands commands, const TTalkerSet& talkers) {
+  TKnownSentence known;
+  return JudgeSentence(sentence, forceChecksum, commands, talkers, known);
+}
+
+TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
+                             TNMEACommands commands, const TTalkerSet& talkers,
+                             TKnownSentence& known) {
   if (!talkers.AdmitsSentence(sentence)) return TFilterVerdict::RejectedByTalker;
-  if (forceChecksum && !IsChecksumValid(sentence)) return TFilterVerdict::BadChecksum;
-  const TSentenceType* type = FindSentenceFormatter(sentence);
-  return type != nullptr && commands.Contains(type->Command) ? TFilterVerdict::Accepted
-                                                               : TFilterVerdict::FilteredByType;
+  known.Text = sentence;
+  known.Scan = ScanSentence(sentence);
+  if (forceChecksum && !IsChecksumValid(sentence, known.Scan)) {
+    return TFilterVerdict::BadChecksum;
+  }
+  known.Type = FindSentenceFormatter(sentence);
+  return known.Type != nullptr && commands.Contains(known.Type->Command)
+             ? TFilterVerdict::Accepted
+             : TFilterVerdict::FilteredByType;
 }
 
 }  // namespace tavgps

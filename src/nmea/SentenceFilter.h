@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/Types.h"
+#include "nmea/SentenceTable.h"
 #include "nmea/Talkers.h"
 
 namespace tavgps {
@@ -20,5 +21,9 @@ bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands c
 enum class TFilterVerdict { Accepted, RejectedByTalker, BadChecksum, FilteredByType };
 TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
                              TNMEACommands commands, const TTalkerSet& talkers);
+// The same, keeping what the filter learnt of an accepted sentence for its decoding.
+TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
+                             TNMEACommands commands, const TTalkerSet& talkers,
+                             TKnownSentence& known);
 
 }  // namespace tavgps

@@ -9,6 +9,7 @@
 
 #include "base/FixRecords.h"
 #include "base/Types.h"
+#include "nmea/SentenceScan.h"
 
 namespace tavgps {
 
@@ -57,6 +58,17 @@ const TSentenceType* FindSentenceFormatter(std::string_view sentence);
 // Decodes one sentence of a known formatter, under any talker, into the records and counts it
 // in DecodedSentences; 0 for any other sentence.
 TChangeMask DecodeSentence(std::string_view sentence, TFixRecords& fix, IDecoderEvents& events);
+
+// A sentence as the input filter passed it: its row and its scan, so that the decoding finds
+// neither again.
+struct TKnownSentence {
+  std::string_view Text;
+  const TSentenceType* Type = nullptr;
+  TSentenceScan Scan;
+};
+// DecodeSentence of a sentence whose row is known.
+TChangeMask DecodeSentence(const TKnownSentence& sentence, TFixRecords& fix,
+                           IDecoderEvents& events);
 
 // The decoders, one per row.
 TChangeMask DecodeAAM(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);

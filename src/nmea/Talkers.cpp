@@ -13,24 +13,6 @@ std::string_view TrimBlanks(std::string_view text) {
 
 TTalkerSet::TTalkerSet() { Ids_.set(*Index('G', 'P')); }
 
-std::optional<std::size_t> TTalkerSet::Index(char first, char second) {
-  if (first < 'A' || first > 'Z' || first == 'P') return std::nullopt;
-  std::size_t kind = 0;
-  if (second >= 'A' && second <= 'Z') {
-    kind = static_cast<std::size_t>(second - 'A');
-  } else if (second >= '0' && second <= '9') {
-    kind = 26 + static_cast<std::size_t>(second - '0');
-  } else {
-    return std::nullopt;
-  }
-  return static_cast<std::size_t>(first - 'A') * SecondKinds + kind;
-}
-
-bool TTalkerSet::Admits(char first, char second) const {
-  const auto index = Index(first, second);
-  return index && (Any_ || Ids_.test(*index));
-}
-
 std::optional<TTalkerSet> TTalkerSet::Parse(std::string_view text) {
   TTalkerSet set;
   set.Ids_.reset();

@@ -55,7 +55,7 @@ void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes) {
 
 }  // namespace
 
-void TTavGPSReceiverX::ParseSentence(std::string_view sentence) {
+void TTavGPSReceiverX::ParseSentence(const TKnownSentence& sentence) {
   ++SentencesDecoded_;
   const THandlerScope scope(HandlerDepth_);
   try {

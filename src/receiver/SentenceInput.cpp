@@ -12,8 +12,8 @@ bool TTavGPSReceiverX::IsSentenceAccepted(std::string_view sentence) const {
   return PassesFilter(sentence, ForceCheckSum_, Commands_, Talkers_);
 }
 
-bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence) {
-  switch (JudgeSentence(sentence, ForceCheckSum_, Commands_, Talkers_)) {
+bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence, TKnownSentence& known) {
+  switch (JudgeSentence(sentence, ForceCheckSum_, Commands_, Talkers_, known)) {
     case TFilterVerdict::Accepted: ++InputStatistics_.Accepted; break;
     case TFilterVerdict::RejectedByTalker: ++InputStatistics_.RejectedByTalker; return false;
     case TFilterVerdict::BadChecksum: ++InputStatistics_.BadChecksum; return false;
@@ -33,8 +33,9 @@ bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence) {
 std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chunk) {
   std::vector<std::string> sentences;
   Lines_.Take(chunk, InputStatistics_);
+  TKnownSentence known;
   FrameSentences(PendingData_, JoinedSentence_, chunk, [&](std::string_view sentence) {
-    if (AcceptAndLog(sentence)) sentences.emplace_back(sentence);
+    if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
   });
   ReportLogFailure();
   return sentences;
@@ -45,15 +46,16 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
   // locally while the sentences are decoded: a handler may feed the component a chunk of its
   // own, which must not overwrite the sentences still to be decoded.
   std::string joined = std::move(JoinedSentence_);
-  std::vector<std::string_view> accepted = std::move(AcceptedSentences_);
+  std::vector<TKnownSentence> accepted = std::move(AcceptedSentences_);
   accepted.clear();
   Lines_.Take(chunk, InputStatistics_);
+  TKnownSentence known;
   FrameSentences(PendingData_, joined, chunk, [&](std::string_view sentence) {
-    if (AcceptAndLog(sentence)) accepted.push_back(sentence);
+    if (AcceptAndLog(sentence, known)) accepted.push_back(known);
   });
   // Not from inside the framing: a handler may feed the component a chunk of its own.
   ReportLogFailure();
-  for (const std::string_view sentence : accepted) ParseSentence(sentence);
+  for (const TKnownSentence& sentence : accepted) ParseSentence(sentence);
   accepted.clear();
   JoinedSentence_ = std::move(joined);
   AcceptedSentences_ = std::move(accepted);

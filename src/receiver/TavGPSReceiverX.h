@@ -12,6 +12,7 @@
 #include "base/FixRecords.h"
 #include "base/Types.h"
 #include "base/Version.h"
+#include "nmea/SentenceTable.h"
 #include "nmea/Talkers.h"
 #include "receiver/InputStatistics.h"
 #include "receiver/ComThread.h"
@@ -236,7 +237,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   TLogHealth LogHealth_;
   // ---- end of the log's health ----
 
-  void ParseSentence(std::string_view sentence);
+  void ParseSentence(const TKnownSentence& sentence);
   // Counts a host handler of this component running, for the calls it may not make.
   class THandlerScope {
    public:
@@ -253,8 +254,9 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // The device the component writes to and reconfigures: its poll timer's, and during an
   // OnDisconnect still that of the timer being released, which is purged only afterwards.
   ISerialDevice* DeviceInUse() const;
-  // True when the sentence passes the filter; logs it then when NMEALog is on.
-  bool AcceptAndLog(std::string_view sentence);
+  // True when the sentence passes the filter; logs it then when NMEALog is on, and keeps what
+  // the filter learnt of it for its decoding.
+  bool AcceptAndLog(std::string_view sentence, TKnownSentence& known);
 
   // The poll timer's view of the component.
   TReceiverServices& PollServices() override { return Services_; }
@@ -282,7 +284,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // Framing scratch, reused so that a chunk costs no allocation: the sentence joined across
   // two chunks and the accepted sentences of the chunk being decoded.
   std::string JoinedSentence_;
-  std::vector<std::string_view> AcceptedSentences_;
+  std::vector<TKnownSentence> AcceptedSentences_;
   TInputStatistics InputStatistics_;
   TLineTally Lines_;
   TFixRecords Fix_;

@@ -1,0 +1,28 @@
+#pragma once
+// One pass over a framed sentence for what both the filter and the decoders need of it: the
+// checksum of its text up to the "*" and where its "," are. The filter checks the checksum and
+// the decoders' field walk starts from the commas, so no byte is looked at twice.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tavgps {
+
+struct TSentenceScan {
+  // The commas are kept for this many bytes, more than any sentence of the standard's 82
+  // characters; the walk finds those of a longer one itself.
+  static constexpr std::size_t KnownBytes = 128;
+  static constexpr std::size_t NoStar = std::string_view::npos;
+
+  std::array<std::uint64_t, KnownBytes / 64> Commas{};  // bit i of word w: byte 64w + i
+  std::size_t Star = NoStar;                             // the first "*"
+  unsigned Sum = 0;  // exclusive-or of the bytes after the first, up to the star
+};
+
+TSentenceScan ScanSentence(std::string_view sentence);
+
+// IsChecksumValid of the sentence that was scanned.
+bool IsChecksumValid(std::string_view sentence, const TSentenceScan& scan);
+
+}  // namespace tavgps
