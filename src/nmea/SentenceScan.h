@@ -22,7 +22,24 @@ struct TSentenceScan {
 
 TSentenceScan ScanSentence(std::string_view sentence);
 
-// IsChecksumValid of the sentence that was scanned.
-bool IsChecksumValid(std::string_view sentence, const TSentenceScan& scan);
+namespace detail {
+bool IsLongChecksumValid(std::string_view sentence, const TSentenceScan& scan);
+constexpr int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace detail
+
+// IsChecksumValid of the sentence that was scanned. Inline for the two digits nearly every
+// sentence has.
+inline bool IsChecksumValid(std::string_view sentence, const TSentenceScan& scan) {
+  if (scan.Star == TSentenceScan::NoStar || scan.Star == 0) return false;
+  if (scan.Star + 3 != sentence.size()) return detail::IsLongChecksumValid(sentence, scan);
+  const int high = detail::HexDigit(sentence[scan.Star + 1]);
+  const int low = detail::HexDigit(sentence[scan.Star + 2]);
+  return high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == scan.Sum;
+}
 
 }  // namespace tavgps

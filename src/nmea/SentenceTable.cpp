@@ -5,8 +5,10 @@
 
 namespace tavgps {
 
+namespace {
+
 // In the commands' ordinal order, so that a row's index is its command.
-const std::array<TSentenceType, NMEACommandCount> SentenceTypes = {{
+constexpr std::array<TSentenceType, NMEACommandCount> Rows = {{
     {GPAAM, "$GPAAM", &DecodeAAM},
     {GPBWC, "$GPBWC", &DecodeBWC},
     {GPGGA, "$GPGGA", &DecodeGGA},
@@ -20,6 +22,43 @@ const std::array<TSentenceType, NMEACommandCount> SentenceTypes = {{
     {GPZDA, "$GPZDA", &DecodeZDA},
 }};
 
+// Every framed sentence's formatter is looked up: a slot of a small table by a hash of its
+// three letters, then one comparison, instead of a comparison per row.
+constexpr std::size_t FormatterSlots = 32;
+constexpr std::size_t FormatterHash(char a, char b, char c) {
+  return (static_cast<unsigned char>(a) + static_cast<std::size_t>(static_cast<unsigned char>(b))) * 11 +
+         static_cast<unsigned char>(c);
+}
+constexpr std::size_t FormatterSlot(char a, char b, char c) {
+  return FormatterHash(a, b, c) % FormatterSlots;
+}
+
+constexpr std::array<std::int8_t, FormatterSlots> MakeFormatterSlots() {
+  std::array<std::int8_t, FormatterSlots> slots{};
+  for (auto& slot : slots) slot = -1;
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    const std::string_view a = Rows[i].Address;
+    auto& slot = slots[FormatterSlot(a[3], a[4], a[5])];
+    // Two rows in one slot leave a -2 that the check below refuses to compile.
+    slot = slot == -1 ? static_cast<std::int8_t>(i) : std::int8_t{-2};
+  }
+  return slots;
+}
+constexpr std::array<std::int8_t, FormatterSlots> FormatterSlotRows = MakeFormatterSlots();
+constexpr bool EveryRowHasItsOwnSlot() {
+  std::size_t rows = 0;
+  for (const std::int8_t row : FormatterSlotRows) {
+    if (row == -2) return false;
+    if (row >= 0) ++rows;
+  }
+  return rows == Rows.size();
+}
+static_assert(EveryRowHasItsOwnSlot(), "choose another formatter hash");
+
+}  // namespace
+
+const std::array<TSentenceType, NMEACommandCount> SentenceTypes = Rows;
+
 const TSentenceType* FindSentenceType(std::string_view sentence) {
   for (const TSentenceType& type : SentenceTypes) {
     if (HasAddress(sentence, type.Address)) return &type;
@@ -30,11 +69,12 @@ const TSentenceType* FindSentenceType(std::string_view sentence) {
 const TSentenceType* FindSentenceFormatter(std::string_view sentence) {
   if (sentence.size() < AddressLength || sentence[0] != '$') return nullptr;
   const char* formatter = sentence.data() + 3;
-  for (const TSentenceType& type : SentenceTypes) {
-    const char* own = type.Address.data() + 3;
-    if (own[0] == formatter[0] && own[1] == formatter[1] && own[2] == formatter[2]) return &type;
-  }
-  return nullptr;
+  const std::int8_t row = FormatterSlotRows[FormatterSlot(formatter[0], formatter[1], formatter[2])];
+  if (row < 0) return nullptr;
+  const TSentenceType& type = SentenceTypes[static_cast<std::size_t>(row)];
+  const char* own = type.Address.data() + 3;
+  return own[0] == formatter[0] && own[1] == formatter[1] && own[2] == formatter[2] ? &type
+                                                                                     : nullptr;
 }
 
 TChangeMask DecodeSentence(std::string_view sentence, TFixRecords& fix, IDecoderEvents& events) {

@@ -60,7 +60,9 @@ void TTavGPSReceiverX::ParseSentence(const TKnownSentence& sentence) {
   const THandlerScope scope(HandlerDepth_);
   try {
     TComponentEvents events(*this);
-    RaiseChangeEvents(*this, DecodeSentence(sentence, Fix_, events));
+    if (const TChangeMask changes = DecodeSentence(sentence, Fix_, events)) {
+      RaiseChangeEvents(*this, changes);
+    }
   } catch (...) {
     // Received data and the host's handlers must not break the stream: the rest of this
     // sentence is dropped and the next one is decoded as usual.
