@@ -79,23 +79,13 @@ const TSatellite* TSatelliteSky::Append(std::string_view talker, std::uint8_t sy
 
 void TSatelliteSky::Heard(std::string_view talker) { ListOf(talker).Heard(); }
 
-const TSatellite* TSatelliteSky::Append(TSlot& slot, std::uint8_t system,
-                                        const TSatellite& value) {
-  if (slot.Count == MaxPerTalker) return nullptr;
-  TSatellite& stored = slot.Satellites[slot.Count];
-  stored = value;
-  stored.Talker[0] = slot.Talker[0];
-  stored.Talker[1] = slot.Talker[1];
-  stored.Talker[2] = '\0';
-  stored.Used = IsUsed(system, value.PseudoRandomCode);
-  slot.Systems[slot.Count] = system;
-  ++slot.Count;
-  return &stored;
-}
 
 void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
+  // Times within the day, as nearly all are, need no division.
   const auto now = static_cast<std::int32_t>(
-      ((millisecondOfDay % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay);
+      millisecondOfDay >= 0 && millisecondOfDay < MillisecondsPerDay
+          ? millisecondOfDay
+          : ((millisecondOfDay % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay);
   Now_ = now;
   for (TSlot& slot : Slots_) {
     if (slot.Talker[0] == '\0') continue;
@@ -103,7 +93,9 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
       slot.HeardAt = now;
       continue;
     }
-    const std::int32_t age = ((now - *slot.HeardAt) + MillisecondsPerDay) % MillisecondsPerDay;
+    // Both times lie within the day, so their difference is within a day either way.
+    std::int32_t age = now - *slot.HeardAt;
+    if (age < 0) age += MillisecondsPerDay;
     if (age > MillisecondsPerDay / 2) {
       slot.HeardAt = now;
     } else if (AgeLimit_ > 0 && age > AgeLimit_) {
@@ -123,11 +115,6 @@ void TSatelliteSky::MarkUsed(std::uint8_t system, std::int32_t number) {
   if (system < MaxSystems && number > 0 && number <= MaxUsedNumber) {
     Used_[system].set(static_cast<std::size_t>(number));
   }
-}
-
-bool TSatelliteSky::IsUsed(std::uint8_t system, std::int32_t number) const {
-  return system < MaxSystems && number > 0 && number <= MaxUsedNumber &&
-         Used_[system].test(static_cast<std::size_t>(number));
 }
 
 void TSatelliteSky::RefreshUsed() {

@@ -103,7 +103,10 @@ class TSatelliteSky {
   void MarkUsed(std::uint8_t system, std::int32_t number);
   // Sets every satellite's Used from the present set.
   void RefreshUsed();
-  bool IsUsed(std::uint8_t system, std::int32_t number) const;
+  bool IsUsed(std::uint8_t system, std::int32_t number) const {
+    return system < MaxSystems && number > 0 && number <= MaxUsedNumber &&
+           Used_[system].test(static_cast<std::size_t>(number));
+  }
 
  private:
   struct TSlot {
@@ -117,7 +120,22 @@ class TSatelliteSky {
   const TSlot* Find(std::string_view talker) const;
   TSlot* FindOrTake(std::string_view talker);
 
-  const TSatellite* Append(TSlot& slot, std::uint8_t system, const TSatellite& value);
+  // Inline, so that a satellite just read goes to its place from registers.
+  const TSatellite* Append(TSlot& slot, std::uint8_t system, const TSatellite& value) {
+    if (slot.Count == MaxPerTalker) return nullptr;
+    TSatellite& stored = slot.Satellites[slot.Count];
+    stored.PseudoRandomCode = value.PseudoRandomCode;
+    stored.Azimuth = value.Azimuth;
+    stored.Elevation = value.Elevation;
+    stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
+    stored.Talker[0] = slot.Talker[0];
+    stored.Talker[1] = slot.Talker[1];
+    stored.Talker[2] = '\0';
+    stored.Used = IsUsed(system, value.PseudoRandomCode);
+    slot.Systems[slot.Count] = system;
+    ++slot.Count;
+    return &stored;
+  }
 
   std::array<TSlot, MaxTalkers> Slots_{};
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};

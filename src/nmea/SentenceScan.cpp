@@ -44,13 +44,12 @@ class TScanner {
     Star_ = at + star;
   }
 
-  TSentenceScan Result(char first) const {
+  void Result(char first, TSentenceScan& scan) const {
     static_assert(TSentenceScan::KnownBytes == 128, "two words of commas");
-    TSentenceScan scan;
-    scan.Commas = {Commas0_, Commas1_};
+    scan.Commas[0] = Commas0_;
+    scan.Commas[1] = Commas1_;
     scan.Star = Star_;
     scan.Sum = Star_ == 0 ? 0 : bytescan::Fold(Sum_) ^ static_cast<unsigned char>(first);
-    return scan;
   }
 
  private:
@@ -63,9 +62,18 @@ class TScanner {
 }  // namespace
 
 TSentenceScan ScanSentence(std::string_view sentence) {
+  TSentenceScan scan;
+  ScanSentence(sentence, scan);
+  return scan;
+}
+
+void ScanSentence(std::string_view sentence, TSentenceScan& scan) {
   using namespace bytescan;
   const std::size_t size = sentence.size();
-  if (size == 0) return TSentenceScan{};
+  if (size == 0) {
+    scan = TSentenceScan{};
+    return;
+  }
   const char* data = sentence.data();
   TScanner scanner;
   std::size_t at = 0;
@@ -77,7 +85,7 @@ TSentenceScan ScanSentence(std::string_view sentence) {
     const TBlock block = size >= 16 ? LoadBlock(data + blockAt) : LoadShortBlock(data, size);
     scanner.Take(block, blockAt, static_cast<unsigned>(at - blockAt));
   }
-  return scanner.Result(data[0]);
+  scanner.Result(data[0], scan);
 }
 
 bool detail::IsLongChecksumValid(std::string_view sentence, const TSentenceScan& scan) {

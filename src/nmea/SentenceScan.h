@@ -21,6 +21,8 @@ struct TSentenceScan {
 };
 
 TSentenceScan ScanSentence(std::string_view sentence);
+// The same, written into scan (a scan already in its place is not copied there).
+void ScanSentence(std::string_view sentence, TSentenceScan& scan);
 
 namespace detail {
 bool IsLongChecksumValid(std::string_view sentence, const TSentenceScan& scan);

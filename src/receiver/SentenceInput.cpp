@@ -49,9 +49,9 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
   std::vector<TKnownSentence> accepted = std::move(AcceptedSentences_);
   accepted.clear();
   Lines_.Take(chunk, InputStatistics_);
-  TKnownSentence known;
   FrameSentences(PendingData_, joined, chunk, [&](std::string_view sentence) {
-    if (AcceptAndLog(sentence, known)) accepted.push_back(known);
+    // Judged in its place in the list, not copied there.
+    if (!AcceptAndLog(sentence, accepted.emplace_back())) accepted.pop_back();
   });
   // Not from inside the framing: a handler may feed the component a chunk of its own.
   ReportLogFailure();
