@@ -20,6 +20,26 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Accumulates the decimal digits from p into value, up to end or the first other byte, which
+// it returns. The value wraps past 19 digits; callers count the digits before they use it.
+const char* ReadDigits(const char* p, const char* end, std::uint64_t& value) {
+  std::uint64_t v = value;
+  for (; p != end; ++p) {
+    const std::uint64_t digit = static_cast<unsigned char>(*p) - std::uint64_t{'0'};
+    if (digit > 9) break;
+    v = v * 10 + digit;
+  }
+  value = v;
+  return p;
+}
+
+// Every power of ten that is an exact double.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Every integer up to it is an exact double.
+constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
+
 // Splits at the first "." when it is not the first character; otherwise the whole field is the
 // integer part and the fraction is empty.
 struct TSplitField {
@@ -71,46 +91,60 @@ std::string_view CleanNumber(std::string_view field) {
   return field.empty() ? "0" : field;
 }
 
-std::optional<double> ReadNumber(std::string_view field) {
-  // One pass with CleanNumber's rule folded in: a field it rejects reads 0.0.
-  std::size_t i = 0;
-  bool negative = false;
-  if (!field.empty() && (field[0] == '-' || field[0] == '+')) {
-    negative = field[0] == '-';
-    i = 1;
+namespace {
+
+// The rest of a number field from the first byte that ends its digits: "0.0" for a byte other
+// than a digit or a point wherever it stands, no value for a second point. Out of line, as is
+// the general conversion, so that the usual fields take no stack frame.
+[[gnu::noinline]] std::optional<double> ReadNumberTail(const char* p, const char* end) {
+  for (; p != end; ++p) {
+    if (!IsDigit(*p) && *p != '.') return 0.0;
   }
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fractionDigits = 0;
-  int points = 0;
-  for (; i < field.size(); ++i) {
-    const char c = field[i];
-    if (IsDigit(c)) {
-      if (digits < 19) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-      ++digits;
-      fractionDigits += points;
-    } else if (c == '.') {
-      ++points;
-    } else {
-      return 0.0;
-    }
-  }
-  if (points > 1) return std::nullopt;
-  if (digits == 0) return 0.0;
-  // Up to 15 digits both the digits and the power of ten are exact doubles, so one division
-  // rounds correctly, exactly as the general conversion would. x87 arithmetic would round
-  // twice; there the general conversion does it all.
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (FLT_EVAL_METHOD == 0 && digits <= 15) {
-    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-    return negative ? -value : value;
-  }
+  return std::nullopt;
+}
+
+[[gnu::noinline]] std::optional<double> ReadNumberText(std::string_view field) {
   const std::string_view text = field[0] == '+' ? field.substr(1) : field;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<double> ReadNumber(std::string_view field) {
+  // One pass with CleanNumber's rule folded in: a field it rejects reads 0.0.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t mantissa = 0;
+  const char* const integer = p;
+  p = ReadDigits(p, end, mantissa);
+  std::ptrdiff_t digits = p - integer;
+  std::ptrdiff_t fractionDigits = 0;
+  if (p != end) {
+    if (*p != '.') return 0.0;
+    const char* const fraction = ++p;
+    p = ReadDigits(p, end, mantissa);
+    if (p != end) return ReadNumberTail(p, end);
+    fractionDigits = p - fraction;
+    digits += fractionDigits;
+  }
+  if (digits == 0) return 0.0;
+  // When the digits and the power of ten are exact doubles, one division rounds correctly,
+  // exactly as the general conversion would. x87 arithmetic would round twice; there the
+  // general conversion does it all.
+  if (FLT_EVAL_METHOD != 0 || digits > 19 || mantissa > kExactIntegerLimit) {
+    return ReadNumberText(field);
+  }
+  const double value =
+      static_cast<double>(static_cast<std::int64_t>(mantissa)) / kExactPowersOfTen[fractionDigits];
+  return negative ? -value : value;
 }
 
 std::optional<std::int32_t> detail::ReadIntegerText(std::string_view field) {
@@ -142,7 +176,12 @@ std::optional<std::int32_t> detail::ReadIntegerText(std::string_view field) {
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
+namespace {
+
+// The general forms of the readers below, for any field; the readers themselves take the usual
+// fields, digits with at most one point, on a shorter way with the same results.
+
+std::optional<TCoordinateParts> ReadCoordinateText(std::string_view field) {
   const TSplitField split = SplitAtPoint(field);
   TCoordinateParts result;
   if (!split.Fraction.empty()) {
@@ -171,7 +210,7 @@ std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
   return result;
 }
 
-std::optional<TTimeParts> ReadTime(std::string_view field) {
+std::optional<TTimeParts> ReadTimeText(std::string_view field) {
   const TSplitField split = SplitAtPoint(field);
   TTimeParts result;
   const std::string_view fraction = split.Fraction;
@@ -205,7 +244,7 @@ std::optional<TTimeParts> ReadTime(std::string_view field) {
   return result;
 }
 
-std::optional<TDateParts> ReadDate(std::string_view field) {
+std::optional<TDateParts> ReadDateText(std::string_view field) {
   std::optional<std::int32_t> year;
   std::size_t dayLength = 0;
   if (field.size() > 6) {
@@ -222,6 +261,82 @@ std::optional<TDateParts> ReadDate(std::string_view field) {
   const auto day = ReadInteger(field.substr(0, dayLength));
   if (!day || !month || !year) return std::nullopt;
   return TDateParts{*day, *month, *year};
+}
+
+}  // namespace
+
+std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  std::uint64_t whole = 0;
+  p = ReadDigits(p, end, whole);
+  // Up to 11 digits, the degree stays within the 9 digits that always fit 32 bits.
+  const std::ptrdiff_t wholeDigits = p - field.data();
+  if (wholeDigits == 0 || wholeDigits > 11) return ReadCoordinateText(field);
+  TCoordinateParts result;
+  if (p != end) {
+    if (*p != '.') return ReadCoordinateText(field);
+    const char* const fraction = ++p;
+    std::uint64_t minutes = 0;
+    p = ReadDigits(p, end, minutes);
+    if (p != end) return ReadCoordinateText(field);
+    const std::size_t fractionDigits = static_cast<std::size_t>(p - fraction);
+    if (FLT_EVAL_METHOD == 0 && fractionDigits <= 13) {
+      // As MinuteFractionToSeconds, with the digits already read.
+      result.Second = static_cast<double>(static_cast<std::int64_t>(minutes * 60)) /
+                      kExactPowersOfTen[fractionDigits];
+    } else {
+      result.Second = MinuteFractionToSeconds(std::string_view(fraction, fractionDigits));
+    }
+  }
+  result.Degree = static_cast<std::int32_t>(whole / 100);
+  result.Minute = static_cast<std::int32_t>(whole % 100);
+  return result;
+}
+
+std::optional<TTimeParts> ReadTime(std::string_view field) {
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  std::uint64_t whole = 0;
+  p = ReadDigits(p, end, whole);
+  // Up to 13 digits, the hour stays within the 9 digits that always fit 32 bits.
+  const std::ptrdiff_t wholeDigits = p - field.data();
+  if (wholeDigits == 0 || wholeDigits > 13) return ReadTimeText(field);
+  std::int32_t millisecond = 0;
+  if (p != end) {
+    if (*p != '.') return ReadTimeText(field);
+    ++p;
+    // The first three digits, the missing ones read as zeros; the others only checked.
+    int scale = 100;
+    for (; p != end; ++p) {
+      const auto digit = static_cast<unsigned char>(*p) - 0x30u;
+      if (digit > 9) return ReadTimeText(field);
+      millisecond += static_cast<std::int32_t>(digit) * scale;
+      scale /= 10;
+    }
+  }
+  TTimeParts result;
+  result.Hour = static_cast<std::int32_t>(whole / 10000);
+  result.Minute = static_cast<std::int32_t>(whole / 100 % 100);
+  result.Second = static_cast<std::int32_t>(whole % 100);
+  result.Millisecond = millisecond;
+  return result;
+}
+
+std::optional<TDateParts> ReadDate(std::string_view field) {
+  // Up to 15 digits, the day stays within the 9 digits that always fit 32 bits.
+  if (field.size() <= 4 || field.size() > 15) return ReadDateText(field);
+  const char* const end = field.data() + field.size();
+  std::uint64_t date = 0;
+  if (ReadDigits(field.data(), end, date) != end) return ReadDateText(field);
+  if (field.size() > 6) {
+    return TDateParts{static_cast<std::int32_t>(date / 1000000),
+                      static_cast<std::int32_t>(date / 10000 % 100),
+                      static_cast<std::int32_t>(date % 10000)};
+  }
+  return TDateParts{static_cast<std::int32_t>(date / 10000),
+                    static_cast<std::int32_t>(date / 100 % 100),
+                    static_cast<std::int32_t>(2000 + date % 100)};
 }
 
 }  // namespace tavgps
