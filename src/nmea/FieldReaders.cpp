@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace tavgps {
@@ -39,6 +40,45 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 // Every integer up to it is an exact double.
 constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
+
+// Up to eight bytes at a time: a word holds bytes of a field in its lanes, the first in the
+// lowest, as a little-endian load gives them. Loads of fewer than eight bytes overlap, so that
+// no read leaves the field.
+constexpr std::uint64_t Lanes(unsigned char byte) { return 0x0101010101010101u * byte; }
+constexpr std::uint64_t kDigitZeros = Lanes('0');
+constexpr unsigned char kPointLessZero = '.' ^ '0';
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+std::uint64_t Load4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap32(word);
+#endif
+  return word;
+}
+// The first min(size, 8) bytes, size at least 4, the lanes above them zero.
+std::uint64_t LoadFirst(const char* p, std::size_t size) {
+  if (size >= 8) return Load8(p);
+  return Load4(p) | Load4(p + size - 4) << (8 * (size - 4));
+}
+unsigned Lane(std::uint64_t word, unsigned lane) { return (word >> (8 * lane)) & 0xFF; }
+
+// The lanes of a word of bytes less "0" (by xor) that hold no digit, as their top bit.
+std::uint64_t NonDigitLanes(std::uint64_t x) {
+  return (((x & Lanes(0x7F)) + Lanes(0x76)) | x) & Lanes(0x80);
+}
+
+// Lane 2k of the result is the two-digit number in lanes 2k and 2k + 1 (the first the tens),
+// provided lanes 0 to 2k + 1 hold digits: carries only move up.
+std::uint64_t DigitPairs(std::uint64_t x) { return x * 10 + (x >> 8); }
 
 // Splits at the first "." when it is not the first character; otherwise the whole field is the
 // integer part and the fraction is empty.
@@ -265,6 +305,19 @@ std::optional<TDateParts> ReadDateText(std::string_view field) {
 
 }  // namespace
 
+namespace {
+
+// Seconds from the minute fraction, its digits already read.
+double MinuteFractionToSeconds(std::uint64_t fraction, std::size_t digits, const char* text) {
+  if (FLT_EVAL_METHOD == 0 && digits <= 13) {
+    return static_cast<double>(static_cast<std::int64_t>(fraction * 60)) /
+           kExactPowersOfTen[digits];
+  }
+  return MinuteFractionToSeconds(std::string_view(text, digits));
+}
+
+}  // namespace
+
 std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
   const char* p = field.data();
   const char* const end = p + field.size();
@@ -280,13 +333,9 @@ std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
     std::uint64_t minutes = 0;
     p = ReadDigits(p, end, minutes);
     if (p != end) return ReadCoordinateText(field);
-    const std::size_t fractionDigits = static_cast<std::size_t>(p - fraction);
-    if (FLT_EVAL_METHOD == 0 && fractionDigits <= 13) {
-      // As MinuteFractionToSeconds, with the digits already read.
-      result.Second = static_cast<double>(static_cast<std::int64_t>(minutes * 60)) /
-                      kExactPowersOfTen[fractionDigits];
-    } else {
-      result.Second = MinuteFractionToSeconds(std::string_view(fraction, fractionDigits));
+    const auto fractionDigits = static_cast<std::size_t>(p - fraction);
+    if (fractionDigits != 0) {
+      result.Second = MinuteFractionToSeconds(minutes, fractionDigits, fraction);
     }
   }
   result.Degree = static_cast<std::int32_t>(whole / 100);
@@ -294,9 +343,44 @@ std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
   return result;
 }
 
+namespace {
+
+// The milliseconds of the fraction digits from p on: the first three, the missing ones zeros;
+// the rest only checked. Below zero when a byte is no digit.
+std::int32_t ReadMilliseconds(const char* p, const char* end) {
+  std::int32_t millisecond = 0;
+  std::int32_t scale = 100;
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned char>(*p) - 0x30u;
+    if (digit > 9) return -1;
+    millisecond += static_cast<std::int32_t>(digit) * scale;
+    scale /= 10;
+  }
+  return millisecond;
+}
+
+}  // namespace
+
 std::optional<TTimeParts> ReadTime(std::string_view field) {
   const char* p = field.data();
   const char* const end = p + field.size();
+  if (field.size() >= 6) {
+    // hhmmss, perhaps with a fraction, as a receiver sends it: the six digits from one word.
+    const std::uint64_t x = LoadFirst(p, field.size()) ^ kDigitZeros;
+    if ((NonDigitLanes(x) & 0x0000808080808080) == 0 &&
+        (field.size() == 6 || Lane(x, 6) == kPointLessZero)) {
+      const std::int32_t millisecond = field.size() > 7 ? ReadMilliseconds(p + 7, end) : 0;
+      if (millisecond >= 0) {
+        const std::uint64_t pairs = DigitPairs(x);
+        TTimeParts result;
+        result.Hour = static_cast<std::int32_t>(Lane(pairs, 0));
+        result.Minute = static_cast<std::int32_t>(Lane(pairs, 2));
+        result.Second = static_cast<std::int32_t>(Lane(pairs, 4));
+        result.Millisecond = millisecond;
+        return result;
+      }
+    }
+  }
   std::uint64_t whole = 0;
   p = ReadDigits(p, end, whole);
   // Up to 13 digits, the hour stays within the 9 digits that always fit 32 bits.
@@ -305,15 +389,8 @@ std::optional<TTimeParts> ReadTime(std::string_view field) {
   std::int32_t millisecond = 0;
   if (p != end) {
     if (*p != '.') return ReadTimeText(field);
-    ++p;
-    // The first three digits, the missing ones read as zeros; the others only checked.
-    int scale = 100;
-    for (; p != end; ++p) {
-      const auto digit = static_cast<unsigned char>(*p) - 0x30u;
-      if (digit > 9) return ReadTimeText(field);
-      millisecond += static_cast<std::int32_t>(digit) * scale;
-      scale /= 10;
-    }
+    millisecond = ReadMilliseconds(p + 1, end);
+    if (millisecond < 0) return ReadTimeText(field);
   }
   TTimeParts result;
   result.Hour = static_cast<std::int32_t>(whole / 10000);
@@ -325,6 +402,18 @@ std::optional<TTimeParts> ReadTime(std::string_view field) {
 
 std::optional<TDateParts> ReadDate(std::string_view field) {
   // Up to 15 digits, the day stays within the 9 digits that always fit 32 bits.
+  if (field.size() == 6 || field.size() == 8) {
+    // ddmmyy and ddmmyyyy from one word.
+    const std::uint64_t x = LoadFirst(field.data(), field.size()) ^ kDigitZeros;
+    const std::uint64_t lanes = field.size() == 6 ? 0x0000FFFFFFFFFFFF : ~0ull;
+    if ((NonDigitLanes(x) & lanes) == 0) {
+      const std::uint64_t pairs = DigitPairs(x);
+      const auto year =
+          field.size() == 6 ? 2000 + Lane(pairs, 4) : Lane(pairs, 4) * 100 + Lane(pairs, 6);
+      return TDateParts{static_cast<std::int32_t>(Lane(pairs, 0)),
+                        static_cast<std::int32_t>(Lane(pairs, 2)), static_cast<std::int32_t>(year)};
+    }
+  }
   if (field.size() <= 4 || field.size() > 15) return ReadDateText(field);
   const char* const end = field.data() + field.size();
   std::uint64_t date = 0;
