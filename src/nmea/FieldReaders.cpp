@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace tavgps {
@@ -19,6 +20,65 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+// Accumulates the decimal digits from p into value, up to end or the first other byte, which
+// it returns. The value wraps past 19 digits; callers count the digits before they use it.
+const char* ReadDigits(const char* p, const char* end, std::uint64_t& value) {
+  std::uint64_t v = value;
+  for (; p != end; ++p) {
+    const std::uint64_t digit = static_cast<unsigned char>(*p) - std::uint64_t{'0'};
+    if (digit > 9) break;
+    v = v * 10 + digit;
+  }
+  value = v;
+  return p;
+}
+
+// Every power of ten that is an exact double.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Every integer up to it is an exact double.
+constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
+
+// Up to eight bytes at a time: a word holds bytes of a field in its lanes, the first in the
+// lowest, as a little-endian load gives them. Loads of fewer than eight bytes overlap, so that
+// no read leaves the field.
+constexpr std::uint64_t Lanes(unsigned char byte) { return 0x0101010101010101u * byte; }
+constexpr std::uint64_t kDigitZeros = Lanes('0');
+constexpr unsigned char kPointLessZero = '.' ^ '0';
+
+std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+std::uint64_t Load4(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap32(word);
+#endif
+  return word;
+}
+// The first min(size, 8) bytes, size at least 4, the lanes above them zero.
+std::uint64_t LoadFirst(const char* p, std::size_t size) {
+  if (size >= 8) return Load8(p);
+  return Load4(p) | Load4(p + size - 4) << (8 * (size - 4));
+}
+unsigned Lane(std::uint64_t word, unsigned lane) { return (word >> (8 * lane)) & 0xFF; }
+
+// The lanes of a word of bytes less "0" (by xor) that hold no digit, as their top bit.
+std::uint64_t NonDigitLanes(std::uint64_t x) {
+  return (((x & Lanes(0x7F)) + Lanes(0x76)) | x) & Lanes(0x80);
+}
+
+// Lane 2k of the result is the two-digit number in lanes 2k and 2k + 1 (the first the tens),
+// provided lanes 0 to 2k + 1 hold digits: carries only move up.
+std::uint64_t DigitPairs(std::uint64_t x) { return x * 10 + (x >> 8); }
 
 // Splits at the first "." when it is not the first character; otherwise the whole field is the
 // integer part and the fraction is empty.
@@ -71,46 +131,60 @@ std::string_view CleanNumber(std::string_view field) {
   return field.empty() ? "0" : field;
 }
 
-std::optional<double> ReadNumber(std::string_view field) {
-  // One pass with CleanNumber's rule folded in: a field it rejects reads 0.0.
-  std::size_t i = 0;
-  bool negative = false;
-  if (!field.empty() && (field[0] == '-' || field[0] == '+')) {
-    negative = field[0] == '-';
-    i = 1;
+namespace {
+
+// The rest of a number field from the first byte that ends its digits: "0.0" for a byte other
+// than a digit or a point wherever it stands, no value for a second point. Out of line, as is
+// the general conversion, so that the usual fields take no stack frame.
+[[gnu::noinline]] std::optional<double> ReadNumberTail(const char* p, const char* end) {
+  for (; p != end; ++p) {
+    if (!IsDigit(*p) && *p != '.') return 0.0;
   }
-  std::uint64_t mantissa = 0;
-  int digits = 0;
-  int fractionDigits = 0;
-  int points = 0;
-  for (; i < field.size(); ++i) {
-    const char c = field[i];
-    if (IsDigit(c)) {
-      if (digits < 19) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-      ++digits;
-      fractionDigits += points;
-    } else if (c == '.') {
-      ++points;
-    } else {
-      return 0.0;
-    }
-  }
-  if (points > 1) return std::nullopt;
-  if (digits == 0) return 0.0;
-  // Up to 15 digits both the digits and the power of ten are exact doubles, so one division
-  // rounds correctly, exactly as the general conversion would. x87 arithmetic would round
-  // twice; there the general conversion does it all.
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
-                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (FLT_EVAL_METHOD == 0 && digits <= 15) {
-    const double value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
-    return negative ? -value : value;
-  }
+  return std::nullopt;
+}
+
+[[gnu::noinline]] std::optional<double> ReadNumberText(std::string_view field) {
   const std::string_view text = field[0] == '+' ? field.substr(1) : field;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+std::optional<double> ReadNumber(std::string_view field) {
+  // One pass with CleanNumber's rule folded in: a field it rejects reads 0.0.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t mantissa = 0;
+  const char* const integer = p;
+  p = ReadDigits(p, end, mantissa);
+  std::ptrdiff_t digits = p - integer;
+  std::ptrdiff_t fractionDigits = 0;
+  if (p != end) {
+    if (*p != '.') return 0.0;
+    const char* const fraction = ++p;
+    p = ReadDigits(p, end, mantissa);
+    if (p != end) return ReadNumberTail(p, end);
+    fractionDigits = p - fraction;
+    digits += fractionDigits;
+  }
+  if (digits == 0) return 0.0;
+  // When the digits and the power of ten are exact doubles, one division rounds correctly,
+  // exactly as the general conversion would. x87 arithmetic would round twice; there the
+  // general conversion does it all.
+  if (FLT_EVAL_METHOD != 0 || digits > 19 || mantissa > kExactIntegerLimit) {
+    return ReadNumberText(field);
+  }
+  const double value =
+      static_cast<double>(static_cast<std::int64_t>(mantissa)) / kExactPowersOfTen[fractionDigits];
+  return negative ? -value : value;
 }
 
 std::optional<std::int32_t> detail::ReadIntegerText(std::string_view field) {
@@ -142,7 +216,12 @@ std::optional<std::int32_t> detail::ReadIntegerText(std::string_view field) {
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
+namespace {
+
+// The general forms of the readers below, for any field; the readers themselves take the usual
+// fields, digits with at most one point, on a shorter way with the same results.
+
+std::optional<TCoordinateParts> ReadCoordinateText(std::string_view field) {
   const TSplitField split = SplitAtPoint(field);
   TCoordinateParts result;
   if (!split.Fraction.empty()) {
@@ -171,7 +250,7 @@ std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
   return result;
 }
 
-std::optional<TTimeParts> ReadTime(std::string_view field) {
+std::optional<TTimeParts> ReadTimeText(std::string_view field) {
   const TSplitField split = SplitAtPoint(field);
   TTimeParts result;
   const std::string_view fraction = split.Fraction;
@@ -205,7 +284,7 @@ std::optional<TTimeParts> ReadTime(std::string_view field) {
   return result;
 }
 
-std::optional<TDateParts> ReadDate(std::string_view field) {
+std::optional<TDateParts> ReadDateText(std::string_view field) {
   std::optional<std::int32_t> year;
   std::size_t dayLength = 0;
   if (field.size() > 6) {
@@ -222,6 +301,131 @@ std::optional<TDateParts> ReadDate(std::string_view field) {
   const auto day = ReadInteger(field.substr(0, dayLength));
   if (!day || !month || !year) return std::nullopt;
   return TDateParts{*day, *month, *year};
+}
+
+}  // namespace
+
+namespace {
+
+// Seconds from the minute fraction, its digits already read.
+double MinuteFractionToSeconds(std::uint64_t fraction, std::size_t digits, const char* text) {
+  if (FLT_EVAL_METHOD == 0 && digits <= 13) {
+    return static_cast<double>(static_cast<std::int64_t>(fraction * 60)) /
+           kExactPowersOfTen[digits];
+  }
+  return MinuteFractionToSeconds(std::string_view(text, digits));
+}
+
+}  // namespace
+
+std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  std::uint64_t whole = 0;
+  p = ReadDigits(p, end, whole);
+  // Up to 11 digits, the degree stays within the 9 digits that always fit 32 bits.
+  const std::ptrdiff_t wholeDigits = p - field.data();
+  if (wholeDigits == 0 || wholeDigits > 11) return ReadCoordinateText(field);
+  TCoordinateParts result;
+  if (p != end) {
+    if (*p != '.') return ReadCoordinateText(field);
+    const char* const fraction = ++p;
+    std::uint64_t minutes = 0;
+    p = ReadDigits(p, end, minutes);
+    if (p != end) return ReadCoordinateText(field);
+    const auto fractionDigits = static_cast<std::size_t>(p - fraction);
+    if (fractionDigits != 0) {
+      result.Second = MinuteFractionToSeconds(minutes, fractionDigits, fraction);
+    }
+  }
+  result.Degree = static_cast<std::int32_t>(whole / 100);
+  result.Minute = static_cast<std::int32_t>(whole % 100);
+  return result;
+}
+
+namespace {
+
+// The milliseconds of the fraction digits from p on: the first three, the missing ones zeros;
+// the rest only checked. Below zero when a byte is no digit.
+std::int32_t ReadMilliseconds(const char* p, const char* end) {
+  std::int32_t millisecond = 0;
+  std::int32_t scale = 100;
+  for (; p != end; ++p) {
+    const auto digit = static_cast<unsigned char>(*p) - 0x30u;
+    if (digit > 9) return -1;
+    millisecond += static_cast<std::int32_t>(digit) * scale;
+    scale /= 10;
+  }
+  return millisecond;
+}
+
+}  // namespace
+
+std::optional<TTimeParts> ReadTime(std::string_view field) {
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  if (field.size() >= 6) {
+    // hhmmss, perhaps with a fraction, as a receiver sends it: the six digits from one word.
+    const std::uint64_t x = LoadFirst(p, field.size()) ^ kDigitZeros;
+    if ((NonDigitLanes(x) & 0x0000808080808080) == 0 &&
+        (field.size() == 6 || Lane(x, 6) == kPointLessZero)) {
+      const std::int32_t millisecond = field.size() > 7 ? ReadMilliseconds(p + 7, end) : 0;
+      if (millisecond >= 0) {
+        const std::uint64_t pairs = DigitPairs(x);
+        TTimeParts result;
+        result.Hour = static_cast<std::int32_t>(Lane(pairs, 0));
+        result.Minute = static_cast<std::int32_t>(Lane(pairs, 2));
+        result.Second = static_cast<std::int32_t>(Lane(pairs, 4));
+        result.Millisecond = millisecond;
+        return result;
+      }
+    }
+  }
+  std::uint64_t whole = 0;
+  p = ReadDigits(p, end, whole);
+  // Up to 13 digits, the hour stays within the 9 digits that always fit 32 bits.
+  const std::ptrdiff_t wholeDigits = p - field.data();
+  if (wholeDigits == 0 || wholeDigits > 13) return ReadTimeText(field);
+  std::int32_t millisecond = 0;
+  if (p != end) {
+    if (*p != '.') return ReadTimeText(field);
+    millisecond = ReadMilliseconds(p + 1, end);
+    if (millisecond < 0) return ReadTimeText(field);
+  }
+  TTimeParts result;
+  result.Hour = static_cast<std::int32_t>(whole / 10000);
+  result.Minute = static_cast<std::int32_t>(whole / 100 % 100);
+  result.Second = static_cast<std::int32_t>(whole % 100);
+  result.Millisecond = millisecond;
+  return result;
+}
+
+std::optional<TDateParts> ReadDate(std::string_view field) {
+  // Up to 15 digits, the day stays within the 9 digits that always fit 32 bits.
+  if (field.size() == 6 || field.size() == 8) {
+    // ddmmyy and ddmmyyyy from one word.
+    const std::uint64_t x = LoadFirst(field.data(), field.size()) ^ kDigitZeros;
+    const std::uint64_t lanes = field.size() == 6 ? 0x0000FFFFFFFFFFFF : ~0ull;
+    if ((NonDigitLanes(x) & lanes) == 0) {
+      const std::uint64_t pairs = DigitPairs(x);
+      const auto year =
+          field.size() == 6 ? 2000 + Lane(pairs, 4) : Lane(pairs, 4) * 100 + Lane(pairs, 6);
+      return TDateParts{static_cast<std::int32_t>(Lane(pairs, 0)),
+                        static_cast<std::int32_t>(Lane(pairs, 2)), static_cast<std::int32_t>(year)};
+    }
+  }
+  if (field.size() <= 4 || field.size() > 15) return ReadDateText(field);
+  const char* const end = field.data() + field.size();
+  std::uint64_t date = 0;
+  if (ReadDigits(field.data(), end, date) != end) return ReadDateText(field);
+  if (field.size() > 6) {
+    return TDateParts{static_cast<std::int32_t>(date / 1000000),
+                      static_cast<std::int32_t>(date / 10000 % 100),
+                      static_cast<std::int32_t>(date % 10000)};
+  }
+  return TDateParts{static_cast<std::int32_t>(date / 10000),
+                    static_cast<std::int32_t>(date / 100 % 100),
+                    static_cast<std::int32_t>(2000 + date % 100)};
 }
 
 }  // namespace tavgps

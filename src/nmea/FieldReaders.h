@@ -56,16 +56,38 @@ std::optional<std::int32_t> ReadIntegerText(std::string_view field);
 }  // namespace detail
 
 // Inline for the common case of a few decimal digits, so that the result stays in registers;
-// a decoder reads dozens of such fields per second of receiver output.
+// a decoder reads dozens of such fields per second of receiver output. Up to three digits,
+// the usual satellite numbers, angles and ratios, go without a loop.
 inline std::optional<std::int32_t> ReadInteger(std::string_view field) {
-  if (field.empty()) return std::nullopt;  // GSA's unused slots, GSV's missing SNR
-  if (field.size() > 9) return detail::ReadIntegerText(field);
-  std::int32_t value = 0;
-  for (const char c : field) {
-    if (c < '0' || c > '9') return detail::ReadIntegerText(field);
-    value = value * 10 + (c - '0');
+  const auto digit = [field](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(field[i])) - std::uint32_t{'0'};
+  };
+  switch (field.size()) {
+    case 0:
+      return std::nullopt;  // GSA's unused slots, GSV's missing SNR
+    case 1:
+      if (digit(0) <= 9) return static_cast<std::int32_t>(digit(0));
+      break;
+    case 2:
+      if (digit(0) <= 9 && digit(1) <= 9) {
+        return static_cast<std::int32_t>(digit(0) * 10 + digit(1));
+      }
+      break;
+    case 3:
+      if (digit(0) <= 9 && digit(1) <= 9 && digit(2) <= 9) {
+        return static_cast<std::int32_t>(digit(0) * 100 + digit(1) * 10 + digit(2));
+      }
+      break;
+    default:
+      if (field.size() > 9) break;
+      std::uint32_t value = 0;
+      for (std::size_t i = 0; i < field.size(); ++i) {
+        if (digit(i) > 9) return detail::ReadIntegerText(field);
+        value = value * 10 + digit(i);
+      }
+      return static_cast<std::int32_t>(value);
   }
-  return value;
+  return detail::ReadIntegerText(field);
 }
 
 }  // namespace tavgps
