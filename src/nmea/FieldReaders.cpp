@@ -136,24 +136,28 @@ namespace {
 // The rest of a number field from the first byte that ends its digits: "0.0" for a byte other
 // than a digit or a point wherever it stands, no value for a second point. Out of line, as is
 // the general conversion, so that the usual fields take no stack frame.
-[[gnu::noinline]] std::optional<double> ReadNumberTail(const char* p, const char* end) {
+[[gnu::noinline]] bool ReadNumberTail(const char* p, const char* end, double& value) {
   for (; p != end; ++p) {
-    if (!IsDigit(*p) && *p != '.') return 0.0;
+    if (!IsDigit(*p) && *p != '.') {
+      value = 0.0;
+      return true;
+    }
   }
-  return std::nullopt;
+  return false;
 }
 
-[[gnu::noinline]] std::optional<double> ReadNumberText(std::string_view field) {
+[[gnu::noinline]] bool ReadNumberText(std::string_view field, double& value) {
   const std::string_view text = field[0] == '+' ? field.substr(1) : field;
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  double read = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  value = read;
+  return true;
 }
 
 }  // namespace
 
-std::optional<double> ReadNumber(std::string_view field) {
+bool detail::ReadNumberInto(std::string_view field, double& value) {
   // One pass with CleanNumber's rule folded in: a field it rejects reads 0.0.
   const char* p = field.data();
   const char* const end = p + field.size();
@@ -168,26 +172,33 @@ std::optional<double> ReadNumber(std::string_view field) {
   std::ptrdiff_t digits = p - integer;
   std::ptrdiff_t fractionDigits = 0;
   if (p != end) {
-    if (*p != '.') return 0.0;
+    if (*p != '.') {
+      value = 0.0;
+      return true;
+    }
     const char* const fraction = ++p;
     p = ReadDigits(p, end, mantissa);
-    if (p != end) return ReadNumberTail(p, end);
+    if (p != end) return ReadNumberTail(p, end, value);
     fractionDigits = p - fraction;
     digits += fractionDigits;
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) {
+    value = 0.0;
+    return true;
+  }
   // When the digits and the power of ten are exact doubles, one division rounds correctly,
   // exactly as the general conversion would. x87 arithmetic would round twice; there the
   // general conversion does it all.
   if (FLT_EVAL_METHOD != 0 || digits > 19 || mantissa > kExactIntegerLimit) {
-    return ReadNumberText(field);
+    return ReadNumberText(field, value);
   }
-  const double value =
+  const double read =
       static_cast<double>(static_cast<std::int64_t>(mantissa)) / kExactPowersOfTen[fractionDigits];
-  return negative ? -value : value;
+  value = negative ? -read : read;
+  return true;
 }
 
-std::optional<std::int32_t> detail::ReadIntegerText(std::string_view field) {
+std::int64_t detail::ReadIntegerText(std::string_view field) {
   std::size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   bool negative = false;
@@ -203,17 +214,17 @@ std::optional<std::int32_t> detail::ReadIntegerText(std::string_view field) {
     base = 16;
     i += 2;
   }
-  if (i == field.size()) return std::nullopt;
+  if (i == field.size()) return NoInteger;
   const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
   std::uint64_t value = 0;
   for (; i < field.size(); ++i) {
     const int digit = base == 16 ? HexDigit(field[i]) : (IsDigit(field[i]) ? field[i] - '0' : -1);
-    if (digit < 0) return std::nullopt;
+    if (digit < 0) return NoInteger;
     value = value * base + static_cast<unsigned>(digit);
-    if (value > limit) return std::nullopt;
+    if (value > limit) return NoInteger;
   }
   const auto magnitude = static_cast<std::int64_t>(value);
-  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return negative ? -magnitude : magnitude;
 }
 
 namespace {

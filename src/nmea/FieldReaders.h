@@ -39,7 +39,7 @@ std::string_view PeekLastField(std::string_view cursor);
 std::string_view CleanNumber(std::string_view field);
 // The field as a decimal number with "." as the point, whatever the locale; no value when it
 // holds two or more points. A field that CleanNumber rejects, or one without digits, reads 0.0.
-std::optional<double> ReadNumber(std::string_view field);
+inline std::optional<double> ReadNumber(std::string_view field);
 // Leading blanks, an optional sign, then decimal digits or hexadecimal ones after "$", "x",
 // "X", "0x" or "0X", with nothing after them and a value within 32-bit signed range.
 inline std::optional<std::int32_t> ReadInteger(std::string_view field);
@@ -52,42 +52,58 @@ std::optional<TTimeParts> ReadTime(std::string_view field);
 std::optional<TDateParts> ReadDate(std::string_view field);
 
 namespace detail {
-std::optional<std::int32_t> ReadIntegerText(std::string_view field);
-}  // namespace detail
+// The readers without std::optional, which GCC assembles in memory when one is returned from
+// several places or from a call and then reads back whole, a stall on every field: the
+// optional is made once, inline, from a plain value.
+constexpr std::int64_t NoInteger = INT64_MIN;
+std::int64_t ReadIntegerText(std::string_view field);
+bool ReadNumberInto(std::string_view field, double& value);
 
-// Inline for the common case of a few decimal digits, so that the result stays in registers;
-// a decoder reads dozens of such fields per second of receiver output. Up to three digits,
-// the usual satellite numbers, angles and ratios, go without a loop.
-inline std::optional<std::int32_t> ReadInteger(std::string_view field) {
+// ReadInteger's value, or NoInteger. Up to three digits, the usual satellite numbers, angles
+// and ratios, go without a loop.
+inline std::int64_t ReadIntegerValue(std::string_view field) {
   const auto digit = [field](std::size_t i) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(field[i])) - std::uint32_t{'0'};
   };
   switch (field.size()) {
     case 0:
-      return std::nullopt;  // GSA's unused slots, GSV's missing SNR
+      return NoInteger;  // GSA's unused slots, GSV's missing SNR
     case 1:
-      if (digit(0) <= 9) return static_cast<std::int32_t>(digit(0));
+      if (digit(0) <= 9) return digit(0);
       break;
     case 2:
-      if (digit(0) <= 9 && digit(1) <= 9) {
-        return static_cast<std::int32_t>(digit(0) * 10 + digit(1));
-      }
+      if (digit(0) <= 9 && digit(1) <= 9) return digit(0) * 10 + digit(1);
       break;
     case 3:
       if (digit(0) <= 9 && digit(1) <= 9 && digit(2) <= 9) {
-        return static_cast<std::int32_t>(digit(0) * 100 + digit(1) * 10 + digit(2));
+        return digit(0) * 100 + digit(1) * 10 + digit(2);
       }
       break;
     default:
       if (field.size() > 9) break;
       std::uint32_t value = 0;
       for (std::size_t i = 0; i < field.size(); ++i) {
-        if (digit(i) > 9) return detail::ReadIntegerText(field);
+        if (digit(i) > 9) return ReadIntegerText(field);
         value = value * 10 + digit(i);
       }
-      return static_cast<std::int32_t>(value);
+      return value;
   }
-  return detail::ReadIntegerText(field);
+  return ReadIntegerText(field);
+}
+}  // namespace detail
+
+// Inline for the common case of a few decimal digits, so that the result stays in registers;
+// a decoder reads dozens of such fields per second of receiver output.
+inline std::optional<std::int32_t> ReadInteger(std::string_view field) {
+  const std::int64_t value = detail::ReadIntegerValue(field);
+  if (value == detail::NoInteger) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+inline std::optional<double> ReadNumber(std::string_view field) {
+  double value;
+  if (!detail::ReadNumberInto(field, value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace tavgps
