@@ -112,6 +112,13 @@ struct TByteTally {
   }
 };
 
+// A copy in a buffer of its own size, so that the sanitizer sees a read past its end.
+struct TExactCopy {
+  explicit TExactCopy(std::string_view text) : Bytes(text.begin(), text.end()) {}
+  std::string_view View() const { return {Bytes.data(), Bytes.size()}; }
+  std::vector<char> Bytes;
+};
+
 // Feeds the chunks to a tally and to the oracle, comparing after each chunk and once closed.
 void ExpectTallyAsOracle(const std::vector<std::string_view>& chunks, const std::string& what) {
   TLineTally tally;
@@ -119,7 +126,7 @@ void ExpectTallyAsOracle(const std::vector<std::string_view>& chunks, const std:
   TByteTally oracle;
   std::uint64_t bytes = 0;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
-    tally.Take(chunks[i], counts);
+    tally.Take(TExactCopy(chunks[i]).View(), counts);
     oracle.Take(chunks[i]);
     bytes += chunks[i].size();
     ASSERT_EQ(counts.LinesWithoutDollar, oracle.WithoutDollar) << what << ", chunk " << i;
@@ -262,7 +269,8 @@ lineendscan::TScanStop ExpectedStop(std::string_view data, std::size_t pos) {
 TEST(LineEndScan, EachFormStopsWhereTheByteScanDoes) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
-    const std::string stream = RandomStream(rng, 67 + rng() % 2000, rng() % 3);
+    const TExactCopy copy(RandomStream(rng, 67 + rng() % 2000, rng() % 3));
+    const std::string_view stream = copy.View();
     const std::size_t pos = 1 + rng() % (stream.size() - 66);
     const lineendscan::TScanStop want = ExpectedStop(stream, pos);
     const lineendscan::TScanStop portable =
