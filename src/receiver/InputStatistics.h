@@ -18,7 +18,8 @@ struct TInputStatistics {
   std::uint64_t Bytes = 0;
 };
 
-// The line counts over a stream that arrives in chunks: one memchr per line.
+// The line counts over a stream that arrives in chunks. A second pass over every byte the
+// component receives, so it looks at 64 bytes at a time and at little more than the line ends.
 class TLineTally {
  public:
   void Take(std::string_view chunk, TInputStatistics& counts);
@@ -26,6 +27,9 @@ class TLineTally {
   TInputStatistics Closed(TInputStatistics counts) const;
 
  private:
+  void CountBytewise(std::string_view chunk, TInputStatistics& counts);
+  void CountBlockwise(std::string_view chunk, TInputStatistics& counts);
+
   bool HasDollar_ = false;
   bool LastWasCr_ = false;
   bool Started_ = false;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "receiver/InputStatistics.h"
+#include "receiver/LineEndScan.h"
 #include "receiver/TavGPSReceiverX.h"
 
 namespace tavgps::test {
@@ -72,6 +77,212 @@ TEST(InputStatistics, ExtractSentencesCountsAsProcessReceivedDoes) {
   rx.ExtractSentences("\r\n");
   EXPECT_EQ(rx.InputStatistics().LinesWithoutCrLf, 0u);
   EXPECT_EQ(rx.InputStatistics().LinesWithoutDollar, 1u);
+}
+
+// The oracle for the line counts: the stream one byte at a time.
+struct TByteTally {
+  bool HasDollar = false;
+  bool LastWasCr = false;
+  bool Started = false;
+  std::uint64_t WithoutDollar = 0;
+  std::uint64_t WithoutCrLf = 0;
+
+  void Take(std::string_view chunk) {
+    for (const char c : chunk) {
+      if (c == '\n') {
+        WithoutDollar += !HasDollar;
+        WithoutCrLf += !LastWasCr;
+        HasDollar = LastWasCr = Started = false;
+      } else {
+        Started = true;
+        LastWasCr = c == '\r';
+        HasDollar = HasDollar || c == '$';
+      }
+    }
+  }
+
+  // The open line counts as ended, though not by "\r\n".
+  TByteTally Closed() const {
+    TByteTally closed = *this;
+    if (Started) {
+      closed.WithoutDollar += !HasDollar;
+      ++closed.WithoutCrLf;
+    }
+    return closed;
+  }
+};
+
+// A copy in a buffer of its own size, so that the sanitizer sees a read past its end.
+struct TExactCopy {
+  explicit TExactCopy(std::string_view text) : Bytes(text.begin(), text.end()) {}
+  std::string_view View() const { return {Bytes.data(), Bytes.size()}; }
+  std::vector<char> Bytes;
+};
+
+// Feeds the chunks to a tally and to the oracle, comparing after each chunk and once closed.
+void ExpectTallyAsOracle(const std::vector<std::string_view>& chunks, const std::string& what) {
+  TLineTally tally;
+  TInputStatistics counts;
+  TByteTally oracle;
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    tally.Take(TExactCopy(chunks[i]).View(), counts);
+    oracle.Take(chunks[i]);
+    bytes += chunks[i].size();
+    ASSERT_EQ(counts.LinesWithoutDollar, oracle.WithoutDollar) << what << ", chunk " << i;
+    ASSERT_EQ(counts.LinesWithoutCrLf, oracle.WithoutCrLf) << what << ", chunk " << i;
+    ASSERT_EQ(counts.Bytes, bytes) << what << ", chunk " << i;
+    const TInputStatistics closed = tally.Closed(counts);
+    const TByteTally oracleClosed = oracle.Closed();
+    ASSERT_EQ(closed.LinesWithoutDollar, oracleClosed.WithoutDollar) << what << ", chunk " << i;
+    ASSERT_EQ(closed.LinesWithoutCrLf, oracleClosed.WithoutCrLf) << what << ", chunk " << i;
+  }
+}
+
+const std::string kLine = kGga + "\r\n";
+
+// Mostly well-formed lines (the tally's fast case), broken by bytes weighted to those that
+// matter to it; noise decides how often.
+std::string RandomStream(std::mt19937& rng, std::size_t size, unsigned noise) {
+  static constexpr char kAlphabet[] = "$$$$\r\r\r\r\n\n\n\n,,,,GPRMCgga0123456789*. \t\0\xFF\x80\x0A";
+  const std::string_view alphabet(kAlphabet, sizeof kAlphabet - 1);
+  std::string out;
+  while (out.size() < size) {
+    if (rng() % 100 < noise) {
+      for (unsigned n = 1 + rng() % 4; n != 0; --n) out += alphabet[rng() % alphabet.size()];
+    } else if (rng() % 8 == 0) {
+      out += kLine.substr(rng() % kLine.size());  // a line entered in its middle
+    } else {
+      out += kLine;
+    }
+  }
+  return out;
+}
+
+// Chunk sizes as a port delivers them: mostly short, some empty, some of several pages.
+std::vector<std::string_view> RandomChunks(std::mt19937& rng, std::string_view stream) {
+  std::vector<std::string_view> chunks;
+  while (!stream.empty()) {
+    const unsigned kind = rng() % 16;
+    const std::size_t size = kind == 0 ? 0 : kind == 1 ? 4096 + rng() % 3000 : 1 + rng() % 300;
+    chunks.push_back(stream.substr(0, size));
+    stream.remove_prefix(chunks.back().size());
+  }
+  return chunks;
+}
+
+TEST(LineTally, CountsAsTheByteOracleForRandomStreamsAndChunks) {
+  std::mt19937 rng(20240611);
+  for (int round = 0; round < 120; ++round) {
+    const unsigned noise = round % 4 == 0 ? 60 : round % 4 == 1 ? 0 : 1 + rng() % 10;
+    const std::string stream = RandomStream(rng, 1 + rng() % 20000, noise);
+    ExpectTallyAsOracle(RandomChunks(rng, stream), "round " + std::to_string(round));
+  }
+}
+
+// Cuts the text at the given offsets.
+std::vector<std::string_view> Cut(std::string_view text, std::vector<std::size_t> cuts) {
+  std::vector<std::string_view> chunks;
+  std::size_t from = 0;
+  for (const std::size_t to : cuts) {
+    chunks.push_back(text.substr(from, to - from));
+    from = to;
+  }
+  chunks.push_back(text.substr(from));
+  return chunks;
+}
+
+struct TEdgeCase {
+  const char* Name;
+  std::string Stream;
+  std::vector<std::size_t> Cuts;
+  std::uint64_t WithoutDollar;  // once closed
+  std::uint64_t WithoutCrLf;
+};
+
+class LineTallyEdgeTest : public ::testing::TestWithParam<TEdgeCase> {};
+
+// Hand-counted, so that the oracle is checked too.
+TEST_P(LineTallyEdgeTest, CountsAsCountedByHand) {
+  const TEdgeCase& c = GetParam();
+  const std::vector<std::string_view> chunks = Cut(c.Stream, c.Cuts);
+  ExpectTallyAsOracle(chunks, c.Name);
+  TLineTally tally;
+  TInputStatistics counts;
+  for (const std::string_view chunk : chunks) tally.Take(chunk, counts);
+  const TInputStatistics closed = tally.Closed(counts);
+  EXPECT_EQ(closed.LinesWithoutDollar, c.WithoutDollar);
+  EXPECT_EQ(closed.LinesWithoutCrLf, c.WithoutCrLf);
+}
+
+const std::string kFour = kLine + kLine + kLine + kLine;  // 272 bytes
+const std::size_t kL = kLine.size();                       // 68
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, LineTallyEdgeTest,
+    ::testing::Values(
+        TEdgeCase{"CrEndsOneChunkLfStartsTheNext", kFour, {kL - 1, 3 * kL - 1}, 0, 0},
+        TEdgeCase{"DollarIsTheLastByteOfAChunk", kFour, {kL + 1, 2 * kL + 1}, 0, 0},
+        TEdgeCase{"EmptyChunks", kFour, {0, 0, kL, kL, 4 * kL, 4 * kL}, 0, 0},
+        TEdgeCase{"LineLongerThanAChunk",
+                  "$" + std::string(300, 'x') + "\r\n" + std::string(300, 'y') + "\n",
+                  {20, 120, 290, 302, 303, 500},
+                  1,
+                  1},
+        TEdgeCase{"DollarLateInALongLine", std::string(200, 'x') + "$" + std::string(200, 'x') + "\r\n",
+                  {100, 250},
+                  0,
+                  0},
+        TEdgeCase{"BareLfAndCrWithoutLf", kLine + "\n" + kLine + "$A\rB\r\n" + kLine, {30, 100}, 1, 1},
+        TEdgeCase{"CrLfDollarAcrossThreeChunks", kLine + kLine, {kL - 2, kL - 1, kL, kL + 1}, 0, 0},
+        TEdgeCase{"OpenLineAtTheEnd", kFour + "$GPGGA,1", {100}, 0, 1},
+        TEdgeCase{"OpenCrAtTheEnd", kFour + "$GPGGA,1\r", {4 * kL + 9}, 0, 1},
+        TEdgeCase{"OnlyLineEnds", std::string(200, '\n'), {1, 17, 100}, 200, 200},
+        TEdgeCase{"NulAndHighBytes", std::string("\0\xFF$\x80\r\n\0\r\n", 9) + kFour, {3, 7}, 1, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Each line end near a chunk edge, and every chunk size around the block sizes the tally uses.
+TEST(LineTally, CountsAsTheOracleForEveryCutOfAShortStream) {
+  const std::string stream = kLine + "\n$\r\n\r\n" + kLine + "x\r\n$x\n" + kLine + kLine;
+  for (std::size_t first = 0; first <= stream.size(); ++first) {
+    for (std::size_t size : {1u, 15u, 16u, 17u, 65u, 66u, 67u, 68u, 130u, 131u}) {
+      std::vector<std::size_t> cuts;
+      for (std::size_t at = first; at < stream.size(); at += size) cuts.push_back(at);
+      ExpectTallyAsOracle(Cut(stream, cuts), "first " + std::to_string(first) + " size " +
+                                                 std::to_string(size));
+    }
+  }
+}
+
+// The first line end in whole blocks from pos that is not "\r\n" then "$", or where the
+// blocks end, found one byte at a time.
+lineendscan::TScanStop ExpectedStop(std::string_view data, std::size_t pos) {
+  for (; pos + 66 <= data.size(); pos += 64) {
+    for (std::size_t at = pos; at < pos + 64; ++at) {
+      if (data[at] == '\n' && !(data[at - 1] == '\r' && data[at + 1] == '$')) return {at, true};
+    }
+  }
+  return {pos, false};
+}
+
+// Each form of the scan, whichever the tally picks on this processor.
+TEST(LineEndScan, EachFormStopsWhereTheByteScanDoes) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    const TExactCopy copy(RandomStream(rng, 67 + rng() % 2000, rng() % 3));
+    const std::string_view stream = copy.View();
+    const std::size_t pos = 1 + rng() % (stream.size() - 66);
+    const lineendscan::TScanStop want = ExpectedStop(stream, pos);
+    const lineendscan::TScanStop portable =
+        lineendscan::ScanPortable(stream.data(), pos, stream.size());
+    EXPECT_EQ(portable.At, want.At) << round;
+    EXPECT_EQ(portable.Odd, want.Odd) << round;
+    if (lineendscan::Avx2Available()) {
+      const lineendscan::TScanStop avx2 = lineendscan::ScanAvx2(stream.data(), pos, stream.size());
+      EXPECT_EQ(avx2.At, want.At) << round;
+      EXPECT_EQ(avx2.Odd, want.Odd) << round;
+    }
+  }
 }
 
 }  // namespace
