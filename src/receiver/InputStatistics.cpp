@@ -3,17 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "receiver/LineEndScan.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
-// x86 builds take AVX2 at run time where the processor has it: there a block of 64 bytes is
-// settled by compares alone, with no work per line end, and the build still runs without it.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define TAVGPS_TALLY_AVX2 1
-#endif
+#include "nmea/ByteScan.h"
 
 namespace tavgps {
 namespace {
@@ -35,123 +25,36 @@ inline unsigned LowestBit(std::uint64_t bits) {
 }
 
 // Bit i set when p[i] is "\n".
-#if defined(__SSE2__)
 inline std::uint64_t NewlineBits16(const char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-}
-#else
-// Exact per byte (no borrow crosses a byte); the multiply gathers the eight 0x80 flags, and no
-// two of its partial products share a bit.
-inline std::uint64_t NewlineBits8(const char* p) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  const std::uint64_t x = word ^ (kOnes * '\n');
-  const std::uint64_t flags = ~(((x & kLow7) + kLow7) | x | kLow7);
-  return ((flags >> 7) * 0x0102040810204080u) >> 56;
+  return bytescan::BlockMatches(bytescan::LoadBlock(p), '\n');
 }
 
-inline std::uint64_t NewlineBits16(const char* p) {
-  return NewlineBits8(p) | NewlineBits8(p + 8) << 8;
-}
-#endif
-
-// The offset in the 64 bytes at p of the first "\n" not between "\r" and "$", or 64. Reads a
-// byte before them and two after.
-struct TPortableBlock {
-  static unsigned FirstOddLineEnd(const char* p) {
-    for (std::uint64_t newlines = NewlineBits16(p) | NewlineBits16(p + 16) << 16 |
-                                  NewlineBits16(p + 32) << 32 | NewlineBits16(p + 48) << 48;
-         newlines != 0; newlines &= newlines - 1) {
-      const unsigned at = LowestBit(newlines);
-      if (Around(p + at) != kCrLfDollar) return at;
-    }
-    return 64;
-  }
+// Where a scan stopped: at a line end that is not "\r\n" followed by "$" (Odd), or at the
+// first byte it did not look at.
+struct TScanStop {
+  std::size_t At;
+  bool Odd;
 };
 
-#if defined(TAVGPS_TALLY_AVX2)
-// The same, with the bytes before and after every byte compared as well.
-struct TAvx2Block {
-  [[gnu::target("avx2")]] static __m256i Odd32(const char* p) {
-    const __m256i newline = _mm256_cmpeq_epi8(Load(p), _mm256_set1_epi8('\n'));
-    const __m256i cr = _mm256_cmpeq_epi8(Load(p - 1), _mm256_set1_epi8('\r'));
-    const __m256i dollar = _mm256_cmpeq_epi8(Load(p + 1), _mm256_set1_epi8('$'));
-    return _mm256_andnot_si256(_mm256_and_si256(cr, dollar), newline);
-  }
-
-  [[gnu::target("avx2")]] static __m256i Load(const char* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  }
-
-  [[gnu::target("avx2")]] static unsigned FirstOddLineEnd(const char* p) {
-    const __m256i low = Odd32(p);
-    const __m256i high = Odd32(p + 32);
-    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high))) return 64;
-    const std::uint64_t odd = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                              std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
-                                  << 32;
-    return LowestBit(odd);
-  }
-};
-#endif
-
-}  // namespace
-
-namespace lineendscan {
-
-// Blocks of 64 from pos; calls nothing, so the loop keeps to registers.
-template <class TBlock>
-[[gnu::always_inline]] inline TScanStop ScanBlocks(const char* data, std::size_t pos,
-                                                   std::size_t size) {
+// Blocks of 64 from pos while a byte before and two after each of their line ends are in the
+// data (1 <= pos, pos + 66 <= size); calls nothing, so the loop keeps to registers.
+TScanStop ScanWhole(const char* data, std::size_t pos, std::size_t size) {
+  if (pos + 66 > size) return {pos, false};
   const char* block = data + pos;
   const char* const last = data + size - 66;
   do {
-    const unsigned odd = TBlock::FirstOddLineEnd(block);
-    if (odd != 64) return {static_cast<std::size_t>(block - data) + odd, true};
+    for (std::uint64_t newlines = NewlineBits16(block) | NewlineBits16(block + 16) << 16 |
+                                  NewlineBits16(block + 32) << 32 |
+                                  NewlineBits16(block + 48) << 48;
+         newlines != 0; newlines &= newlines - 1) {
+      const unsigned at = LowestBit(newlines);
+      if (Around(block + at) != kCrLfDollar) {
+        return {static_cast<std::size_t>(block - data) + at, true};
+      }
+    }
     block += 64;
   } while (block <= last);
   return {static_cast<std::size_t>(block - data), false};
-}
-
-TScanStop ScanPortable(const char* data, std::size_t pos, std::size_t size) {
-  return ScanBlocks<TPortableBlock>(data, pos, size);
-}
-
-#if defined(TAVGPS_TALLY_AVX2)
-// flatten: the compares are inlined only into a function compiled for AVX2.
-[[gnu::target("avx2"), gnu::flatten]] TScanStop ScanAvx2(const char* data, std::size_t pos,
-                                                         std::size_t size) {
-  return ScanBlocks<TAvx2Block>(data, pos, size);
-}
-
-bool Avx2Available() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-#else
-TScanStop ScanAvx2(const char* data, std::size_t pos, std::size_t size) {
-  return ScanPortable(data, pos, size);
-}
-
-bool Avx2Available() { return false; }
-#endif
-
-}  // namespace lineendscan
-
-namespace {
-
-using lineendscan::TScanStop;
-
-TScanStop ScanWhole(const char* data, std::size_t pos, std::size_t size) {
-  if (pos + 66 > size) return {pos, false};
-  if (lineendscan::Avx2Available()) return lineendscan::ScanAvx2(data, pos, size);
-  return lineendscan::ScanPortable(data, pos, size);
 }
 
 // The first line end among the bits that is not "\r\n" then "$", or one too near the end of

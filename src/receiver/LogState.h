@@ -1,10 +1,11 @@
 #pragma once
 // The state of the sentence log as the host sees it, and the event that reports a failure.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "base/EventSlot.h"
 
 namespace tavgps {
 
@@ -17,7 +18,7 @@ enum TLogState : std::uint8_t {
   lsFailing = 2,  // logging, and the last record tried could not be written
 };
 
-using TLogErrorEvent = std::function<void(TTavGPSReceiverX& Sender, std::string Message)>;
+using TLogErrorEvent = TEventSlot<void(TTavGPSReceiverX& Sender, std::string Message)>;
 
 // A failure episode runs from a record that could not be written to the next one that is, or
 // to logging being switched off. It is reported once, with the message of its first failure,

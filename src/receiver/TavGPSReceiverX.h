@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/EventSlot.h"
 #include "base/FixRecords.h"
 #include "base/Types.h"
 #include "base/Version.h"
@@ -24,19 +25,19 @@ namespace tavgps {
 
 class TTavGPSReceiverX;
 
-using TNotifyEvent = std::function<void(TTavGPSReceiverX& Sender)>;
-using TParamChangeEvent = std::function<void(TTavGPSReceiverX& Sender, double Value)>;
-using TPositionChangeEvent = std::function<void(TTavGPSReceiverX& Sender, std::int32_t Degree,
+using TNotifyEvent = TEventSlot<void(TTavGPSReceiverX& Sender)>;
+using TParamChangeEvent = TEventSlot<void(TTavGPSReceiverX& Sender, double Value)>;
+using TPositionChangeEvent = TEventSlot<void(TTavGPSReceiverX& Sender, std::int32_t Degree,
                                                 std::int32_t Minute, double Second,
                                                 TCardinalPoint Direction)>;
 using TShortPositionChangeEvent =
-    std::function<void(TTavGPSReceiverX& Sender, double Latitude, double Longitude)>;
-using TShortPosition3DChangeEvent = std::function<void(TTavGPSReceiverX& Sender, double Latitude,
+    TEventSlot<void(TTavGPSReceiverX& Sender, double Latitude, double Longitude)>;
+using TShortPosition3DChangeEvent = TEventSlot<void(TTavGPSReceiverX& Sender, double Latitude,
                                                        double Longitude, double Altitude)>;
-using TConnectEvent = std::function<void(TTavGPSReceiverX& Sender, TCommPort Port)>;
+using TConnectEvent = TEventSlot<void(TTavGPSReceiverX& Sender, TCommPort Port)>;
 using TSatelliteReceiveEvent =
-    std::function<void(TTavGPSReceiverX& Sender, const TSatellite& Satellite)>;
-using TArrivalEvent = std::function<void(TTavGPSReceiverX& Sender, std::string Waypoint,
+    TEventSlot<void(TTavGPSReceiverX& Sender, const TSatellite& Satellite)>;
+using TArrivalEvent = TEventSlot<void(TTavGPSReceiverX& Sender, std::string Waypoint,
                                          double CircleRadius)>;
 
 class TTavGPSReceiverX final : private IComThreadOwner {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "receiver/InputStatistics.h"
-#include "receiver/LineEndScan.h"
 #include "receiver/TavGPSReceiverX.h"
 
 namespace tavgps::test {
@@ -250,37 +249,6 @@ TEST(LineTally, CountsAsTheOracleForEveryCutOfAShortStream) {
       for (std::size_t at = first; at < stream.size(); at += size) cuts.push_back(at);
       ExpectTallyAsOracle(Cut(stream, cuts), "first " + std::to_string(first) + " size " +
                                                  std::to_string(size));
-    }
-  }
-}
-
-// The first line end in whole blocks from pos that is not "\r\n" then "$", or where the
-// blocks end, found one byte at a time.
-lineendscan::TScanStop ExpectedStop(std::string_view data, std::size_t pos) {
-  for (; pos + 66 <= data.size(); pos += 64) {
-    for (std::size_t at = pos; at < pos + 64; ++at) {
-      if (data[at] == '\n' && !(data[at - 1] == '\r' && data[at + 1] == '$')) return {at, true};
-    }
-  }
-  return {pos, false};
-}
-
-// Each form of the scan, whichever the tally picks on this processor.
-TEST(LineEndScan, EachFormStopsWhereTheByteScanDoes) {
-  std::mt19937 rng(7);
-  for (int round = 0; round < 300; ++round) {
-    const TExactCopy copy(RandomStream(rng, 67 + rng() % 2000, rng() % 3));
-    const std::string_view stream = copy.View();
-    const std::size_t pos = 1 + rng() % (stream.size() - 66);
-    const lineendscan::TScanStop want = ExpectedStop(stream, pos);
-    const lineendscan::TScanStop portable =
-        lineendscan::ScanPortable(stream.data(), pos, stream.size());
-    EXPECT_EQ(portable.At, want.At) << round;
-    EXPECT_EQ(portable.Odd, want.Odd) << round;
-    if (lineendscan::Avx2Available()) {
-      const lineendscan::TScanStop avx2 = lineendscan::ScanAvx2(stream.data(), pos, stream.size());
-      EXPECT_EQ(avx2.At, want.At) << round;
-      EXPECT_EQ(avx2.Odd, want.Odd) << round;
     }
   }
 }
