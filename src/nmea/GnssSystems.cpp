@@ -6,7 +6,7 @@ namespace tavgps {
 namespace {
 
 struct TTalkerSystem {
-  std::string_view Talker;
+  char Talker[3];
   std::uint8_t System;
 };
 
@@ -24,9 +24,9 @@ std::uint8_t SystemByNumber(std::int32_t number) {
 }  // namespace
 
 std::uint8_t SatelliteSystem(std::string_view talker, std::int32_t number) {
-  if (talker == "GN") return SystemByNumber(number);
+  if (IsTalker(talker, "GN")) return SystemByNumber(number);
   for (const TTalkerSystem& row : TalkerSystems) {
-    if (row.Talker == talker) return row.System;
+    if (IsTalker(talker, row.Talker)) return row.System;
   }
   return gsUnknown;
 }

@@ -17,6 +17,12 @@ inline std::string_view TalkerOf(std::string_view sentence) {
   return sentence.size() >= 3 ? sentence.substr(1, 2) : std::string_view();
 }
 
+// Whether the talker is the two letters given: compared as two characters, as it is for every
+// satellite, with no library compare.
+inline bool IsTalker(std::string_view talker, const char (&id)[3]) {
+  return talker.size() == 2 && talker[0] == id[0] && talker[1] == id[1];
+}
+
 // A satellite of a GSV under that talker: the talker names its system, and the combined
 // talker GN goes by the number as NMEA 2.3 receivers count (1-64 GPS and SBAS, 65-96 GLONASS).
 std::uint8_t SatelliteSystem(std::string_view talker, std::int32_t number);

@@ -126,7 +126,7 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   fields.Next();
   fields.Skip();
   // The system of every satellite but those of the combined talker, told by their numbers.
-  const bool byNumber = talker == "GN";
+  const bool byNumber = IsTalker(talker, "GN");
   const std::uint8_t talkerSystem = byNumber ? gsUnknown : SatelliteSystem(talker, 0);
   // An error from an announcement leaves the list as far as it was filled; GSV reports no
   // change, so the component's guard around the decoder gives exactly that.
