@@ -118,6 +118,11 @@ void TSatelliteSky::MarkUsed(std::uint8_t system, std::int32_t number) {
 }
 
 void TSatelliteSky::RefreshUsed() {
+  // A satellite stored since the last refresh took its flag from the set in force, so a set
+  // that has not changed since leaves nothing to do: a receiver mostly uses the same
+  // satellites from one second to the next.
+  if (Used_ == MarkedFrom_) return;
+  MarkedFrom_ = Used_;
   for (TSlot& slot : Slots_) {
     for (std::size_t i = 0; i < slot.Count; ++i) {
       slot.Satellites[i].Used = IsUsed(slot.Systems[i], slot.Satellites[i].PseudoRandomCode);

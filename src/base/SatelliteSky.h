@@ -139,6 +139,8 @@ class TSatelliteSky {
 
   std::array<TSlot, MaxTalkers> Slots_{};
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};
+  // The set every satellite's Used was last set from.
+  std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> MarkedFrom_{};
   std::optional<std::uint32_t> LastUsedSentence_;
   std::optional<std::int32_t> Now_;
   std::int32_t AgeLimit_ = 0;

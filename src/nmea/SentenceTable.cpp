@@ -33,23 +33,35 @@ constexpr std::size_t FormatterSlot(char a, char b, char c) {
   return FormatterHash(a, b, c) % FormatterSlots;
 }
 
-constexpr std::array<std::int8_t, FormatterSlots> MakeFormatterSlots() {
-  std::array<std::int8_t, FormatterSlots> slots{};
-  for (auto& slot : slots) slot = -1;
+// A slot holds its row's three letters beside the row, so that the lookup is one load and
+// one comparison.
+struct TFormatterSlot {
+  std::uint32_t Letters = 0;  // the three letters, the first the low byte; 0 for no row
+  std::int8_t Row = -1;       // -2 for two rows in one slot, which the check below refuses
+};
+
+constexpr std::uint32_t Letters(char a, char b, char c) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
+}
+
+constexpr std::array<TFormatterSlot, FormatterSlots> MakeFormatterSlots() {
+  std::array<TFormatterSlot, FormatterSlots> slots{};
   for (std::size_t i = 0; i < Rows.size(); ++i) {
     const std::string_view a = Rows[i].Address;
-    auto& slot = slots[FormatterSlot(a[3], a[4], a[5])];
-    // Two rows in one slot leave a -2 that the check below refuses to compile.
-    slot = slot == -1 ? static_cast<std::int8_t>(i) : std::int8_t{-2};
+    TFormatterSlot& slot = slots[FormatterSlot(a[3], a[4], a[5])];
+    slot.Row = slot.Row == -1 ? static_cast<std::int8_t>(i) : std::int8_t{-2};
+    slot.Letters = Letters(a[3], a[4], a[5]);
   }
   return slots;
 }
-constexpr std::array<std::int8_t, FormatterSlots> FormatterSlotRows = MakeFormatterSlots();
+constexpr std::array<TFormatterSlot, FormatterSlots> FormatterSlotRows = MakeFormatterSlots();
 constexpr bool EveryRowHasItsOwnSlot() {
   std::size_t rows = 0;
-  for (const std::int8_t row : FormatterSlotRows) {
-    if (row == -2) return false;
-    if (row >= 0) ++rows;
+  for (const TFormatterSlot& slot : FormatterSlotRows) {
+    if (slot.Row == -2) return false;
+    if (slot.Row >= 0) ++rows;
   }
   return rows == Rows.size();
 }
@@ -69,12 +81,12 @@ const TSentenceType* FindSentenceType(std::string_view sentence) {
 const TSentenceType* FindSentenceFormatter(std::string_view sentence) {
   if (sentence.size() < AddressLength || sentence[0] != '$') return nullptr;
   const char* formatter = sentence.data() + 3;
-  const std::int8_t row = FormatterSlotRows[FormatterSlot(formatter[0], formatter[1], formatter[2])];
-  if (row < 0) return nullptr;
-  const TSentenceType& type = SentenceTypes[static_cast<std::size_t>(row)];
-  const char* own = type.Address.data() + 3;
-  return own[0] == formatter[0] && own[1] == formatter[1] && own[2] == formatter[2] ? &type
-                                                                                     : nullptr;
+  const TFormatterSlot& slot =
+      FormatterSlotRows[FormatterSlot(formatter[0], formatter[1], formatter[2])];
+  if (slot.Row < 0 || slot.Letters != Letters(formatter[0], formatter[1], formatter[2])) {
+    return nullptr;
+  }
+  return &SentenceTypes[static_cast<std::size_t>(slot.Row)];
 }
 
 TChangeMask DecodeSentence(std::string_view sentence, TFixRecords& fix, IDecoderEvents& events) {

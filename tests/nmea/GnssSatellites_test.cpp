@@ -156,6 +156,27 @@ TEST_F(GnssDecoders, AGSAAfterAnotherSentenceStartsANewSet) {
   EXPECT_EQ(Sky(fix_), (TList{"GP 5 used", "GA 5"}));
 }
 
+// The flags are set again only when the set changed: an unchanged set, a set that changes
+// back, and satellites stored in between must all read as the set in force.
+TEST_F(GnssDecoders, FlagsFollowTheSetThroughRepeatsAndReturns) {
+  Decode("$GPGSV,1,1,02,02,55,130,44,05,23,060,35");
+  const auto epoch = [this](const std::string& gsa) {
+    Decode("$GPGGA,074510.00,4721.9360,N,00832.5080,E,1,12,0.8,408.0,M,47.0,M,,");
+    Decode(gsa);
+    return Sky(fix_);
+  };
+  EXPECT_EQ(epoch("$GPGSA,A,3,02,,,,,,,,,,,,1.0,1.0,1.0"), (TList{"GP 2 used", "GP 5"}));
+  EXPECT_EQ(epoch("$GPGSA,A,3,02,,,,,,,,,,,,1.0,1.0,1.0"), (TList{"GP 2 used", "GP 5"}));
+  EXPECT_EQ(epoch("$GPGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0"), (TList{"GP 2", "GP 5 used"}));
+  Decode("$GPGSV,1,1,03,02,55,130,44,05,23,060,35,07,10,200,20");
+  EXPECT_EQ(Sky(fix_), (TList{"GP 2", "GP 5 used", "GP 7"}));
+  EXPECT_EQ(epoch("$GPGSA,A,3,02,07,,,,,,,,,,,1.0,1.0,1.0"),
+            (TList{"GP 2 used", "GP 5", "GP 7 used"}));
+  EXPECT_EQ(epoch("$GPGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0"), (TList{"GP 2", "GP 5", "GP 7"}));
+  EXPECT_EQ(epoch("$GPGSA,A,3,02,07,,,,,,,,,,,1.0,1.0,1.0"),
+            (TList{"GP 2 used", "GP 5", "GP 7 used"}));
+}
+
 // NMEA 4.10 and 4.11 add a field after what older receivers send; none is read as a field of
 // its own sentence.
 TEST_F(GnssDecoders, TrailingFieldsOfNewerReceiversAreNotMisread) {
