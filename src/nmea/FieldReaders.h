@@ -2,6 +2,7 @@
 // The field cursor and the readers the sentence decoders walk a sentence with. The cursor is
 // the rest of the sentence not yet walked; fields are separated by "," and the last one ends
 // at the "*" of the checksum. Readers give no value for a field they cannot read.
+#include <cfloat>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -100,8 +101,40 @@ inline std::optional<std::int32_t> ReadInteger(std::string_view field) {
   return static_cast<std::int32_t>(value);
 }
 
+namespace detail {
+inline constexpr double TenPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+
+// The field when it is up to fourteen digits with at most one point among them, as nearly
+// every number field is: the digits and the power of ten are exact doubles, so the one
+// division rounds as the general reader does. False for any other field.
+inline bool ReadPlainNumber(std::string_view field, double& value) {
+  if (field.empty() || field.size() > 14) return false;
+  std::uint64_t mantissa = 0;
+  std::size_t fractionDigits = 0;
+  bool point = false;
+  for (const char c : field) {
+    const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - '0';
+    if (digit <= 9) {
+      mantissa = mantissa * 10 + digit;
+      fractionDigits += point;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (field.size() == point) return false;  // "." alone
+  value = static_cast<double>(static_cast<std::int64_t>(mantissa)) / TenPowers[fractionDigits];
+  return true;
+}
+}  // namespace detail
+
+// Inline for the plain field, read in registers; the general reader for the rest, and for
+// x87 arithmetic, which would round the division twice.
 inline std::optional<double> ReadNumber(std::string_view field) {
   double value;
+  if (FLT_EVAL_METHOD == 0 && detail::ReadPlainNumber(field, value)) return value;
   if (!detail::ReadNumberInto(field, value)) return std::nullopt;
   return value;
 }

@@ -37,77 +37,6 @@ TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   return 0;
 }
 
-namespace {
-
-// The satellite groups of a GSV, read where they stand: a field of a few digits, the common
-// case, is read as its digits are passed, and any other field by the general reader, so every
-// field is exactly what ReadInteger makes of it.
-class TGroupReader {
- public:
-  TGroupReader(std::string_view rest, std::int32_t commas)
-      : At_(rest.data()), End_(rest.data() + rest.size()), Commas_(commas) {}
-
-  // A group needs three commas after its start, so a signal id after the last group, which
-  // has none, is never read as one.
-  bool HasGroup() const { return Commas_ >= 3; }
-
-  TSatellite Next() {
-    TSatellite satellite;
-    satellite.PseudoRandomCode = UpTo(',');
-    satellite.Elevation = UpTo(',');
-    satellite.Azimuth = UpTo(',');
-    // The last field of the sentence ends at the "*". The next group starts after the ","
-    // that ended the signal field; after a "*" no group can follow.
-    if (Commas_ > 3) {
-      satellite.SignalToNoiseRatio = UpTo(',');
-      Commas_ -= 4;
-    } else {
-      satellite.SignalToNoiseRatio = UpTo('*');
-      Commas_ = 0;
-    }
-    return satellite;
-  }
-
- private:
-  // The field up to the next `end` (which the caller knows to be there when it is a ","); 0
-  // for one that does not read. Moves past the field and its end.
-  std::int32_t UpTo(char end) {
-    const char* p = At_;
-    std::uint64_t value = 0;
-    if (end == ',') {
-      // A "," lies ahead, so the digits need no bound but it; a field of more than nine of
-      // them (that may not fit) is the general reader's.
-      for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
-        value = value * 10 + digit;
-      }
-    } else {
-      for (unsigned digit; p != End_ && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9;
-           ++p) {
-        value = value * 10 + digit;
-      }
-    }
-    if (p != End_ && *p == end && p - At_ <= 9) {
-      At_ = p + 1;
-      return static_cast<std::int32_t>(value);
-    }
-    const char* found = p;
-    while (found < End_ && *found != end) ++found;
-    if (found == End_) {  // no "*": the field is empty
-      At_ = End_;
-      return 0;
-    }
-    const std::string_view field(At_, static_cast<std::size_t>(found - At_));
-    At_ = found + 1;
-    return ReadInteger(field).value_or(0);
-  }
-
-  const char* At_;
-  const char* End_;
-  std::int32_t Commas_;  // the "," from At_ on
-};
-
-}  // namespace
-
 // $GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75
 // $GLGSV,2,2,05,82,35,220,37,1*45                    (NMEA 4.10: signal id last)
 //        count number in-view, then up to four groups: prn elevation azimuth snr [signal]
@@ -129,10 +58,21 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   const bool byNumber = IsTalker(talker, "GN");
   const std::uint8_t talkerSystem = byNumber ? gsUnknown : SatelliteSystem(talker, 0);
   // An error from an announcement leaves the list as far as it was filled; GSV reports no
-  // change, so the component's guard around the decoder gives exactly that.
-  TGroupReader groups(fields.Cursor(), fields.CommasLeft());
-  while (groups.HasGroup()) {
-    const TSatellite satellite = groups.Next();
+  // change, so the component's guard around the decoder gives exactly that. The commas are
+  // counted once and then counted down, so a long sentence is not recounted per group. A
+  // group needs three commas after its start, so a signal id after the last group, which has
+  // none, is never read as one.
+  std::int32_t commas = fields.CommasLeft();
+  while (commas >= 3) {
+    TSatellite satellite;
+    satellite.PseudoRandomCode = ReadInteger(fields.Peek()).value_or(0);
+    satellite.Elevation = ReadInteger(fields.Next()).value_or(0);
+    satellite.Azimuth = ReadInteger(fields.Next()).value_or(0);
+    satellite.SignalToNoiseRatio = ReadInteger(fields.NextLast()).value_or(0);
+    // The next group starts after the "," that ended the signal field; after a "*" no
+    // group can follow.
+    commas = fields.HasComma() ? commas - 4 : 0;
+    fields.Skip();
     const std::uint8_t system =
         byNumber ? SatelliteSystem(talker, satellite.PseudoRandomCode) : talkerSystem;
     if (const TSatellite* stored = list.Append(system, satellite)) {

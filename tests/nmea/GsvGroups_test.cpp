@@ -1,5 +1,5 @@
-// The GSV decoder reads its satellite groups where they stand; the walk over each field with
-// the general integer reader is kept here as the oracle it must agree with on any input.
+// The GSV decoder finds its talker's list and system once per sentence; the form that looked
+// both up for every satellite is kept here as the oracle it must agree with on any input.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -25,7 +25,7 @@ class TAnnouncements : public IDecoderEvents {
   void Arrived(const std::string&, double) override { Calls.push_back("arrived"); }
 };
 
-// The previous form of the decoder: every field through the walk and ReadInteger.
+// The previous form of the decoder: the talker's list and system found for every satellite.
 void ReferenceGSV(std::string_view sentence, TSatelliteSky& sky, IDecoderEvents& events) {
   TFieldWalk fields(sentence);
   const std::string_view talker = TalkerOf(fields.Peek());
