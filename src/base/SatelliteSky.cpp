@@ -111,12 +111,6 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
   for (auto& system : Used_) system.reset();
 }
 
-void TSatelliteSky::MarkUsed(std::uint8_t system, std::int32_t number) {
-  if (system < MaxSystems && number > 0 && number <= MaxUsedNumber) {
-    Used_[system].set(static_cast<std::size_t>(number));
-  }
-}
-
 void TSatelliteSky::RefreshUsed() {
   // A satellite stored since the last refresh took its flag from the set in force, so a set
   // that has not changed since leaves nothing to do: a receiver mostly uses the same

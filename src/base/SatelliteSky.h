@@ -100,7 +100,11 @@ class TSatelliteSky {
   // The set of satellites used. Sentence is the running number of the decoded sentence: a GSA
   // right after another one adds to that one's set, any other starts a new set.
   void BeginUsedSet(std::uint32_t sentence);
-  void MarkUsed(std::uint8_t system, std::int32_t number);
+  void MarkUsed(std::uint8_t system, std::int32_t number) {
+    if (system < MaxSystems && number > 0 && number <= MaxUsedNumber) {
+      Used_[system].set(static_cast<std::size_t>(number));
+    }
+  }
   // Sets every satellite's Used from the present set.
   void RefreshUsed();
   bool IsUsed(std::uint8_t system, std::int32_t number) const {

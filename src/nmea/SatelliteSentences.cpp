@@ -30,8 +30,13 @@ TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   }
   TSatelliteSky& sky = p.Satellites;
   sky.BeginUsedSet(fix.DecodedSentences);
+  // One system for the sentence, but for the combined talker without a system id.
+  const bool byNumber = !systemId && IsTalker(talker, "GN");
+  const std::uint8_t sentenceSystem = byNumber ? gsUnknown : UsedSatelliteSystem(talker, systemId, 0);
   for (const std::int32_t number : used) {
-    if (number > 0) sky.MarkUsed(UsedSatelliteSystem(talker, systemId, number), number);
+    if (number > 0) {
+      sky.MarkUsed(byNumber ? SatelliteSystem(talker, number) : sentenceSystem, number);
+    }
   }
   sky.RefreshUsed();
   return 0;

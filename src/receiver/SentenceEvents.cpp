@@ -37,6 +37,7 @@ void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes) {
   if (changes & (chLatitude | chLongitude)) {
     RaiseEvent(rx.OnPosition2DChange, rx, latitude(), longitude());
   }
+  // Read again after the 2D handler, which may have changed the position.
   if (changes & (chLatitude | chLongitude | chAltitude)) {
     RaiseEvent(rx.OnPosition3DChange, rx, latitude(), longitude(), p.Altitude);
   }
