@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "nmea/ByteScan.h"
+
 namespace tavgps {
 
 // An unfinished sentence is kept up to this many bytes; a longer one is dropped and framing
@@ -20,6 +22,16 @@ namespace framing {
 
 // The position of the first "\r\n" that lies wholly in [from, end), or npos.
 inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::size_t end) {
+  // A sentence's end is a few blocks of 16 bytes away: compared here a block at a time, with
+  // no call, while whole blocks fit; the library search for the rest.
+  const char* data = buffer.data();
+  for (; from + 16 < end; from += 16) {
+    for (unsigned crs = bytescan::BlockMatches(bytescan::LoadBlock(data + from), '\r'); crs != 0;
+         crs &= crs - 1) {
+      const std::size_t cr = from + static_cast<unsigned>(__builtin_ctz(crs));
+      if (data[cr + 1] == '\n') return cr;
+    }
+  }
   while (from + 1 < end) {
     const void* found = std::memchr(buffer.data() + from, '\r', end - from - 1);
     if (!found) break;
