@@ -97,13 +97,6 @@ TChangeMask DecodeSentence(std::string_view sentence, TFixRecords& fix, IDecoder
   return type->Decode(fields, fix, events);
 }
 
-TChangeMask DecodeSentence(const TKnownSentence& sentence, TFixRecords& fix,
-                           IDecoderEvents& events) {
-  ++fix.DecodedSentences;
-  TFieldWalk fields(sentence.Text, sentence.Scan);
-  return sentence.Type->Decode(fields, fix, events);
-}
-
 bool IsLetterField(std::string_view field, char upperLetter) {
   if (field.size() != 1) return false;
   char c = field[0];

@@ -9,11 +9,10 @@
 
 #include "base/FixRecords.h"
 #include "base/Types.h"
+#include "nmea/FieldWalk.h"
 #include "nmea/SentenceScan.h"
 
 namespace tavgps {
-
-class TFieldWalk;
 
 // What a sentence changed; the component's change events look at nothing else.
 enum TChange : std::uint8_t {
@@ -66,9 +65,13 @@ struct TKnownSentence {
   const TSentenceType* Type = nullptr;
   TSentenceScan Scan;
 };
-// DecodeSentence of a sentence whose row is known.
-TChangeMask DecodeSentence(const TKnownSentence& sentence, TFixRecords& fix,
-                           IDecoderEvents& events);
+// DecodeSentence of a sentence whose row is known; inline, as it is for every sentence.
+inline TChangeMask DecodeSentence(const TKnownSentence& sentence, TFixRecords& fix,
+                                  IDecoderEvents& events) {
+  ++fix.DecodedSentences;
+  TFieldWalk fields(sentence.Text, sentence.Scan);
+  return sentence.Type->Decode(fields, fix, events);
+}
 
 // The decoders, one per row.
 TChangeMask DecodeAAM(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
