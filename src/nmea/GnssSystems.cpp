@@ -31,11 +31,4 @@ std::uint8_t SatelliteSystem(std::string_view talker, std::int32_t number) {
   return gsUnknown;
 }
 
-std::uint8_t UsedSatelliteSystem(std::string_view talker, std::optional<std::int32_t> systemId,
-                                 std::int32_t number) {
-  if (systemId) return *systemId >= 1 && *systemId <= 6 ? static_cast<std::uint8_t>(*systemId)
-                                                        : gsUnknown;
-  return SatelliteSystem(talker, number);
-}
-
 }  // namespace tavgps

@@ -3,7 +3,6 @@
 // Systems are numbered as the NMEA 4.11 system id: 1 GPS, 2 GLONASS, 3 Galileo, 4 BeiDou,
 // 5 QZSS, 6 NavIC; 0 for one that cannot be told.
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace tavgps {
@@ -27,9 +26,10 @@ inline bool IsTalker(std::string_view talker, const char (&id)[3]) {
 // talker GN goes by the number as NMEA 2.3 receivers count (1-64 GPS and SBAS, 65-96 GLONASS).
 std::uint8_t SatelliteSystem(std::string_view talker, std::int32_t number);
 
-// A satellite listed as used in a GSA: its system id when the sentence has one (NMEA 4.11),
-// else as a GSV of the same talker would place it.
-std::uint8_t UsedSatelliteSystem(std::string_view talker, std::optional<std::int32_t> systemId,
-                                 std::int32_t number);
+// The system of a GSA's NMEA 4.11 system id, which names the system of all its satellites;
+// gsUnknown for one outside 1-6. A GSA without one places them as a GSV of its talker would.
+inline std::uint8_t SystemOfId(std::int32_t id) {
+  return id >= 1 && id <= 6 ? static_cast<std::uint8_t>(id) : gsUnknown;
+}
 
 }  // namespace tavgps

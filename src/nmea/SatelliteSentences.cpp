@@ -23,16 +23,24 @@ TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   StoreNumber(fields.Next(), p.PDOP);
   StoreNumber(fields.Next(), p.HDOP);
   StoreNumber(fields.NextLast(), p.VDOP);
-  std::optional<std::int32_t> systemId;
+  // No std::optional across the calls below: GCC builds one in memory and reads it back whole.
+  bool hasSystemId = false;
+  std::int32_t systemId = 0;
   if (fields.HasComma()) {
     const std::string_view field = fields.NextLast();
-    if (!field.empty()) systemId = ReadInteger(field);
+    if (!field.empty()) {
+      const auto read = ReadInteger(field);
+      hasSystemId = read.has_value();
+      systemId = read.value_or(0);
+    }
   }
   TSatelliteSky& sky = p.Satellites;
   sky.BeginUsedSet(fix.DecodedSentences);
   // One system for the sentence, but for the combined talker without a system id.
-  const bool byNumber = !systemId && IsTalker(talker, "GN");
-  const std::uint8_t sentenceSystem = byNumber ? gsUnknown : UsedSatelliteSystem(talker, systemId, 0);
+  const bool byNumber = !hasSystemId && IsTalker(talker, "GN");
+  const std::uint8_t sentenceSystem = hasSystemId ? SystemOfId(systemId)
+                                      : byNumber  ? gsUnknown
+                                                  : SatelliteSystem(talker, 0);
   for (const std::int32_t number : used) {
     if (number > 0) {
       sky.MarkUsed(byNumber ? SatelliteSystem(talker, number) : sentenceSystem, number);
