@@ -36,6 +36,7 @@ class TLogHealth {
     LastError_.clear();
     Report_.reset();
   }
+  bool HasReport() const { return Report_.has_value(); }
   // The message of an episode that began since the last call, once.
   std::optional<std::string> TakeReport() { return std::exchange(Report_, std::nullopt); }
 

@@ -34,7 +34,9 @@ std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chu
   std::vector<std::string> sentences;
   Lines_.Take(chunk, InputStatistics_);
   TKnownSentence known;
-  FrameSentences(PendingData_, JoinedSentence_, chunk, [&](std::string_view sentence) {
+  std::string ownJoined;
+  std::string& joined = InputScratchInUse_ ? ownJoined : InputScratch_.Joined;
+  FrameSentences(PendingData_, joined, chunk, [&](std::string_view sentence) {
     if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
   });
   ReportLogFailure();
@@ -42,11 +44,24 @@ std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chu
 }
 
 void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
-  // Same framing as ExtractSentences, without copying each sentence. The scratch is held
-  // locally while the sentences are decoded: a handler may feed the component a chunk of its
-  // own, which must not overwrite the sentences still to be decoded.
-  std::string joined = std::move(JoinedSentence_);
-  std::vector<TKnownSentence> accepted = std::move(AcceptedSentences_);
+  if (InputScratchInUse_) {
+    TInputScratch own;
+    ProcessReceived(chunk, own);
+    return;
+  }
+  struct TRelease {
+    bool& InUse;
+    ~TRelease() { InUse = false; }
+  };
+  InputScratchInUse_ = true;
+  const TRelease release{InputScratchInUse_};
+  ProcessReceived(chunk, InputScratch_);
+}
+
+void TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& scratch) {
+  // Same framing as ExtractSentences, without copying each sentence.
+  std::string& joined = scratch.Joined;
+  std::vector<TKnownSentence>& accepted = scratch.Accepted;
   accepted.clear();
   Lines_.Take(chunk, InputStatistics_);
   FrameSentences(PendingData_, joined, chunk, [&](std::string_view sentence) {
@@ -57,8 +72,6 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
   ReportLogFailure();
   for (const TKnownSentence& sentence : accepted) ParseSentence(sentence);
   accepted.clear();
-  JoinedSentence_ = std::move(joined);
-  AcceptedSentences_ = std::move(accepted);
 }
 
 }  // namespace tavgps

@@ -41,6 +41,7 @@ std::string TTavGPSReceiverX::LogLastError() const {
 }
 
 void TTavGPSReceiverX::ReportLogFailure() {
+  if (!LogHealth_.HasReport()) return;  // every chunk asks
   std::optional<std::string> message = LogHealth_.TakeReport();
   if (!message) return;
   try {

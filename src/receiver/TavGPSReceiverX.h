@@ -283,9 +283,15 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   std::string RawData_;
   std::string PendingData_;
   // Framing scratch, reused so that a chunk costs no allocation: the sentence joined across
-  // two chunks and the accepted sentences of the chunk being decoded.
-  std::string JoinedSentence_;
-  std::vector<TKnownSentence> AcceptedSentences_;
+  // two chunks and the accepted sentences of the chunk being decoded. While they are decoded
+  // a handler may feed the component a chunk of its own: that chunk gets scratch of its own.
+  struct TInputScratch {
+    std::string Joined;
+    std::vector<TKnownSentence> Accepted;
+  };
+  void ProcessReceived(std::string_view chunk, TInputScratch& scratch);
+  TInputScratch InputScratch_;
+  bool InputScratchInUse_ = false;
   TInputStatistics InputStatistics_;
   TLineTally Lines_;
   TFixRecords Fix_;

@@ -226,5 +226,27 @@ TEST(ProcessReceived, AChunkFedFromAHandlerDoesNotDisturbTheChunkBeingDecoded) {
   EXPECT_EQ(rx->PendingData(), "$GPGSA,A");
 }
 
+// The sentence joined across two chunks is still being walked while its satellites are
+// announced; a handler that frames a chunk of its own, completing another joined sentence,
+// must leave it as it is.
+TEST(ProcessReceived, AJoinedSentenceSurvivesAHandlerThatJoinsOneOfItsOwn) {
+  auto rx = MakeReceiver();
+  const std::string gsv =
+      Line("$GPGSV,1,1,04,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45");
+  const std::string gga = Line("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  std::vector<int> prns;
+  std::vector<std::string> extracted;
+  rx->OnSatelliteReceive = [&](TTavGPSReceiverX& r, const TSatellite& s) {
+    prns.push_back(s.PseudoRandomCode);
+    if (prns.size() == 1) extracted = r.ExtractSentences(gga.substr(28));
+  };
+  rx->ProcessReceived(gsv.substr(0, 30));
+  // The rest of the GSV, and a GGA left unfinished for the handler's chunk to complete.
+  rx->ProcessReceived(gsv.substr(30) + gga.substr(0, 28));
+  EXPECT_EQ(prns, (std::vector<int>{1, 2, 12, 14}));
+  ASSERT_EQ(extracted.size(), 1u);
+  EXPECT_EQ(extracted[0] + "\r\n", gga);
+}
+
 }  // namespace
 }  // namespace tavgps::test
