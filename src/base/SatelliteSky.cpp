@@ -70,16 +70,6 @@ TSatelliteSky::TTalkerList TSatelliteSky::ListOf(std::string_view talker) {
   return TTalkerList(*this, talker);
 }
 
-void TSatelliteSky::StartCycle(std::string_view talker) { ListOf(talker).StartCycle(); }
-
-const TSatellite* TSatelliteSky::Append(std::string_view talker, std::uint8_t system,
-                                        const TSatellite& value) {
-  return ListOf(talker).Append(system, value);
-}
-
-void TSatelliteSky::Heard(std::string_view talker) { ListOf(talker).Heard(); }
-
-
 void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
   // Times within the day, as nearly all are, need no division.
   const auto now = static_cast<std::int32_t>(

@@ -82,13 +82,6 @@ class TSatelliteSky {
   // The list of one talker, found (or given a free slot) once for all the satellites of a
   // sentence.
   TTalkerList ListOf(std::string_view talker);
-  // A GSV sentence numbered 1: the talker's satellites are emptied.
-  void StartCycle(std::string_view talker);
-  // Stores a satellite of the talker, of the given system, after its others and marks it
-  // used from the present set; the stored object, or null when there is no room.
-  const TSatellite* Append(std::string_view talker, std::uint8_t system, const TSatellite& value);
-  // A GSV sentence of the talker arrived: its satellites are fresh as of the last time noted.
-  void Heard(std::string_view talker);
 
   // The UTC time of the latest sentence that carried one, in milliseconds from midnight (taken
   // modulo a day). A talker not heard for more
@@ -150,18 +143,21 @@ class TSatelliteSky {
   std::int32_t AgeLimit_ = 0;
 };
 
-// The members of TSatelliteSky of the same names, for the talker the list was found for. A
-// handler run between two of them may have changed the sky (a sentence of its own that aged
-// the talker away): the slot is checked each time and found again when it no longer holds the
-// talker.
+// One talker's satellites. A handler run between two calls may have changed the sky (a
+// sentence of its own that aged the talker away): the slot is checked each time and found
+// again when it no longer holds the talker.
 class TSatelliteSky::TTalkerList {
  public:
+  // A GSV sentence numbered 1: the talker's satellites are emptied.
   void StartCycle() {
     if (TSlot* slot = Slot()) slot->Count = 0;
   }
+  // A GSV sentence of the talker arrived: its satellites are fresh as of the last time noted.
   void Heard() {
     if (TSlot* slot = Slot()) slot->HeardAt = Sky_.Now_;
   }
+  // Stores a satellite of the given system after the talker's others and marks it used from
+  // the present set; the stored object, or null when there is no room.
   const TSatellite* Append(std::uint8_t system, const TSatellite& value) {
     TSlot* slot = Slot();
     return slot ? Sky_.Append(*slot, system, value) : nullptr;

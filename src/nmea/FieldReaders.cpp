@@ -14,13 +14,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
 
-int HexDigit(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // Accumulates the decimal digits from p into value, up to end or the first other byte, which
 // it returns. The value wraps past 19 digits; callers count the digits before they use it.
 const char* ReadDigits(const char* p, const char* end, std::uint64_t& value) {
@@ -34,10 +27,6 @@ const char* ReadDigits(const char* p, const char* end, std::uint64_t& value) {
   return p;
 }
 
-// Every power of ten that is an exact double.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 // Every integer up to it is an exact double.
 constexpr std::uint64_t kExactIntegerLimit = std::uint64_t{1} << 53;
 
@@ -94,15 +83,19 @@ TSplitField SplitAtPoint(std::string_view field) {
 
 // 60 × 0.<digits>, from the digits themselves so that no fraction length overflows: the
 // product is formed digit by digit as decimal text and converted with one rounding.
+// Up to 13 digits, 60 × F and the power of ten are exact doubles and one division rounds
+// correctly, as the general path does (not so with x87 arithmetic, which rounds twice).
+bool IsExactMinuteFraction(std::size_t digits) { return FLT_EVAL_METHOD == 0 && digits <= 13; }
+double ExactMinuteFractionToSeconds(std::uint64_t fraction, std::size_t digits) {
+  return static_cast<double>(static_cast<std::int64_t>(fraction * 60)) /
+         detail::ExactPowersOfTen[digits];
+}
+
 double MinuteFractionToSeconds(std::string_view digits) {
-  // Up to 13 digits, 60 × F and the power of ten are exact doubles and one division rounds
-  // correctly, as the general path does (not so with x87 arithmetic, which rounds twice).
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,
-                                            1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-  if (FLT_EVAL_METHOD == 0 && digits.size() <= 13) {
+  if (IsExactMinuteFraction(digits.size())) {
     std::uint64_t fraction = 0;
     for (const char c : digits) fraction = fraction * 10 + static_cast<unsigned>(c - '0');
-    return static_cast<double>(fraction * 60) / kPowersOfTen[digits.size()];
+    return ExactMinuteFractionToSeconds(fraction, digits.size());
   }
   std::string text(digits.size() + 3, '0');
   unsigned carry = 0;
@@ -193,7 +186,7 @@ bool detail::ReadNumberInto(std::string_view field, double& value) {
     return ReadNumberText(field, value);
   }
   const double read =
-      static_cast<double>(static_cast<std::int64_t>(mantissa)) / kExactPowersOfTen[fractionDigits];
+      static_cast<double>(static_cast<std::int64_t>(mantissa)) / detail::ExactPowersOfTen[fractionDigits];
   value = negative ? -read : read;
   return true;
 }
@@ -218,7 +211,7 @@ std::int64_t detail::ReadIntegerText(std::string_view field) {
   const std::uint64_t limit = negative ? 0x80000000u : 0x7FFFFFFFu;
   std::uint64_t value = 0;
   for (; i < field.size(); ++i) {
-    const int digit = base == 16 ? HexDigit(field[i]) : (IsDigit(field[i]) ? field[i] - '0' : -1);
+    const int digit = base == 16 ? detail::HexDigit(field[i]) : (IsDigit(field[i]) ? field[i] - '0' : -1);
     if (digit < 0) return NoInteger;
     value = value * base + static_cast<unsigned>(digit);
     if (value > limit) return NoInteger;
@@ -320,10 +313,7 @@ namespace {
 
 // Seconds from the minute fraction, its digits already read.
 double MinuteFractionToSeconds(std::uint64_t fraction, std::size_t digits, const char* text) {
-  if (FLT_EVAL_METHOD == 0 && digits <= 13) {
-    return static_cast<double>(static_cast<std::int64_t>(fraction * 60)) /
-           kExactPowersOfTen[digits];
-  }
+  if (IsExactMinuteFraction(digits)) return ExactMinuteFractionToSeconds(fraction, digits);
   return MinuteFractionToSeconds(std::string_view(text, digits));
 }
 

@@ -57,6 +57,19 @@ namespace detail {
 // several places or from a call and then reads back whole, a stall on every field: the
 // optional is made once, inline, from a plain value.
 constexpr std::int64_t NoInteger = INT64_MIN;
+
+// Every power of ten that is an exact double.
+inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The value of a hexadecimal digit of either case, -1 for any other character.
+constexpr int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
 std::int64_t ReadIntegerText(std::string_view field);
 bool ReadNumberInto(std::string_view field, double& value);
 
@@ -102,8 +115,6 @@ inline std::optional<std::int32_t> ReadInteger(std::string_view field) {
 }
 
 namespace detail {
-inline constexpr double TenPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
 
 // The field when it is up to fourteen digits with at most one point among them, as nearly
 // every number field is: the digits and the power of ten are exact doubles, so the one
@@ -125,7 +136,8 @@ inline bool ReadPlainNumber(std::string_view field, double& value) {
     }
   }
   if (field.size() == point) return false;  // "." alone
-  value = static_cast<double>(static_cast<std::int64_t>(mantissa)) / TenPowers[fractionDigits];
+  value = static_cast<double>(static_cast<std::int64_t>(mantissa)) /
+          ExactPowersOfTen[fractionDigits];
   return true;
 }
 }  // namespace detail

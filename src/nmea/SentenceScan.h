@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "nmea/FieldReaders.h"
+
 namespace tavgps {
 
 struct TSentenceScan {
@@ -26,12 +28,6 @@ void ScanSentence(std::string_view sentence, TSentenceScan& scan);
 
 namespace detail {
 bool IsLongChecksumValid(std::string_view sentence, const TSentenceScan& scan);
-constexpr int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 }  // namespace detail
 
 // IsChecksumValid of the sentence that was scanned. Inline for the two digits nearly every

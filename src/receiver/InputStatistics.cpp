@@ -8,8 +8,6 @@
 namespace tavgps {
 namespace {
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the low byte");
-
 // "\r", "\n", "$" as the low three bytes of a word: nearly every line end of an NMEA stream.
 constexpr std::uint32_t kCrLfDollar = 0x240A0D;
 
@@ -29,6 +27,17 @@ inline std::uint64_t NewlineBits16(const char* p) {
   return bytescan::BlockMatches(bytescan::LoadBlock(p), '\n');
 }
 
+// The first line end among the bits that is not "\r\n" then "$", or one too near the end of
+// the chunk to tell.
+inline bool FirstOdd(std::uint64_t newlines, const char* data, std::size_t base,
+                     std::size_t size, std::size_t& at) {
+  for (; newlines != 0; newlines &= newlines - 1) {
+    at = base + LowestBit(newlines);
+    if (at + 3 > size || Around(data + at) != kCrLfDollar) return true;
+  }
+  return false;
+}
+
 // Where a scan stopped: at a line end that is not "\r\n" followed by "$" (Odd), or at the
 // first byte it did not look at.
 struct TScanStop {
@@ -40,32 +49,16 @@ struct TScanStop {
 // data (1 <= pos, pos + 66 <= size); calls nothing, so the loop keeps to registers.
 TScanStop ScanWhole(const char* data, std::size_t pos, std::size_t size) {
   if (pos + 66 > size) return {pos, false};
-  const char* block = data + pos;
-  const char* const last = data + size - 66;
+  std::size_t at = 0;
   do {
-    for (std::uint64_t newlines = NewlineBits16(block) | NewlineBits16(block + 16) << 16 |
-                                  NewlineBits16(block + 32) << 32 |
-                                  NewlineBits16(block + 48) << 48;
-         newlines != 0; newlines &= newlines - 1) {
-      const unsigned at = LowestBit(newlines);
-      if (Around(block + at) != kCrLfDollar) {
-        return {static_cast<std::size_t>(block - data) + at, true};
-      }
-    }
-    block += 64;
-  } while (block <= last);
-  return {static_cast<std::size_t>(block - data), false};
-}
-
-// The first line end among the bits that is not "\r\n" then "$", or one too near the end of
-// the chunk to tell.
-inline bool FirstOdd(std::uint64_t newlines, const char* data, std::size_t base,
-                     std::size_t size, std::size_t& at) {
-  for (; newlines != 0; newlines &= newlines - 1) {
-    at = base + LowestBit(newlines);
-    if (at + 3 > size || Around(data + at) != kCrLfDollar) return true;
-  }
-  return false;
+    const char* block = data + pos;
+    const std::uint64_t newlines = NewlineBits16(block) | NewlineBits16(block + 16) << 16 |
+                                   NewlineBits16(block + 32) << 32 |
+                                   NewlineBits16(block + 48) << 48;
+    if (FirstOdd(newlines, data, pos, size, at)) return {at, true};
+    pos += 64;
+  } while (pos + 66 <= size);
+  return {pos, false};
 }
 
 // The rest of the chunk after the whole blocks, 16 bytes at a time, the last 16 read again

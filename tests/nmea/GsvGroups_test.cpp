@@ -33,8 +33,8 @@ void ReferenceGSV(std::string_view sentence, TSatelliteSky& sky, IDecoderEvents&
   const std::string_view number = fields.Next();
   const auto sentenceNumber = ReadInteger(number);
   if (!sentenceNumber) return;
-  if (*sentenceNumber == 1) sky.StartCycle(talker);
-  sky.Heard(talker);
+  if (*sentenceNumber == 1) sky.ListOf(talker).StartCycle();
+  sky.ListOf(talker).Heard();
   fields.Next();
   fields.Skip();
   std::int32_t commas = fields.CommasLeft();
@@ -47,7 +47,7 @@ void ReferenceGSV(std::string_view sentence, TSatelliteSky& sky, IDecoderEvents&
     commas = fields.HasComma() ? commas - 4 : 0;
     fields.Skip();
     const TSatellite* stored =
-        sky.Append(talker, SatelliteSystem(talker, satellite.PseudoRandomCode), satellite);
+        sky.ListOf(talker).Append(SatelliteSystem(talker, satellite.PseudoRandomCode), satellite);
     if (stored != nullptr) events.SatelliteReceived(*stored);
   }
   if (!number.empty() && number == count && !sky.empty()) events.SatellitesReceived();
