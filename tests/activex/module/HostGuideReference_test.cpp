@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -69,11 +70,18 @@ std::string Narrow(const wchar_t* w) { return w ? std::string(w, w + wcslen(w)) 
 // The view that lists the interface's own members: a dual interface's vtable view (the inherited
 // entries not in it), or the dispinterface itself.
 HRESULT OwnMembersView(ITypeInfo* described, TComPtr<ITypeInfo>& view) {
+  TYPEATTR* a = nullptr;
+  HRESULT hr = described->GetTypeAttr(&a);
+  if (FAILED(hr)) return hr;
+  const bool dualDispatchView = a->typekind == TKIND_DISPATCH && (a->wTypeFlags & TYPEFLAG_FDUAL);
+  described->ReleaseTypeAttr(a);
   HREFTYPE ref = 0;
-  if (SUCCEEDED(described->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref)))
-    return described->GetRefTypeInfo(ref, view.Receive());
-  view = TComPtr<ITypeInfo>(described);
-  return S_OK;
+  if (!dualDispatchView) {
+    view = TComPtr<ITypeInfo>(described);
+    return S_OK;
+  }
+  hr = described->GetRefTypeOfImplType(static_cast<UINT>(-1), &ref);
+  return SUCCEEDED(hr) ? described->GetRefTypeInfo(ref, view.Receive()) : hr;
 }
 
 TEST(HostGuideReference, EveryMemberOfEveryInterfaceHasItsRow) {
@@ -81,12 +89,26 @@ TEST(HostGuideReference, EveryMemberOfEveryInterfaceHasItsRow) {
   ASSERT_HR(S_OK, LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, library.Receive()));
   const std::string guide = Guide();
   ASSERT_FALSE(guide.empty()) << "docs/host-guide.md not found";
-  const GUID* const interfaces[] = {&IID_ITavGPSReceiverAX, &IID_ITavGPSReceiverAX2,
-                                    &IID_ITavGPSSatellites, &IID_ITavGPSSatellite,
-                                    &DIID_ITavGPSReceiverAXEvents};
-  for (const GUID* iid : interfaces) {
-    TComPtr<ITypeInfo> described, view;
-    ASSERT_HR(S_OK, library->GetTypeInfoOfGuid(*iid, described.Receive()));
+  // Every interface of the library (a dual one is listed once, as its dispatch view), so an
+  // interface added later is held to the same rule without a change here.
+  std::vector<TComPtr<ITypeInfo>> interfaces;
+  for (UINT i = 0, n = library->GetTypeInfoCount(); i < n; ++i) {
+    TYPEKIND kind = TKIND_MAX;
+    ASSERT_HR(S_OK, library->GetTypeInfoType(i, &kind));
+    if (kind != TKIND_DISPATCH && kind != TKIND_INTERFACE) continue;
+    interfaces.emplace_back();
+    ASSERT_HR(S_OK, library->GetTypeInfo(i, interfaces.back().Receive()));
+  }
+  const GUID* const known[] = {&IID_ITavGPSReceiverAX, &IID_ITavGPSReceiverAX2,
+                               &IID_ITavGPSSatellites, &IID_ITavGPSSatellite,
+                               &DIID_ITavGPSReceiverAXEvents};
+  for (const GUID* iid : known) {
+    TComPtr<ITypeInfo> info;
+    EXPECT_HR(S_OK, library->GetTypeInfoOfGuid(*iid, info.Receive()));
+  }
+  EXPECT_GE(interfaces.size(), std::size(known));
+  for (const TComPtr<ITypeInfo>& described : interfaces) {
+    TComPtr<ITypeInfo> view;
     ASSERT_HR(S_OK, OwnMembersView(described.Get(), view));
     TBstr interfaceName;
     view->GetDocumentation(MEMBERID_NIL, interfaceName.Receive(), nullptr, nullptr, nullptr);
