@@ -34,11 +34,12 @@ void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes) {
     return TTavGPSReceiverX::DMSToDecimalDegrees(p.LongitudeDegree, p.LongitudeMinute,
                                                  p.LongitudeSecond, p.LongitudeDirection);
   };
-  if (changes & (chLatitude | chLongitude)) {
+  // The decimal degrees are worked out for a handler only.
+  if ((changes & (chLatitude | chLongitude)) && rx.OnPosition2DChange) {
     RaiseEvent(rx.OnPosition2DChange, rx, latitude(), longitude());
   }
   // Read again after the 2D handler, which may have changed the position.
-  if (changes & (chLatitude | chLongitude | chAltitude)) {
+  if ((changes & (chLatitude | chLongitude | chAltitude)) && rx.OnPosition3DChange) {
     RaiseEvent(rx.OnPosition3DChange, rx, latitude(), longitude(), p.Altitude);
   }
   if (changes & chLatitude) {

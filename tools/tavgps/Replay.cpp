@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "tavgps/Command.h"
 #include "tavgps/FixJson.h"
@@ -26,21 +27,40 @@ struct TReplayOptions {
   std::string File;
 };
 
-// Up to size bytes into chunk; false once the input has ended. The chunk grows with what is
-// read, so a chunk size far beyond the input costs no more memory than the input.
-bool ReadChunk(std::istream& in, std::size_t size, std::string& chunk) {
-  constexpr std::size_t block = 1 << 16;
-  chunk.clear();
-  while (chunk.size() < size) {
-    const std::size_t have = chunk.size();
-    const std::size_t want = std::min(size - have, block);
-    chunk.resize(have + want);
-    in.read(chunk.data() + have, static_cast<std::streamsize>(want));
-    chunk.resize(have + static_cast<std::size_t>(in.gcount()));
-    if (chunk.size() < have + want) return false;
+// The input in chunks of a fixed size, read into one buffer that grows to the largest chunk and
+// is then only overwritten: clearing and zero-filling it for every chunk cost 4 % of a replay.
+// The buffer grows with what is read, so a chunk size far beyond the input costs no more
+// memory than the input.
+class TChunkReader {
+ public:
+  TChunkReader(std::istream& in, std::size_t size) : In_(in), Size_(size) {}
+
+  // The next chunk of up to size bytes; false once the input has ended (the chunk holds what
+  // was left, perhaps nothing). The chunk stays valid until the next call.
+  bool Next(std::string_view& chunk) {
+    constexpr std::size_t block = 1 << 16;
+    std::size_t have = 0;
+    bool more = true;
+    while (have < Size_) {
+      const std::size_t want = std::min(Size_ - have, block);
+      if (Buffer_.size() < have + want) Buffer_.resize(have + want);
+      In_.read(Buffer_.data() + have, static_cast<std::streamsize>(want));
+      const auto got = static_cast<std::size_t>(In_.gcount());
+      have += got;
+      if (got < want) {
+        more = false;
+        break;
+      }
+    }
+    chunk = std::string_view(Buffer_.data(), have);
+    return more;
   }
-  return true;
-}
+
+ private:
+  std::istream& In_;
+  const std::size_t Size_;
+  std::string Buffer_;
+};
 
 int Replay(const TReplayOptions& options, TToolStreams& io) {
   TTavGPSReceiverX receiver;
@@ -64,9 +84,10 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
                     if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
                   }};
   if (!options.Quiet) BindEventWriters(receiver, sink);
-  std::string chunk;
+  TChunkReader reader(*in, options.Chunk);
+  std::string_view chunk;
   for (;;) {
-    const bool complete = ReadChunk(*in, options.Chunk, chunk);
+    const bool complete = reader.Next(chunk);
     if (!chunk.empty()) {
       receiver.ProcessReceived(chunk);
     }
