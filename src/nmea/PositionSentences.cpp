@@ -221,7 +221,7 @@ TChangeMask DecodeVTG(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 //        heading T
 TChangeMask DecodeHDT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TTrueHeadingInfo& h = fix.TrueHeading;
-  if (!ReadHeading(fields.Next(), h.Heading)) return 0;
+  if (!ReadHeading(NextField(fields), h.Heading)) return 0;
   h.Source = THeadingSource::HDT;
   h.Mode = 0;
   return 0;
@@ -234,8 +234,8 @@ TChangeMask DecodeHDT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 // nothing.
 TChangeMask DecodeTHS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TTrueHeadingInfo& h = fix.TrueHeading;
-  const std::string_view heading = fields.Next();
-  const std::string_view mode = fields.NextLast();
+  const std::string_view heading = NextField(fields);
+  const std::string_view mode = NextField(fields);
   char letter = 0;
   for (const char c : {'A', 'E', 'M', 'S', 'V'}) {
     if (IsLetterField(mode, c)) letter = c;

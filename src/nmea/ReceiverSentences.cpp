@@ -26,14 +26,14 @@ double GivenOrNone(std::string_view field) {
 // The time is that of a fix the position sentences give. An empty figure keeps the last one.
 TChangeMask DecodeGST(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TAccuracyInfo& a = fix.Accuracy;
-  fields.Skip();
-  StoreGiven(fields.Next(), a.PseudorangeRms);
-  StoreGiven(fields.Next(), a.ErrorEllipseMajor);
-  StoreGiven(fields.Next(), a.ErrorEllipseMinor);
-  StoreGiven(fields.Next(), a.ErrorEllipseOrientation);
-  StoreGiven(fields.Next(), a.LatitudeError);
-  StoreGiven(fields.Next(), a.LongitudeError);
-  StoreGiven(fields.NextLast(), a.AltitudeError);
+  NextField(fields);
+  StoreGiven(NextField(fields), a.PseudorangeRms);
+  StoreGiven(NextField(fields), a.ErrorEllipseMajor);
+  StoreGiven(NextField(fields), a.ErrorEllipseMinor);
+  StoreGiven(NextField(fields), a.ErrorEllipseOrientation);
+  StoreGiven(NextField(fields), a.LatitudeError);
+  StoreGiven(NextField(fields), a.LongitudeError);
+  StoreGiven(NextField(fields), a.AltitudeError);
   return 0;
 }
 
@@ -43,14 +43,14 @@ TChangeMask DecodeGST(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 // the last report's alone: a GBS that names no satellite clears them.
 TChangeMask DecodeGBS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TFaultDetection& f = fix.Faults;
-  fields.Skip();
-  StoreGiven(fields.Next(), f.LatitudeError);
-  StoreGiven(fields.Next(), f.LongitudeError);
-  StoreGiven(fields.Next(), f.AltitudeError);
-  f.Satellite = ReadInteger(fields.Next()).value_or(0);
-  f.Probability = GivenOrNone(fields.Next());
-  f.Bias = GivenOrNone(fields.Next());
-  f.BiasDeviation = GivenOrNone(fields.NextLast());
+  NextField(fields);
+  StoreGiven(NextField(fields), f.LatitudeError);
+  StoreGiven(NextField(fields), f.LongitudeError);
+  StoreGiven(NextField(fields), f.AltitudeError);
+  f.Satellite = ReadInteger(NextField(fields)).value_or(0);
+  f.Probability = GivenOrNone(NextField(fields));
+  f.Bias = GivenOrNone(NextField(fields));
+  f.BiasDeviation = GivenOrNone(NextField(fields));
   return 0;
 }
 
@@ -61,19 +61,18 @@ TChangeMask DecodeGBS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 // the checksum, commas included.
 TChangeMask DecodeTXT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TReceiverText& t = fix.ReceiverText;
-  const auto total = ReadInteger(fields.Next());
-  const auto number = ReadInteger(fields.Next());
-  const auto id = ReadInteger(fields.Next());
-  std::string_view text;
-  if (fields.HasComma()) {
-    fields.Skip();
-    const std::string_view rest = fields.Cursor();
-    text = rest.substr(0, std::min(rest.rfind('*'), rest.size()));
-  }
-  if (!total || !number || *total < 1 || *total > 99 || *number < 1 || *number > *total) {
+  const auto total = ReadInteger(NextField(fields));
+  const auto number = ReadInteger(NextField(fields));
+  const auto id = ReadInteger(NextField(fields));
+  // A part without its text field is no part.
+  if (!fields.HasComma() || !total || !number || *total < 1 || *total > 99 || *number < 1 ||
+      *number > *total) {
     t.PendingTotal = 0;
     return 0;
   }
+  fields.Skip();
+  const std::string_view rest = fields.Cursor();
+  const std::string_view text = rest.substr(0, std::min(rest.rfind('*'), rest.size()));
   const std::int32_t messageId = id.value_or(0);
   if (*number == 1) {
     t.Pending.clear();
