@@ -146,7 +146,7 @@ TChangeMask DecodeGGA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   return changes;
 }
 
-// $GNGNS,014035.00,4332.69262,S,17235.48549,E,RR,13,0.9,25.63,11.24,,,V*3E
+// $GNGNS,014035.00,4332.69262,S,17235.48549,E,RR,13,0.9,25.63,11.24,,,V*0A
 //        time      latitude S longitude E modes used hdop altitude geoid age station status
 // As GGA, field for field, with one mode letter per system in place of the quality: all "N"
 // is no fix (Fix 0), as GGA's quality 0 is.
@@ -217,7 +217,7 @@ TChangeMask DecodeVTG(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   return changes;
 }
 
-// $HEHDT,274.07,T*03
+// $HEHDT,274.07,T*19
 //        heading T
 TChangeMask DecodeHDT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TTrueHeadingInfo& h = fix.TrueHeading;
@@ -227,7 +227,7 @@ TChangeMask DecodeHDT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   return 0;
 }
 
-// $INTHS,77.52,E*32
+// $INTHS,77.52,E*24
 //        heading mode (A autonomous, E estimated, M manual, S simulator, V not valid)
 // A heading that is not valid is no heading: -1 with the mode V, not the last one kept as if
 // it still held. A sentence without a readable mode, or a valid one without a heading, stores
