@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FieldMemo.h"
 #include "base/SatelliteSky.h"
 #include "base/Types.h"
 
@@ -135,6 +136,11 @@ struct TFixRecords {
   TFaultDetection Faults;
   TReceiverText ReceiverText;
   TPositionModes PositionModes;
+  // The time and the coordinates last read, by their bytes: fields the next sentence repeats
+  // byte for byte are not read again.
+  TFieldMemo<TTimeParts> TimeRead;
+  TFieldMemo<TCoordinateParts> LatitudeRead;
+  TFieldMemo<TCoordinateParts> LongitudeRead;
   // How many sentences have been decoded: tells the GSA decoder whether the one before it was
   // a GSA too.
   std::uint32_t DecodedSentences = 0;

@@ -36,16 +36,18 @@ inline bool StoreWatched(std::string_view field, double& value, TChangeMask& cha
   return true;
 }
 
-inline void StoreTime(std::string_view field, TGPSPosition& p) {
-  if (const auto time = ReadTime(field)) {
-    p.Hour = time->Hour;
-    p.Minute = time->Minute;
-    p.Second = time->Second;
-    p.Millisecond = time->Millisecond;
+inline void StoreTime(std::string_view field, TFixRecords& fix) {
+  TTimeParts time;
+  if (fix.TimeRead.Read(field, time, ReadTime)) {
+    TGPSPosition& p = fix.Position;
+    p.Hour = time.Hour;
+    p.Minute = time.Minute;
+    p.Second = time.Second;
+    p.Millisecond = time.Millisecond;
     // The parts are as sent, so the hour may be far beyond a day: counted wide.
     p.Satellites.NoteTime(
-        ((static_cast<std::int64_t>(time->Hour) * 60 + time->Minute) * 60 + time->Second) * 1000 +
-        time->Millisecond);
+        ((static_cast<std::int64_t>(time.Hour) * 60 + time.Minute) * 60 + time.Second) * 1000 +
+        time.Millisecond);
   }
 }
 

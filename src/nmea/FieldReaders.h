@@ -7,20 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "base/FieldMemo.h"
+
 namespace tavgps {
-
-struct TCoordinateParts {
-  std::int32_t Degree = 0;
-  std::int32_t Minute = 0;
-  double Second = 0.0;
-};
-
-struct TTimeParts {
-  std::int32_t Hour = 0;
-  std::int32_t Minute = 0;
-  std::int32_t Second = 0;
-  std::int32_t Millisecond = 0;
-};
 
 struct TDateParts {
   std::int32_t Day = 0;

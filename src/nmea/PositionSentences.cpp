@@ -15,29 +15,33 @@ struct TCoordinateSlot {
   char PositiveLetter;
   TCardinalPoint Positive;
   TCardinalPoint Negative;
+  TFieldMemo<TCoordinateParts>& Memo;
 };
 
-TCoordinateSlot Latitude(TGPSPosition& p) {
+TCoordinateSlot Latitude(TFixRecords& fix) {
+  TGPSPosition& p = fix.Position;
   return {p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond, p.LatitudeDirection,
-          'N', cpNorth, cpSouth};
+          'N', cpNorth, cpSouth, fix.LatitudeRead};
 }
-TCoordinateSlot Longitude(TGPSPosition& p) {
+TCoordinateSlot Longitude(TFixRecords& fix) {
+  TGPSPosition& p = fix.Position;
   return {p.LongitudeDegree, p.LongitudeMinute, p.LongitudeSecond, p.LongitudeDirection,
-          'E', cpEast, cpWest};
+          'E', cpEast, cpWest, fix.LongitudeRead};
 }
 
 // The coordinate field and its hemisphere field. An unreadable coordinate or an empty
 // hemisphere keeps its stored part.
 void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot, TChangeMask& changes,
                          TChange change) {
-  if (const auto read = ReadCoordinate(fields.Next())) {
-    if (read->Degree != slot.Degree || read->Minute != slot.Minute ||
-        !(read->Second == slot.Second)) {
+  TCoordinateParts read;
+  if (slot.Memo.Read(fields.Next(), read, ReadCoordinate)) {
+    if (read.Degree != slot.Degree || read.Minute != slot.Minute ||
+        !(read.Second == slot.Second)) {
       changes |= change;
     }
-    slot.Degree = read->Degree;
-    slot.Minute = read->Minute;
-    slot.Second = read->Second;
+    slot.Degree = read.Degree;
+    slot.Minute = read.Minute;
+    slot.Second = read.Second;
   }
   const std::string_view hemisphere = fields.Next();
   if (hemisphere.empty()) return;
@@ -116,7 +120,7 @@ bool ReadHeading(std::string_view field, double& heading) {
 // Day, month and year end the sentence when unreadable; the year needs the "," after it.
 TChangeMask DecodeZDA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
-  StoreTime(fields.Next(), p);
+  StoreTime(fields.Next(), fix);
   const auto day = ReadInteger(fields.Next());
   if (!day) return 0;
   p.Day = *day;
@@ -134,9 +138,9 @@ TChangeMask DecodeZDA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 TChangeMask DecodeGGA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
-  StoreTime(fields.Next(), p);
-  StoreCoordinatePair(fields, Latitude(p), changes, chLatitude);
-  StoreCoordinatePair(fields, Longitude(p), changes, chLongitude);
+  StoreTime(fields.Next(), fix);
+  StoreCoordinatePair(fields, Latitude(fix), changes, chLatitude);
+  StoreCoordinatePair(fields, Longitude(fix), changes, chLongitude);
   p.Fix = ReadInteger(fields.Next()).value_or(0);
   StoreInteger(fields.Next(), p.SatelliteCount);
   StoreNumber(fields.Next(), p.HDOP);
@@ -153,9 +157,9 @@ TChangeMask DecodeGGA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 TChangeMask DecodeGNS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
-  StoreTime(fields.Next(), p);
-  StoreCoordinatePair(fields, Latitude(p), changes, chLatitude);
-  StoreCoordinatePair(fields, Longitude(p), changes, chLongitude);
+  StoreTime(fields.Next(), fix);
+  StoreCoordinatePair(fields, Latitude(fix), changes, chLatitude);
+  StoreCoordinatePair(fields, Longitude(fix), changes, chLongitude);
   StoreModes(fields.Next(), p, fix.PositionModes);
   StoreInteger(fields.Next(), p.SatelliteCount);
   StoreNumber(fields.Next(), p.HDOP);
@@ -169,9 +173,9 @@ TChangeMask DecodeGNS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 TChangeMask DecodeGLL(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
-  StoreCoordinatePair(fields, Latitude(p), changes, chLatitude);
-  StoreCoordinatePair(fields, Longitude(p), changes, chLongitude);
-  StoreTime(fields.Next(), p);
+  StoreCoordinatePair(fields, Latitude(fix), changes, chLatitude);
+  StoreCoordinatePair(fields, Longitude(fix), changes, chLongitude);
+  StoreTime(fields.Next(), fix);
   ApplyFixStatus(fields.NextLast(), p);
   return changes;
 }
@@ -181,10 +185,10 @@ TChangeMask DecodeGLL(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 TChangeMask DecodeRMC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
-  StoreTime(fields.Next(), p);
+  StoreTime(fields.Next(), fix);
   ApplyFixStatus(fields.Next(), p);
-  StoreCoordinatePair(fields, Latitude(p), changes, chLatitude);
-  StoreCoordinatePair(fields, Longitude(p), changes, chLongitude);
+  StoreCoordinatePair(fields, Latitude(fix), changes, chLatitude);
+  StoreCoordinatePair(fields, Longitude(fix), changes, chLongitude);
   if (StoreWatched(fields.Next(), p.SpeedKnots, changes, chSpeed)) {
     p.SpeedKmh = geo::KnotsToKmh(p.SpeedKnots);
   }

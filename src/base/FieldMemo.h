@@ -1,0 +1,82 @@
+#pragma once
+// A field's bytes as a decoder last read them, beside what they read as: a receiver repeats
+// its time in four sentences a second and its position in three, so most such fields are the
+// bytes read just before, and looking them up costs a fraction of reading them.
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace tavgps {
+
+// What a coordinate field (ddmm.mmmm) reads as.
+struct TCoordinateParts {
+  std::int32_t Degree = 0;
+  std::int32_t Minute = 0;
+  double Second = 0.0;
+};
+
+// What a time field (hhmmss.fff) reads as.
+struct TTimeParts {
+  std::int32_t Hour = 0;
+  std::int32_t Minute = 0;
+  std::int32_t Second = 0;
+  std::int32_t Millisecond = 0;
+};
+
+// The bytes of a field of 4 to 16 bytes as two words and its length: two keys are equal
+// exactly when their bytes are (the words of a short field overlap, but within its length).
+// A field of any other length has no key (Size 0) and is always read.
+struct TFieldKey {
+  std::uint64_t Low = 0;
+  std::uint64_t High = 0;
+  std::uint64_t Size = 0;
+};
+
+inline TFieldKey KeyOf(std::string_view field) {
+  const char* p = field.data();
+  const std::size_t size = field.size();
+  TFieldKey key;
+  if (size >= 8 && size <= 16) {
+    std::memcpy(&key.Low, p, 8);
+    std::memcpy(&key.High, p + size - 8, 8);
+  } else if (size >= 4 && size < 8) {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + size - 4, 4);
+    key.Low = first | static_cast<std::uint64_t>(last) << 32;
+  } else {
+    return key;
+  }
+  key.Size = size;
+  return key;
+}
+
+// The field last read of one kind and its value.
+template <class Value>
+class TFieldMemo {
+ public:
+  // The value of the field into value: the one kept when the field's bytes are those last
+  // read, else read(field) (a std::optional<Value> that depends on the bytes alone), which is
+  // then kept. False when the field is unreadable; value is then untouched.
+  template <class Reader>
+  bool Read(std::string_view field, Value& value, Reader read) {
+    const TFieldKey key = KeyOf(field);
+    if (key.Size != 0 && key.Size == Key_.Size && key.Low == Key_.Low && key.High == Key_.High) {
+      value = Value_;
+      return true;
+    }
+    const auto fresh = read(field);
+    if (!fresh) return false;
+    value = *fresh;
+    Key_ = key;
+    Value_ = *fresh;
+    return true;
+  }
+
+ private:
+  TFieldKey Key_;
+  Value Value_{};
+};
+
+}  // namespace tavgps
