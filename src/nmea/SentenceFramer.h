@@ -81,11 +81,10 @@ void FrameSentences(std::string& pending, std::string& joined, std::string_view 
     const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
     std::size_t lineEnd = std::string_view::npos;
     if (pending.back() == '\r' && !chunk.empty() && chunk[0] == '\n') {
-      joined.assign(pending, 0, pending.size() - 1);
+      pending.pop_back();
       pos = 1;
     } else if ((lineEnd = framing::FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
-      joined.assign(pending);
-      joined.append(chunk.substr(0, lineEnd));
+      pending.append(chunk.data(), lineEnd);
       pos = lineEnd + 2;
     } else if (pending.size() + chunk.size() <= MaxPendingData) {
       pending.append(chunk);
@@ -99,6 +98,9 @@ void FrameSentences(std::string& pending, std::string& joined, std::string_view 
       framing::FrameFrom(joined, 1, known, pending, sink);
       return;
     }
+    // The sentence is completed in pending and handed over to joined with its storage, so
+    // that in small chunks, where nearly every sentence spans two, it is copied once.
+    joined.swap(pending);
     pending.clear();
     sink(std::string_view(joined));
   }

@@ -27,39 +27,54 @@ struct TReplayOptions {
   std::string File;
 };
 
-// The input in chunks of a fixed size, read into one buffer that grows to the largest chunk and
-// is then only overwritten: clearing and zero-filling it for every chunk cost 4 % of a replay.
-// The buffer grows with what is read, so a chunk size far beyond the input costs no more
+// The input in chunks of a fixed size. Small chunks are cut from reads of about 64 KiB (a
+// read per chunk cost more than decoding a 64-byte chunk); the buffer grows to the largest read
+// and is then only overwritten (clearing and zero-filling it for every chunk cost 4 % of a
+// replay). It grows with what is read, so a chunk size far beyond the input costs no more
 // memory than the input.
 class TChunkReader {
  public:
-  TChunkReader(std::istream& in, std::size_t size) : In_(in), Size_(size) {}
+  TChunkReader(std::istream& in, std::size_t size)
+      : In_(in), Size_(size), ReadSize_(size < kBlock ? kBlock / size * size : size) {}
 
-  // The next chunk of up to size bytes; false once the input has ended (the chunk holds what
-  // was left, perhaps nothing). The chunk stays valid until the next call.
+  // The next chunk of up to size bytes (only the last one shorter); false once the input has
+  // ended (the chunk holds what was left, perhaps nothing). The chunk stays valid until the
+  // next call.
   bool Next(std::string_view& chunk) {
-    constexpr std::size_t block = 1 << 16;
-    std::size_t have = 0;
-    bool more = true;
-    while (have < Size_) {
-      const std::size_t want = std::min(Size_ - have, block);
-      if (Buffer_.size() < have + want) Buffer_.resize(have + want);
-      In_.read(Buffer_.data() + have, static_cast<std::streamsize>(want));
-      const auto got = static_cast<std::size_t>(In_.gcount());
-      have += got;
-      if (got < want) {
-        more = false;
-        break;
-      }
-    }
-    chunk = std::string_view(Buffer_.data(), have);
-    return more;
+    if (Pos_ == Filled_ && !Ended_) Fill();
+    const std::size_t take = std::min(Size_, Filled_ - Pos_);
+    chunk = std::string_view(Buffer_.data() + Pos_, take);
+    Pos_ += take;
+    return !(Ended_ && Pos_ == Filled_);
   }
+  // A read failed, and every chunk read before the failure has been handed out.
+  bool Failed() const { return Pos_ == Filled_ && In_.bad(); }
 
  private:
+  static constexpr std::size_t kBlock = 1 << 16;
+
+  void Fill() {
+    Pos_ = Filled_ = 0;
+    while (Filled_ < ReadSize_) {
+      const std::size_t want = std::min(ReadSize_ - Filled_, kBlock);
+      if (Buffer_.size() < Filled_ + want) Buffer_.resize(Filled_ + want);
+      In_.read(Buffer_.data() + Filled_, static_cast<std::streamsize>(want));
+      const auto got = static_cast<std::size_t>(In_.gcount());
+      Filled_ += got;
+      if (got < want) {
+        Ended_ = true;
+        return;
+      }
+    }
+  }
+
   std::istream& In_;
   const std::size_t Size_;
+  const std::size_t ReadSize_;  // a whole number of chunks
   std::string Buffer_;
+  std::size_t Filled_ = 0;
+  std::size_t Pos_ = 0;
+  bool Ended_ = false;
 };
 
 int Replay(const TReplayOptions& options, TToolStreams& io) {
@@ -91,7 +106,7 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     if (!chunk.empty()) {
       receiver.ProcessReceived(chunk);
     }
-    if (in->bad()) {
+    if (reader.Failed()) {
       json.FlushTo(io.Out);
       io.Err << "tavgps replay: error reading " << options.File << "\n";
       return kExitFailure;
