@@ -57,6 +57,41 @@ TEST(JsonWriter, RandomDoublesAsNlohmannPrintsThem) {
   }
 }
 
+// Short decimals are written without Grisu2 when they lie well inside their interval: every
+// such text must still be Grisu2's. Decimals of up to eight fraction digits over the whole
+// range the short form takes, their neighbouring doubles (which are not short and lie at the
+// interval's edge for the decimal), and the decimals next to powers of two, whose interval is
+// lopsided.
+TEST(JsonWriter, ShortDecimalsAsNlohmannPrintsThem) {
+  std::mt19937_64 random(21);
+  int mismatches = 0;
+  const auto check = [&](double value) {
+    if (Written(value) == Dumped(value) || ++mismatches > 5) return;
+    ADD_FAILURE() << Written(value) << " against " << Dumped(value);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = static_cast<int>(random() % 17);  // significant digits
+    const int fraction = static_cast<int>(random() % 9);
+    std::uint64_t limit = 1;
+    for (int d = 0; d < digits; ++d) limit *= 10;
+    const std::string text = std::to_string(random() % limit + 1) + "e-" + std::to_string(fraction);
+    const double value = std::strtod(text.c_str(), nullptr);
+    for (const double v : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)}) {
+      check(v);
+      check(-v);
+    }
+  }
+  for (int e = -12; e < 52; ++e) {
+    const double power = std::ldexp(1.0, e);
+    for (const double v : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300)}) {
+      check(v);
+    }
+  }
+  for (const double v : {1e-3, 9.99e14, 1e15, 0.001, 0.01, 0.1, 100.0, 0.5, 1e8, 12345678.9}) {
+    check(v);
+  }
+}
+
 TEST(JsonWriter, StringsEscapedAsNlohmannEscapesThem) {
   const std::string cases[] = {"", "plain", "quote \" and backslash \\", "\b\f\n\r\t",
                                std::string("\x01\x1f\x7f", 3), std::string("nul\0in", 6),

@@ -9,16 +9,16 @@ namespace tavgps::tool {
 
 void WriteCardinalPoint(TJsonWriter& json, TCardinalPoint value) {
   switch (value) {
-    case cpNorth: return json.String("cpNorth");
-    case cpSouth: return json.String("cpSouth");
-    case cpEast: return json.String("cpEast");
-    case cpWest: return json.String("cpWest");
+    case cpNorth: return json.PlainString("cpNorth");
+    case cpSouth: return json.PlainString("cpSouth");
+    case cpEast: return json.PlainString("cpEast");
+    case cpWest: return json.PlainString("cpWest");
   }
   json.Integer(static_cast<int>(value));
 }
 
 void WriteCommPort(TJsonWriter& json, TCommPort value) {
-  if (value == spNone) return json.String("spNone");
+  if (value == spNone) return json.PlainString("spNone");
   if (value <= spCOM254) return json.String("spCOM" + std::to_string(static_cast<int>(value)));
   json.Integer(static_cast<int>(value));
 }
@@ -202,7 +202,7 @@ template <class Body>
 void WriteEvent(TEventSink& sink, const char* name, Body body) {
   TJsonWriter& json = sink.Json;
   json.BeginObject();
-  json.Key("event"), json.String(name);
+  json.Key("event"), json.PlainString(name);
   body(json);
   json.EndObject();
   json.EndLine();

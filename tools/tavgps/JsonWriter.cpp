@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <nlohmann/detail/conversions/to_chars.hpp>
 
@@ -39,17 +42,6 @@ void TJsonWriter::BeginArray() {
 void TJsonWriter::EndArray() {
   Put(']');
   NeedComma_ = true;
-}
-
-void TJsonWriter::Key(std::string_view name) {
-  Separate();
-  char* out = Room(name.size() + 3);
-  *out++ = '"';
-  std::memcpy(out, name.data(), name.size());
-  out[name.size()] = '"';
-  out[name.size() + 1] = ':';
-  Size_ += name.size() + 3;
-  NeedComma_ = false;
 }
 
 void TJsonWriter::Escaped(char ch) {
@@ -106,17 +98,107 @@ void TJsonWriter::Latin1String(std::string_view latin1) {
   Put('"');
 }
 
+namespace {
+
+// a * b as product + error exactly (Dekker's product; one fused multiply-add where the target
+// has one, as the compiler could otherwise fuse the steps of Dekker's form and lose it).
+void ExactProduct(double a, double b, double& product, double& error) {
+  product = a * b;
+#if defined(__FP_FAST_FMA)
+  error = std::fma(a, b, -product);
+#else
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  const double ca = kSplit * a;
+  const double aHigh = ca - (ca - a);
+  const double aLow = a - aHigh;
+  const double cb = kSplit * b;
+  const double bHigh = cb - (cb - b);
+  const double bLow = b - bHigh;
+  error = ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+#endif
+}
+
+// The text of a value above zero that is a short decimal: the decimal with the fewest
+// fraction digits (at most eight) that reads back as the value, in Grisu2's form (519.0,
+// 47.6892, 0.011), most of a receiver's numbers. Grisu2 finds the same decimal whenever it
+// lies well inside the values that read back as the value (Grisu2 narrows that interval by a
+// thousandth to cover its own rounding): this is checked with the exact product of the value
+// and the power of ten, and anything else is left to Grisu2. Null when left.
+char* ShortDecimal(double value, char* out) {
+  if (FLT_EVAL_METHOD != 0 || !(value >= 1e-3 && value < 1e15)) return nullptr;
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+  // A power of two has a narrower interval below it than above: left to Grisu2.
+  if ((bits & kFraction) == 0) return nullptr;
+  const std::uint64_t ulpBits = ((bits >> 52) - 52) << 52;
+  double ulp;
+  std::memcpy(&ulp, &ulpBits, sizeof ulp);
+  constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  for (int digits = 0; digits <= 8; ++digits) {
+    const double scale = kPowers[digits];
+    double scaled;
+    double error;
+    ExactProduct(value, scale, scaled, error);
+    if (scaled >= 9e15) return nullptr;
+    // The nearest integer: below 2^52 adding a half is exact.
+    const double nearest = scaled < 4503599627370496.0
+                               ? static_cast<double>(static_cast<std::uint64_t>(scaled + 0.5))
+                               : scaled;
+    if (nearest < 1 || nearest / scale != value) continue;
+    // How far the decimal is from the value, in units of its last digit.
+    const double off = std::fabs((nearest - scaled) - error);
+    if (off > 0.49 || off > 0.49 * ulp * scale) return nullptr;
+    char text[20];
+    const auto length = static_cast<int>(
+        std::to_chars(text, text + sizeof text, static_cast<std::uint64_t>(nearest)).ptr - text);
+    const int point = length - digits;  // digits before the point; 0 or less: 0.0...
+    if (digits == 0) {
+      std::memcpy(out, text, static_cast<std::size_t>(length));
+      out += length;
+      *out++ = '.';
+      *out++ = '0';
+    } else if (point > 0) {
+      std::memcpy(out, text, static_cast<std::size_t>(point));
+      out += point;
+      *out++ = '.';
+      std::memcpy(out, text + point, static_cast<std::size_t>(digits));
+      out += digits;
+    } else {
+      *out++ = '0';
+      *out++ = '.';
+      std::memset(out, '0', static_cast<std::size_t>(-point));
+      out += -point;
+      std::memcpy(out, text, static_cast<std::size_t>(length));
+      out += length;
+    }
+    return out;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 // Grisu2, not the shortest text std::to_chars gives: the two differ for about one double in a
 // thousand (274.84178000000003 against 274.84178), and the output must stay byte-identical.
+// Grisu2 costs some 450 instructions a number; the short decimals are written without it.
 void TJsonWriter::Number(double value) {
   Separate();
   if (!std::isfinite(value)) return Put("null");
   constexpr std::size_t kLongest = 64;
-  char* out = Room(kLongest);
-  Size_ += static_cast<std::size_t>(nlohmann::detail::to_chars(out, out + kLongest, value) - out);
+  char* const start = Room(kLongest);
+  char* out = start;
+  double magnitude = value;
+  if (std::signbit(value)) {
+    *out++ = '-';
+    magnitude = -value;
+  }
+  char* end = magnitude == 0 ? nullptr : ShortDecimal(magnitude, out);
+  if (end == nullptr) end = nlohmann::detail::to_chars(start, start + kLongest, value);
+  Size_ += static_cast<std::size_t>(end - start);
 }
 
-void TJsonWriter::Integer(std::int64_t value) {
+void TJsonWriter::LongInteger(std::int64_t value) {
   Separate();
   constexpr std::size_t kLongest = 24;
   char* out = Room(kLongest);

@@ -18,14 +18,49 @@ class TJsonWriter {
   void BeginArray();
   void EndArray();
   // The name of the next member of the open object: a name of the code's own, which needs no
-  // escaping.
-  void Key(std::string_view name);
+  // escaping. Inline, so that a literal name is copied as a constant.
+  void Key(std::string_view name) {
+    char* out = Room(name.size() + 4);
+    std::size_t at = 0;
+    if (NeedComma_) out[at++] = ',';
+    out[at++] = '"';
+    std::memcpy(out + at, name.data(), name.size());
+    at += name.size();
+    out[at++] = '"';
+    out[at++] = ':';
+    Size_ += at;
+    NeedComma_ = false;
+  }
   // Text already in UTF-8 (names, ISO times).
   void String(std::string_view utf8);
+  // A text of the code's own (an event's or an enumerator's name), which needs no escaping.
+  void PlainString(std::string_view text) {
+    char* out = Room(text.size() + 3);
+    std::size_t at = 0;
+    if (NeedComma_) out[at++] = ',';
+    out[at++] = '"';
+    std::memcpy(out + at, text.data(), text.size());
+    at += text.size();
+    out[at++] = '"';
+    Size_ += at;
+    NeedComma_ = true;
+  }
   // 8-bit text as the component holds it, read as Latin-1.
   void Latin1String(std::string_view latin1);
   void Number(double value);
-  void Integer(std::int64_t value);
+  // Inline for the small counts and angles most integers are.
+  void Integer(std::int64_t value) {
+    if (value < 0 || value >= 1000) return LongInteger(value);
+    char* out = Room(4);
+    std::size_t at = 0;
+    if (NeedComma_) out[at++] = ',';
+    const auto v = static_cast<unsigned>(value);
+    if (v >= 100) out[at++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) out[at++] = static_cast<char>('0' + v / 10 % 10);
+    out[at++] = static_cast<char>('0' + v % 10);
+    Size_ += at;
+    NeedComma_ = true;
+  }
   void Boolean(bool value);
   void Null();
   // Ends the line of the value just written.
@@ -54,6 +89,7 @@ class TJsonWriter {
     if (NeedComma_) Put(',');
     NeedComma_ = true;
   }
+  void LongInteger(std::int64_t value);
   void Escaped(char ch);
   void EscapedRun(std::string_view utf8);
 
