@@ -137,17 +137,18 @@ char* ShortDecimal(double value, char* out) {
   constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
   for (int digits = 0; digits <= 8; ++digits) {
     const double scale = kPowers[digits];
-    double scaled;
-    double error;
-    ExactProduct(value, scale, scaled, error);
+    const double scaled = value * scale;
     if (scaled >= 9e15) return nullptr;
     // The nearest integer: below 2^52 adding a half is exact.
     const double nearest = scaled < 4503599627370496.0
-                               ? static_cast<double>(static_cast<std::uint64_t>(scaled + 0.5))
+                               ? static_cast<double>(static_cast<std::int64_t>(scaled + 0.5))
                                : scaled;
     if (nearest < 1 || nearest / scale != value) continue;
     // How far the decimal is from the value, in units of its last digit.
-    const double off = std::fabs((nearest - scaled) - error);
+    double product;
+    double error;
+    ExactProduct(value, scale, product, error);
+    const double off = std::fabs((nearest - product) - error);
     if (off > 0.49 || off > 0.49 * ulp * scale) return nullptr;
     char text[20];
     const auto length = static_cast<int>(
@@ -194,8 +195,28 @@ void TJsonWriter::Number(double value) {
     magnitude = -value;
   }
   char* end = magnitude == 0 ? nullptr : ShortDecimal(magnitude, out);
-  if (end == nullptr) end = nlohmann::detail::to_chars(start, start + kLongest, value);
+  if (end == nullptr) end = LongNumber(value, start);
   Size_ += static_cast<std::size_t>(end - start);
+}
+
+// The last few long numbers are kept with their texts: an event that follows another often
+// repeats its values (the 3D position event the 2D one's decimal degrees).
+char* TJsonWriter::LongNumber(double value, char* out) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (const TLongNumber& kept : LongNumbers_) {
+    if (kept.Length != 0 && kept.Bits == bits) {
+      std::memcpy(out, kept.Text, kept.Length);
+      return out + kept.Length;
+    }
+  }
+  char* const end = nlohmann::detail::to_chars(out, out + sizeof(TLongNumber::Text), value);
+  TLongNumber& kept = LongNumbers_[NextLongNumber_];
+  NextLongNumber_ = (NextLongNumber_ + 1) % LongNumbers_.size();
+  kept.Bits = bits;
+  kept.Length = static_cast<std::uint8_t>(end - out);
+  std::memcpy(kept.Text, out, kept.Length);
+  return end;
 }
 
 void TJsonWriter::LongInteger(std::int64_t value) {

@@ -3,6 +3,7 @@
 // buffer has grown to a block's size. The text is byte for byte what nlohmann's compact dump
 // gives for the same values (numbers by the same Grisu2 routine, non-finite numbers as null,
 // control characters as \u00xx).
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -90,9 +91,17 @@ class TJsonWriter {
     NeedComma_ = true;
   }
   void LongInteger(std::int64_t value);
+  char* LongNumber(double value, char* out);
   void Escaped(char ch);
   void EscapedRun(std::string_view utf8);
 
+  struct TLongNumber {
+    std::uint64_t Bits = 0;
+    std::uint8_t Length = 0;  // 0: none kept
+    char Text[31];            // Grisu2's longest text is 24 bytes
+  };
+  std::array<TLongNumber, 4> LongNumbers_{};
+  std::size_t NextLongNumber_ = 0;
   std::vector<char> Buffer_;
   std::size_t Size_ = 0;
   // Whether the value about to be written follows another one at its level.
