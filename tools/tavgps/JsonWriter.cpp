@@ -22,28 +22,6 @@ void TJsonWriter::Grow(std::size_t count) {
   Buffer_.resize(std::max(Buffer_.size() * 2, Size_ + count + 4096));
 }
 
-void TJsonWriter::BeginObject() {
-  Separate();
-  Put('{');
-  NeedComma_ = false;
-}
-
-void TJsonWriter::EndObject() {
-  Put('}');
-  NeedComma_ = true;
-}
-
-void TJsonWriter::BeginArray() {
-  Separate();
-  Put('[');
-  NeedComma_ = false;
-}
-
-void TJsonWriter::EndArray() {
-  Put(']');
-  NeedComma_ = true;
-}
-
 void TJsonWriter::Escaped(char ch) {
   static constexpr char kHex[] = "0123456789abcdef";
   switch (ch) {
@@ -75,6 +53,9 @@ void TJsonWriter::EscapedRun(std::string_view utf8) {
 }
 
 void TJsonWriter::String(std::string_view utf8) {
+  // Most texts (talkers, times) need no escape: written as plain text after one look at each
+  // byte.
+  if (std::none_of(utf8.begin(), utf8.end(), NeedsEscape)) return PlainString(utf8);
   Separate();
   Put('"');
   EscapedRun(utf8);
@@ -224,21 +205,6 @@ void TJsonWriter::LongInteger(std::int64_t value) {
   constexpr std::size_t kLongest = 24;
   char* out = Room(kLongest);
   Size_ += static_cast<std::size_t>(std::to_chars(out, out + kLongest, value).ptr - out);
-}
-
-void TJsonWriter::Boolean(bool value) {
-  Separate();
-  Put(value ? "true" : "false");
-}
-
-void TJsonWriter::Null() {
-  Separate();
-  Put("null");
-}
-
-void TJsonWriter::EndLine() {
-  Put('\n');
-  NeedComma_ = false;
 }
 
 void TJsonWriter::FlushTo(std::ostream& out) {

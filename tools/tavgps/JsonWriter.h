@@ -14,10 +14,11 @@ namespace tavgps::tool {
 
 class TJsonWriter {
  public:
-  void BeginObject();
-  void EndObject();
-  void BeginArray();
-  void EndArray();
+  // Inline, as the rest of the punctuation: an event line is mostly punctuation and names.
+  void BeginObject() { Open('{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray() { Open('['); }
+  void EndArray() { Close(']'); }
   // The name of the next member of the open object: a name of the code's own, which needs no
   // escaping. Inline, so that a literal name is copied as a constant.
   void Key(std::string_view name) {
@@ -62,10 +63,19 @@ class TJsonWriter {
     Size_ += at;
     NeedComma_ = true;
   }
-  void Boolean(bool value);
-  void Null();
+  void Boolean(bool value) {
+    Separate();
+    Put(value ? std::string_view("true") : std::string_view("false"));
+  }
+  void Null() {
+    Separate();
+    Put("null");
+  }
   // Ends the line of the value just written.
-  void EndLine();
+  void EndLine() {
+    Put('\n');
+    NeedComma_ = false;
+  }
 
   std::string_view Text() const { return std::string_view(Buffer_.data(), Size_); }
   // Writes what has been buffered and empties the buffer (its capacity stays).
@@ -88,6 +98,18 @@ class TJsonWriter {
   }
   void Separate() {
     if (NeedComma_) Put(',');
+    NeedComma_ = true;
+  }
+  void Open(char bracket) {
+    char* out = Room(2);
+    std::size_t at = 0;
+    if (NeedComma_) out[at++] = ',';
+    out[at++] = bracket;
+    Size_ += at;
+    NeedComma_ = false;
+  }
+  void Close(char bracket) {
+    Put(bracket);
     NeedComma_ = true;
   }
   void LongInteger(std::int64_t value);
