@@ -18,7 +18,10 @@ class TFieldWalk {
   explicit TFieldWalk(std::string_view sentence) : Sentence_(sentence) { Comma_ = FindComma(); }
   // The same walk over a sentence whose commas were found by ScanSentence.
   TFieldWalk(std::string_view sentence, const TSentenceScan& scan)
-      : Sentence_(sentence), Known_(scan.Commas), KnownEnd_(TSentenceScan::KnownBytes) {
+      : Sentence_(sentence),
+        Known_(scan.Commas),
+        KnownEnd_(TSentenceScan::KnownBytes),
+        Star_(scan.Star) {
     Comma_ = FindComma();
   }
 
@@ -29,7 +32,13 @@ class TFieldWalk {
   }
   // As Peek, but up to the "*" when no "," is left.
   std::string_view PeekLast() const {
-    return Comma_ == None ? PeekLastField(Cursor()) : Peek();
+    if (Comma_ != None) return Peek();
+    // The scan's star, when it is the cursor's first, ends the field without a search.
+    if (Star_ == TSentenceScan::NoStar) return {};
+    if (Star_ != Unknown && Star_ >= Pos_) {
+      return std::string_view(Sentence_.data() + Pos_, Star_ - Pos_);
+    }
+    return PeekLastField(Cursor());
   }
   // Skips a field; past the last "," nothing moves.
   void Skip() {
@@ -57,6 +66,7 @@ class TFieldWalk {
 
  private:
   static constexpr std::size_t None = std::string_view::npos;
+  static constexpr std::size_t Unknown = None - 1;
   static constexpr std::size_t BlockSize = 64;
 
   // The blocks are scanned in order, and the "," of the scanned ones are consumed lowest bit
@@ -79,6 +89,7 @@ class TFieldWalk {
   std::string_view Sentence_;
   std::array<std::uint64_t, TSentenceScan::KnownBytes / BlockSize> Known_{};
   std::size_t KnownEnd_ = 0;        // the blocks before it are in Known_
+  std::size_t Star_ = Unknown;      // the sentence's first "*", NoStar for none
   std::size_t Pos_ = 0;             // start of the current field
   std::size_t Comma_ = None;        // the "," that ends it, None when there is none
   std::size_t NextBlock_ = 0;       // the first block not scanned yet

@@ -111,11 +111,4 @@ TChangeMask DecodeSentence(std::string_view sentence, TFixRecords& fix, IDecoder
   return type->Decode(fields, fix, events);
 }
 
-bool IsLetterField(std::string_view field, char upperLetter) {
-  if (field.size() != 1) return false;
-  char c = field[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return c == upperLetter;
-}
-
 }  // namespace tavgps

@@ -93,6 +93,12 @@ TChangeMask DecodeTXT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
 TChangeMask DecodeGBS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
 
 // A letter field compared as the decoders do: one character, ASCII letters upper-cased.
-bool IsLetterField(std::string_view field, char upperLetter);
+// Inline: every hemisphere, status and mode field is one.
+inline bool IsLetterField(std::string_view field, char upperLetter) {
+  if (field.size() != 1) return false;
+  char c = field[0];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return c == upperLetter;
+}
 
 }  // namespace tavgps
