@@ -27,7 +27,7 @@ TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
                              TKnownSentence& known) {
   if (!talkers.AdmitsSentence(sentence)) return TFilterVerdict::RejectedByTalker;
   known.Text = sentence;
-  ScanSentence(sentence, known.Scan);
+  if (!known.Scanned) ScanSentence(sentence, known.Scan);
   if (forceChecksum && !IsChecksumValid(sentence, known.Scan)) {
     return TFilterVerdict::BadChecksum;
   }

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "nmea/ByteScan.h"
+#include "nmea/SentenceScan.h"
 
 namespace tavgps {
 
@@ -42,6 +44,49 @@ inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::s
   return std::string_view::npos;
 }
 
+// A sink that takes each sentence with its scan (ScanSentence's result) gets the scan made in
+// the pass that finds the sentence's end, so that its bytes are gone over once.
+template <class Sink>
+constexpr bool WantsScan = std::is_invocable_v<Sink&, std::string_view, const TSentenceScan&>;
+
+template <class Sink>
+void Deliver(Sink& sink, std::string_view sentence) {
+  if constexpr (WantsScan<Sink>) {
+    TSentenceScan scan;
+    ScanSentence(sentence, scan);
+    sink(sentence, scan);
+  } else {
+    sink(sentence);
+  }
+}
+
+// FindLineEnd from the "$" at dollar, scanning the sentence's bytes into scan on the way as
+// ScanSentence would. False when the window's last block is reached first; lineEnd is then
+// where the search stopped (no "\r\n" begins before it).
+inline bool FindLineEndScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
+                                std::size_t& lineEnd, TSentenceScan& scan) {
+  using namespace bytescan;
+  const char* data = buffer.data() + dollar;
+  const std::size_t size = end - dollar;
+  detail::TScanner scanner;
+  std::size_t at = 0;
+  for (; at + 16 < size; at += 16) {
+    const TBlock block = LoadBlock(data + at);
+    for (unsigned crs = BlockMatches(block, '\r'); crs != 0; crs &= crs - 1) {
+      const auto cr = static_cast<unsigned>(__builtin_ctz(crs));
+      if (data[at + cr + 1] == '\n') {
+        scanner.TakeHead(block, at, cr);
+        scanner.Result(data[0], scan);
+        lineEnd = dollar + at + cr;
+        return true;
+      }
+    }
+    scanner.Take(block, at, 0);
+  }
+  lineEnd = dollar + at;
+  return false;
+}
+
 // Frames buffer from position pos; lineEndFrom tells how far the buffer is already known to
 // hold no "\r\n". The tail from the last unfinished "$" goes to pending.
 template <class Sink>
@@ -53,9 +98,23 @@ void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom
         pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
     if (dollar == std::string_view::npos) return;
     const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 2);
-    const auto lineEnd = FindLineEnd(buffer, std::max(dollar + 1, lineEndFrom), windowEnd);
+    std::size_t searchFrom = std::max(dollar + 1, lineEndFrom);
+    if constexpr (WantsScan<Sink>) {
+      TSentenceScan scan;
+      std::size_t found = 0;
+      // Near the buffer's end the sentence mostly runs on into the next chunk: searched only.
+      if (lineEndFrom <= dollar + 1 && windowEnd - dollar >= 128) {
+        if (FindLineEndScanning(buffer, dollar, windowEnd, found, scan)) {
+          sink(buffer.substr(dollar, found - dollar), scan);
+          pos = found + 2;
+          continue;
+        }
+        searchFrom = std::max(searchFrom, found);
+      }
+    }
+    const auto lineEnd = FindLineEnd(buffer, searchFrom, windowEnd);
     if (lineEnd != std::string_view::npos) {
-      sink(buffer.substr(dollar, lineEnd - dollar));
+      Deliver(sink, buffer.substr(dollar, lineEnd - dollar));
       pos = lineEnd + 2;
       continue;
     }
@@ -71,8 +130,9 @@ void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom
 }  // namespace framing
 
 // Frames pending followed by chunk. pending, when not empty, starts with "$" and holds no
-// "\r\n". Calls sink(std::string_view) for every sentence in order; a sentence lies in chunk
-// or in joined, both left untouched until the next call. Leaves the unfinished tail in pending.
+// "\r\n". Calls sink(std::string_view) for every sentence in order, or sink(std::string_view,
+// const TSentenceScan&) with its scan; a sentence lies in chunk or in joined, both left
+// untouched until the next call. Leaves the unfinished tail in pending.
 template <class Sink>
 void FrameSentences(std::string& pending, std::string& joined, std::string_view chunk,
                     Sink&& sink) {
@@ -81,10 +141,11 @@ void FrameSentences(std::string& pending, std::string& joined, std::string_view 
     const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
     std::size_t lineEnd = std::string_view::npos;
     if (pending.back() == '\r' && !chunk.empty() && chunk[0] == '\n') {
-      pending.pop_back();
+      joined.assign(pending, 0, pending.size() - 1);
       pos = 1;
     } else if ((lineEnd = framing::FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
-      pending.append(chunk.data(), lineEnd);
+      joined.assign(pending);
+      joined.append(chunk.substr(0, lineEnd));
       pos = lineEnd + 2;
     } else if (pending.size() + chunk.size() <= MaxPendingData) {
       pending.append(chunk);
@@ -98,11 +159,8 @@ void FrameSentences(std::string& pending, std::string& joined, std::string_view 
       framing::FrameFrom(joined, 1, known, pending, sink);
       return;
     }
-    // The sentence is completed in pending and handed over to joined with its storage, so
-    // that in small chunks, where nearly every sentence spans two, it is copied once.
-    joined.swap(pending);
     pending.clear();
-    sink(std::string_view(joined));
+    framing::Deliver(sink, std::string_view(joined));
   }
   framing::FrameFrom(chunk, pos, 0, pending, sink);
 }

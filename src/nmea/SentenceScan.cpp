@@ -19,46 +19,6 @@ std::optional<std::uint32_t> ReadHex(std::string_view digits) {
   return static_cast<std::uint32_t>(value);
 }
 
-// The scan's facts held in registers while the blocks go by.
-class TScanner {
- public:
-  // A block at offset `at` of which the bytes from `from` on are new (those before were in
-  // the block before).
-  void Take(const bytescan::TBlock& block, std::size_t at, unsigned from) {
-    using namespace bytescan;
-    const std::size_t start = at + from;
-    const std::uint64_t commas = BlockMatches(block, ',') >> from;
-    if (start < 64) {
-      Commas0_ |= commas << start;
-    } else if (start < TSentenceScan::KnownBytes) {
-      Commas1_ |= commas << (start - 64);
-    }
-    if (Star_ != TSentenceScan::NoStar) return;
-    const unsigned stars = BlockMatches(block, '*') >> from << from;
-    if (stars == 0) {
-      Sum_ = from == 0 ? XorBlock(Sum_, block) : XorBytes(Sum_, block, from, 16);
-      return;
-    }
-    const auto star = static_cast<unsigned>(__builtin_ctz(stars));
-    Sum_ = XorBytes(Sum_, block, from, star);
-    Star_ = at + star;
-  }
-
-  void Result(char first, TSentenceScan& scan) const {
-    static_assert(TSentenceScan::KnownBytes == 128, "two words of commas");
-    scan.Commas[0] = Commas0_;
-    scan.Commas[1] = Commas1_;
-    scan.Star = Star_;
-    scan.Sum = Star_ == 0 ? 0 : bytescan::Fold(Sum_) ^ static_cast<unsigned char>(first);
-  }
-
- private:
-  std::uint64_t Commas0_ = 0;
-  std::uint64_t Commas1_ = 0;
-  std::size_t Star_ = TSentenceScan::NoStar;
-  bytescan::TBlock Sum_ = bytescan::ZeroBlock();
-};
-
 }  // namespace
 
 TSentenceScan ScanSentence(std::string_view sentence) {
@@ -75,7 +35,7 @@ void ScanSentence(std::string_view sentence, TSentenceScan& scan) {
     return;
   }
   const char* data = sentence.data();
-  TScanner scanner;
+  detail::TScanner scanner;
   std::size_t at = 0;
   for (; at + 16 <= size; at += 16) scanner.Take(LoadBlock(data + at), at, 0);
   if (at < size) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "nmea/ByteScan.h"
 #include "nmea/FieldReaders.h"
 
 namespace tavgps {
@@ -28,6 +29,68 @@ void ScanSentence(std::string_view sentence, TSentenceScan& scan);
 
 namespace detail {
 bool IsLongChecksumValid(std::string_view sentence, const TSentenceScan& scan);
+
+// The scan's facts held in registers while the blocks go by. Here so that the framer, which
+// passes over a sentence's bytes to find its end, can make the scan in the same pass.
+class TScanner {
+ public:
+  // A block at offset `at` of which the bytes from `from` on are new (those before were in
+  // the block before).
+  void Take(const bytescan::TBlock& block, std::size_t at, unsigned from) {
+    using namespace bytescan;
+    const std::size_t start = at + from;
+    const std::uint64_t commas = BlockMatches(block, ',') >> from;
+    if (start < 64) {
+      Commas0_ |= commas << start;
+    } else if (start < TSentenceScan::KnownBytes) {
+      Commas1_ |= commas << (start - 64);
+    }
+    if (Star_ != TSentenceScan::NoStar) return;
+    const unsigned stars = BlockMatches(block, '*') >> from << from;
+    if (stars == 0) {
+      Sum_ = from == 0 ? XorBlock(Sum_, block) : XorBytes(Sum_, block, from, 16);
+      return;
+    }
+    const auto star = static_cast<unsigned>(__builtin_ctz(stars));
+    Sum_ = XorBytes(Sum_, block, from, star);
+    Star_ = at + star;
+  }
+  // The block at offset `at` (a multiple of 16) of which only the first `end` bytes are the
+  // sentence's: its last.
+  void TakeHead(const bytescan::TBlock& block, std::size_t at, unsigned end) {
+    using namespace bytescan;
+    const unsigned head = (1u << end) - 1;
+    const std::uint64_t commas = BlockMatches(block, ',') & head;
+    if (at < 64) {
+      Commas0_ |= commas << at;
+    } else if (at < TSentenceScan::KnownBytes) {
+      Commas1_ |= commas << (at - 64);
+    }
+    if (Star_ != TSentenceScan::NoStar) return;
+    const unsigned stars = BlockMatches(block, '*') & head;
+    if (stars == 0) {
+      Sum_ = XorBytes(Sum_, block, 0, end);
+      return;
+    }
+    const auto star = static_cast<unsigned>(__builtin_ctz(stars));
+    Sum_ = XorBytes(Sum_, block, 0, star);
+    Star_ = at + star;
+  }
+
+  void Result(char first, TSentenceScan& scan) const {
+    static_assert(TSentenceScan::KnownBytes == 128, "two words of commas");
+    scan.Commas[0] = Commas0_;
+    scan.Commas[1] = Commas1_;
+    scan.Star = Star_;
+    scan.Sum = Star_ == 0 ? 0 : bytescan::Fold(Sum_) ^ static_cast<unsigned char>(first);
+  }
+
+ private:
+  std::uint64_t Commas0_ = 0;
+  std::uint64_t Commas1_ = 0;
+  std::size_t Star_ = TSentenceScan::NoStar;
+  bytescan::TBlock Sum_ = bytescan::ZeroBlock();
+};
 }  // namespace detail
 
 // IsChecksumValid of the sentence that was scanned. Inline for the two digits nearly every

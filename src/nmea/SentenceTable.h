@@ -64,6 +64,7 @@ struct TKnownSentence {
   std::string_view Text;
   const TSentenceType* Type = nullptr;
   TSentenceScan Scan;
+  bool Scanned = false;  // Scan was made already, by the framer's pass
 };
 // DecodeSentence of a sentence whose row is known; inline, as it is for every sentence.
 inline TChangeMask DecodeSentence(const TKnownSentence& sentence, TFixRecords& fix,

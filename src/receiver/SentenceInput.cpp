@@ -64,10 +64,15 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& sc
   std::vector<TKnownSentence>& accepted = scratch.Accepted;
   accepted.clear();
   Lines_.Take(chunk, InputStatistics_);
-  FrameSentences(PendingData_, joined, chunk, [&](std::string_view sentence) {
-    // Judged in its place in the list, not copied there.
-    if (!AcceptAndLog(sentence, accepted.emplace_back())) accepted.pop_back();
-  });
+  FrameSentences(PendingData_, joined, chunk,
+                 [&](std::string_view sentence, const TSentenceScan& scan) {
+                   // Judged in its place in the list, not copied there, with the scan the
+                   // framer made.
+                   TKnownSentence& known = accepted.emplace_back();
+                   known.Scan = scan;
+                   known.Scanned = true;
+                   if (!AcceptAndLog(sentence, known)) accepted.pop_back();
+                 });
   // Not from inside the framing: a handler may feed the component a chunk of its own.
   ReportLogFailure();
   for (const TKnownSentence& sentence : accepted) ParseSentence(sentence);
