@@ -1,5 +1,6 @@
 // Open and Close, and the poll timer's calls back into the component.
 #include <algorithm>
+#include <string>
 
 #include "base/RaiseEvent.h"
 #include "base/ReceiverError.h"
@@ -26,12 +27,16 @@ void TTavGPSReceiverX::Open() {
   auto timer = std::make_unique<TComThread>(owner);
   TComThread* const outer = BuildingTimer_;
   BuildingTimer_ = timer.get();
+  // A host may let this component go from OnConnect (or from the OnDisconnect of a failed
+  // connect): nothing of it is touched then.
+  const std::weak_ptr<const void> alive = Lifetime_;
   try {
     timer->Create();
   } catch (...) {
-    BuildingTimer_ = outer;
+    if (!alive.expired()) BuildingTimer_ = outer;
     throw;
   }
+  if (alive.expired()) return;
   BuildingTimer_ = outer;
   // Closed or replaced by an OnConnect handler: that outcome stands.
   if (timer->Released()) return;
@@ -44,24 +49,26 @@ void TTavGPSReceiverX::Open() {
   PollTimer_ = std::move(timer);
 }
 
-void TTavGPSReceiverX::Close() {
+void TTavGPSReceiverX::Close() { static_cast<void>(CloseConnection()); }
+
+bool TTavGPSReceiverX::CloseConnection() {
   PortLost_ = false;
+  ++Closes_;
   if (PollTimer_) {
     std::unique_ptr<TComThread> timer = std::move(PollTimer_);
-    timer->Release();
+    // An OnDisconnect handler that destroyed this component leaves nothing here to touch.
+    if (!timer->Release()) return false;
     if (timer->Polling()) RetiredTimers_.push_back(std::move(timer));
-    return;
+    return true;
   }
-  if (BuildingTimer_ != nullptr && !BuildingTimer_->Released()) {
-    BuildingTimer_->Release();
-    return;
-  }
+  if (BuildingTimer_ != nullptr && !BuildingTimer_->Released()) return BuildingTimer_->Release();
   Claim_.ConnectedPort = spNone;
+  return true;
 }
 
 void TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
   LastErrorText_ = reason;
-  Close();
+  if (!CloseConnection()) return;
   // Unless an OnDisconnect handler connected again.
   if (!PollTimer_) PortLost_ = true;
 }
@@ -69,6 +76,14 @@ void TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
 void TTavGPSReceiverX::SetPromptDelivery(bool value) {
   PromptDelivery_ = value;
   if (PollTimer_) PollTimer_->SetPromptDelivery(value);
+}
+
+// About twelve minutes of the line's fastest speed: far more than a poll can fall behind.
+void TTavGPSReceiverX::SetReceiveBufferBytes(std::uint32_t value) {
+  if (value > MaxReceiveBufferBytes)
+    throw EReceiverError("ReceiveBufferBytes cannot exceed " +
+                         std::to_string(MaxReceiveBufferBytes) + " bytes (64 MiB).");
+  ReceiveBufferBytes_ = value;
 }
 
 // The line's fastest speed, 921,600 baud, brings 92,160 bytes a second.
