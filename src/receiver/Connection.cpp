@@ -19,7 +19,7 @@ void TTavGPSReceiverX::Open() {
   if (leaving) Claim_.Owner->ReleaseDevice();
   // The connection in use, or the one an OnConnect handler is being told of, goes first.
   if (PollTimer_ || (BuildingTimer_ != nullptr && !BuildingTimer_->Released())) {
-    Close();
+    if (!CloseConnection()) return;
     // An OnDisconnect handler that opened a port itself has the last word.
     if (PollTimer_) return;
   }
@@ -103,14 +103,24 @@ ISerialDevice* TTavGPSReceiverX::DeviceInUse() const {
   return nullptr;
 }
 
-void TTavGPSReceiverX::RaiseConnect(TCommPort port) {
-  const THandlerScope scope(HandlerDepth_);
-  RaiseEvent(OnConnect, *this, port);
+// A host may destroy the component from OnConnect or OnDisconnect: the handler count is then
+// gone with it.
+void TTavGPSReceiverX::RaiseConnectionEvent(const TConnectEvent& event, TCommPort port) {
+  const std::weak_ptr<const void> alive = Lifetime_;
+  ++HandlerDepth_;
+  try {
+    RaiseEvent(event, *this, port);
+  } catch (...) {
+    if (!alive.expired()) --HandlerDepth_;
+    throw;
+  }
+  if (!alive.expired()) --HandlerDepth_;
 }
 
+void TTavGPSReceiverX::RaiseConnect(TCommPort port) { RaiseConnectionEvent(OnConnect, port); }
+
 void TTavGPSReceiverX::RaiseDisconnect(TCommPort port) {
-  const THandlerScope scope(HandlerDepth_);
-  RaiseEvent(OnDisconnect, *this, port);
+  RaiseConnectionEvent(OnDisconnect, port);
 }
 
 void TTavGPSReceiverX::RaiseReceive() {

@@ -274,6 +274,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   std::weak_ptr<const void> PollLifetime() const override { return Lifetime_; }
   // Close, false when an OnDisconnect handler destroyed this component: it is not touched then.
   bool CloseConnection();
+  void RaiseConnectionEvent(const TConnectEvent& event, TCommPort port);
   void RaiseConnect(TCommPort port) override;
   void RaiseDisconnect(TCommPort port) override;
   void RaiseReceive() override;
