@@ -62,19 +62,34 @@ VARTYPE ValueType(ITypeInfo& info, const TYPEDESC& type) {
 // argument (in the member's order) that does not convert to its parameter's type, for a
 // parameter not found the first named argument that names no parameter. Wine's ITypeInfo::Invoke
 // leaves it unset; callers need it to say which argument was wrong.
+// The members of the interfaces it derives from are described by those: the search goes down
+// the chain until the member is found.
 bool FindBadArgument(ITypeInfo& info, DISPID id, WORD flags, const DISPPARAMS& params,
                      HRESULT hr, UINT& index) {
   TYPEATTR* attr = nullptr;
   if (FAILED(info.GetTypeAttr(&attr))) return false;
   const UINT functions = attr->cFuncs;
+  const bool derived = attr->cImplTypes > 0;
   info.ReleaseTypeAttr(attr);
+  const auto inBase = [&] {
+    HREFTYPE base = 0;
+    TComPtr<ITypeInfo> baseInfo;
+    if (!derived || FAILED(info.GetRefTypeOfImplType(0, &base)) ||
+        FAILED(info.GetRefTypeInfo(base, baseInfo.Receive())))
+      return false;
+    return FindBadArgument(*baseInfo.Get(), id, flags, params, hr, index);
+  };
   for (UINT f = 0; f < functions; ++f) {
     FUNCDESC* desc = nullptr;
     if (FAILED(info.GetFuncDesc(f, &desc))) continue;
     const bool match = desc->memid == id && (desc->invkind & flags) != 0;
     bool found = false;
     if (match) {
-      const UINT declared = static_cast<UINT>(desc->cParams);
+      // The result location is no argument a caller may name.
+      UINT declared = static_cast<UINT>(desc->cParams);
+      if (declared > 0 &&
+          (desc->lprgelemdescParam[declared - 1].paramdesc.wParamFlags & PARAMFLAG_FRETVAL))
+        --declared;
       const auto paramOf = [&](UINT arg) -> UINT {
         // Named arguments come first in rgvarg; a put's value is its member's last parameter.
         if (arg < params.cNamedArgs) {
@@ -116,7 +131,7 @@ bool FindBadArgument(ITypeInfo& info, DISPID id, WORD flags, const DISPPARAMS& p
     info.ReleaseFuncDesc(desc);
     if (match) return found;
   }
-  return false;
+  return inBase();
 }
 
 }  // namespace
@@ -139,6 +154,15 @@ HRESULT Invoke(TViewLookup vtableView, REFIID iid, void* instance, DISPID id, RE
   HRESULT hr = vtableView(iid, vtable);
   if (FAILED(hr)) return hr;
   if (exception) *exception = EXCEPINFO{};
+  // Wine answers a name that is no parameter with DISP_E_BADPARAMCOUNT; it is told as Windows
+  // tells it, with the argument's position.
+  if (params->cNamedArgs > 0) {
+    UINT index = 0;
+    if (FindBadArgument(*vtable, id, flags, *params, DISP_E_PARAMNOTFOUND, index)) {
+      if (argError) *argError = index;
+      return DISP_E_PARAMNOTFOUND;
+    }
+  }
   hr = vtable->Invoke(instance, id, flags, params, result, exception, argError);
   if (hr == DISP_E_EXCEPTION && exception && !exception->bstrDescription) FillException(*exception);
   if ((hr == DISP_E_TYPEMISMATCH || hr == DISP_E_PARAMNOTFOUND) && argError) {
