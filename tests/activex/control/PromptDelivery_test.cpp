@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "activex/support/AutomationHarness.h"
@@ -28,7 +29,8 @@ double NowMs() {
 
 struct TDelivery {
   size_t Receives = 0;
-  double MedianLatencyMs = 0;  // from a write to the first OnReceive after it
+  // From a write to the first OnReceive after it.
+  double MedianLatencyMs = 0, P90LatencyMs = 0, MaxLatencyMs = 0;
 };
 
 // Writes `writes` sentences 100 ms apart and pumps messages meanwhile.
@@ -57,6 +59,8 @@ TDelivery Measure(ITavGPSReceiverAX2& control, IConnectionPoint& point, TLineEnd
   if (!latencies.empty()) {
     std::sort(latencies.begin(), latencies.end());
     d.MedianLatencyMs = latencies[latencies.size() / 2];
+    d.P90LatencyMs = latencies[latencies.size() * 9 / 10];
+    d.MaxLatencyMs = latencies.back();
   }
   return d;
 }
@@ -69,9 +73,15 @@ TEST(PromptDelivery, OnReceiveFollowsEachSentenceOnlyWhenOn) {
   TAxModule module;
   TLineEnd line(pair.substr(pair.find(',') + 1));
   ASSERT_TRUE(line.Ok()) << pair;
-  TComPtr<ITavGPSReceiverAX> first = module.CreateControl();
+  // As a host makes it: registered, and created by its class id.
+  ASSERT_HR(S_OK, module.RegisterServer());
+  struct TUnregister {
+    const TAxModule& Module;
+    ~TUnregister() { Module.UnregisterServer(); }
+  } unregister{module};
   TComPtr<ITavGPSReceiverAX2> control;
-  ASSERT_HR(S_OK, first->QueryInterface(IID_ITavGPSReceiverAX2, control.ReceiveVoid()));
+  ASSERT_HR(S_OK, CoCreateInstance(CLSID_TavGPSReceiverAX, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_ITavGPSReceiverAX2, control.ReceiveVoid()));
   ASSERT_HR(S_OK, control->put_Delay(1000));
   ASSERT_HR(S_OK, control->put_Port(static_cast<TxCommPort>(std::stoi(pair.substr(3)))));
   TComPtr<IConnectionPointContainer> container;
@@ -79,19 +89,23 @@ TEST(PromptDelivery, OnReceiveFollowsEachSentenceOnlyWhenOn) {
   TComPtr<IConnectionPoint> point;
   ASSERT_HR(S_OK, container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
 
-  constexpr int Writes = 25;  // 2.5 s
+  // 2.5 s each way in the test; scripts/measure-delivery.sh asks for more.
+  const char* asked = std::getenv("TAVGPS_DELIVERY_WRITES");
+  const int Writes = asked ? std::max(10, std::atoi(asked)) : 25;
   ASSERT_HR(S_OK, control->put_PromptDelivery(VARIANT_TRUE));
   const TDelivery on = Measure(*control.Get(), *point.Get(), line, Writes);
   ASSERT_HR(S_OK, control->put_PromptDelivery(VARIANT_FALSE));
   const TDelivery off = Measure(*control.Get(), *point.Get(), line, Writes);
-  std::printf("prompt delivery on: %zu OnReceive, median latency %.1f ms; off: %zu OnReceive, "
-              "median latency %.1f ms (%d sentences, Delay 1000)\n",
-              on.Receives, on.MedianLatencyMs, off.Receives, off.MedianLatencyMs, Writes);
+  for (const auto& [name, d] : {std::pair{"on ", on}, std::pair{"off", off}})
+    std::printf("prompt delivery %s: %zu OnReceive for %d sentences 100 ms apart at Delay 1000; "
+                "latency median %.1f ms, p90 %.1f, max %.1f\n",
+                name, d.Receives, Writes, d.MedianLatencyMs, d.P90LatencyMs, d.MaxLatencyMs);
   EXPECT_GE(on.Receives, static_cast<size_t>(Writes * 8 / 10));
   EXPECT_LT(on.MedianLatencyMs, 20.0);
-  // 2.5 s at one tick a second: two or three polls.
-  EXPECT_LE(off.Receives, 3u);
-  EXPECT_GE(off.Receives, 2u);
+  // One tick a second: 2.5 s gives two or three polls.
+  const size_t seconds = static_cast<size_t>(Writes) / 10;
+  EXPECT_LE(off.Receives, seconds + 1);
+  EXPECT_GE(off.Receives, seconds);
   EXPECT_GT(off.MedianLatencyMs, 200.0);
 }
 
