@@ -156,6 +156,19 @@ TEST_F(RefusalsTest, AWrongArgumentIsNamedByItsPosition) {
   EXPECT_EQ(kept, 1000);
 }
 
+// A name or route that would end the sentence early or start another one is refused.
+TEST_F(RefusalsTest, AnUploadThatWouldBreakItsSentenceIsRefused) {
+  SetErrorInfo(0, nullptr);
+  EXPECT_HR(E_UNEXPECTED,
+            control_->UploadWaypoint(TBstr::FromWide(L"X\r\n$GPGGA,1").Get(), 48.1, 11.5));
+  EXPECT_EQ(TakeErrorInfo().Description,
+            L"A waypoint name cannot hold a line end, NUL, \"$\", \"!\", \"*\" or \",\".");
+  EXPECT_HR(E_UNEXPECTED, control_->UploadRoute(TBstr::FromWide(L"A,B*00").Get()));
+  EXPECT_EQ(TakeErrorInfo().Description,
+            L"A route cannot hold a line end, NUL, \"$\", \"!\" or \"*\".");
+  EXPECT_HR(S_OK, control_->UploadRoute(TBstr::FromWide(L"A,B").Get())) << "closed: nothing sent";
+}
+
 TEST_F(RefusalsTest, AReceiveBufferBeyond64MiBIsRefusedAndTheSettingStays) {
   ASSERT_HR(S_OK, control_->put_ReceiveBufferBytes(64 * 1024 * 1024));
   for (const LONG refused : {64 * 1024 * 1024 + 1, 0x7FFFFFFF}) {
