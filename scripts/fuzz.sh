@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target on its seed corpus (fuzz/corpus/<target without fuzz_>), two at a
 # time, splitting a total budget of the given seconds (default 150) evenly: with N targets each
-# gets 2 x budget / N seconds. A target whose corpus folder exists is run; a crash fails the run
+# gets budget / ceil(N / 2) seconds. A target whose corpus folder exists is run; a crash fails the run
 # and leaves its input in build/fuzz/findings.
 #   scripts/fuzz.sh [seconds] [target...]
 set -euo pipefail
@@ -15,7 +15,7 @@ if [ ${#targets[@]} -eq 0 ]; then
   for dir in fuzz/corpus/*/; do targets+=("fuzz_$(basename "$dir")"); done
 fi
 cmake --build build/fuzz --target "${targets[@]}" -j"$(nproc)"
-each=$(( 2 * seconds / ${#targets[@]} ))
+each=$(( seconds / ((${#targets[@]} + 1) / 2) ))
 [ "$each" -ge 5 ] || each=5
 findings=build/fuzz/findings
 logs=build/fuzz/logs
