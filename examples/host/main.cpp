@@ -152,8 +152,11 @@ int Run(const THostOptions& options) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  if (open) gps->Close();
-  point->Unadvise(cookie);
+  // The window, and with it the ATL host's reference, is gone; the host's own keeps the control.
+  HRESULT hr = open ? gps->Close() : S_OK;
+  if (FAILED(hr)) std::printf("Close failed: %s\n", Utf8(FailureText(hr)).c_str());
+  hr = point->Unadvise(cookie);
+  if (FAILED(hr)) std::printf("Unadvise failed: 0x%08lX\n", static_cast<unsigned long>(hr));
   std::fflush(stdout);
   return open ? 0 : 3;
 }
