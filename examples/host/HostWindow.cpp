@@ -6,10 +6,10 @@
 
 #include <ocidl.h>
 
-#include "host/Owners.h"
 #include "host/ErrorText.h"
 #include "host/FixReader.h"
 #include "host/GdiScopes.h"
+#include "host/Owners.h"
 #include "host/SatelliteReader.h"
 #include "host/SkyView.h"
 #include "host/UnitText.h"

@@ -1,7 +1,7 @@
 #include "host/Screenshot.h"
 
-#include "host/Owners.h"
 #include "host/GdiScopes.h"
+#include "host/Owners.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "host/Owners.h"
 #include "host/GdiScopes.h"
+#include "host/Owners.h"
 #include "host/SkyLayout.h"
 
 namespace {

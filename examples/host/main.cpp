@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "host/Owners.h"
-
 #include "TavGPSReceiverAXControl_TLB.h"
 #include "host/ErrorText.h"
 #include "host/EventPrinter.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/LabelDump.h"
+#include "host/Owners.h"
 #include "host/Screenshot.h"
 #include "host/UnitText.h"
 

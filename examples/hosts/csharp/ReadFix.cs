@@ -17,7 +17,8 @@ static class ReadFix
         // Events through the source interface; they are raised on this thread, inside
         // WaitForData here (or by the poll timer in a program with a message loop).
         gps.OnConnect += p => Console.WriteLine($"OnConnect {gps.CommPortToString(p)}");
-        gps.OnPosition2DChange += (lat, lon) => Console.WriteLine($"OnPosition2DChange {lat:F6} {lon:F6}");
+        gps.OnPosition2DChange += (lat, lon) =>
+            Console.WriteLine($"OnPosition2DChange {lat:F6} {lon:F6}");
         gps.Port = (TxCommPort)port;
         gps.BaudRate = TxBaudRate.br004800;
         gps.Talkers = "*";  // every talker: GP, GN, GL, GA, GB...
@@ -27,7 +28,8 @@ static class ReadFix
         }
         catch (COMException e)
         {
-            Console.WriteLine($"Cannot open COM{port}: {e.Message} {gps.LastErrorText} (0x{e.ErrorCode:X8})");
+            Console.WriteLine($"Cannot open COM{port}: {e.Message} {gps.LastErrorText}" +
+                              $" (0x{e.ErrorCode:X8})");
             return 2;
         }
         // Open only starts reading. IsFix is GGA's quality, 0 for none.
@@ -39,8 +41,9 @@ static class ReadFix
         }
         if (gps.IsFix() == 0)
         {
-            Console.WriteLine(decoded ? $"No fix after {seconds} s: the receiver sends, but has no position yet."
-                                      : $"No data after {seconds} s: is the receiver on COM{port}?");
+            Console.WriteLine(decoded
+                ? $"No fix after {seconds} s: the receiver sends, but has no position yet."
+                : $"No data after {seconds} s: is the receiver on COM{port}?");
         }
         else
         {

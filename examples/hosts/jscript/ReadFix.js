@@ -27,8 +27,9 @@ while (gps.IsFix() == 0 && new Date().getTime() - started < seconds * 1000) {
 }
 
 if (gps.IsFix() == 0) {
-  WScript.Echo(decoded ? "No fix after " + seconds + " s: the receiver sends, but has no position yet."
-                       : "No data after " + seconds + " s: is the receiver on COM" + portNumber + "?");
+  WScript.Echo(decoded
+      ? "No fix after " + seconds + " s: the receiver sends, but has no position yet."
+      : "No data after " + seconds + " s: is the receiver on COM" + portNumber + "?");
 } else {
   WScript.Echo("Latitude  " + gps.GetLatitudeAsDecimalDegrees().toFixed(6) + " deg");
   WScript.Echo("Longitude " + gps.GetLongitudeAsDecimalDegrees().toFixed(6) + " deg");
