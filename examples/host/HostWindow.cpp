@@ -288,8 +288,13 @@ std::wstring THostWindow::AboutText() const {
 
 void THostWindow::Command(int id) {
   if (id == AboutButtonId) {
-    const std::wstring text = AboutText();
-    MessageBoxW(Hwnd_.Get(), text.c_str(), L"About TavGPSHost", MB_OK | MB_ICONINFORMATION);
+    // The control's own About box (AboutBox, DISPID -552) names it without a version: the
+    // host's gives the version, and offers the control's.
+    const std::wstring text = AboutText() + L"\n\nShow the control's own About box?";
+    if (MessageBoxW(Hwnd_.Get(), text.c_str(), L"About TavGPSHost",
+                    MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+      Gps_->AboutBox();
+    }
   } else if (id == WaypointButtonId) {
     if (!Readings_.FixCurrent) {
       std::printf("UploadWaypoint: no fix, nothing to upload\n");
