@@ -11,6 +11,7 @@
 #include "host/GdiScopes.h"
 #include "host/Owners.h"
 #include "host/SatelliteReader.h"
+#include "host/Screenshot.h"
 #include "host/SkyView.h"
 #include "host/UnitText.h"
 
@@ -20,6 +21,9 @@ constexpr wchar_t ClassName[] = L"TavGPSSampleHost";
 constexpr int AboutButtonId = 101;
 constexpr int WaypointButtonId = 102;
 constexpr UINT_PTR StatusTimer = 2;
+constexpr UINT_PTR AboutTimer = 3;
+constexpr wchar_t AboutTitle[] = L"About TavGPSHost";
+constexpr int MessageBoxTextId = 0xFFFF;  // the static control of a message box's text
 constexpr int OnReceiveId = 201;
 constexpr int OnDisconnectId = 210;
 constexpr int OnSatellitesReceiveId = 211;
@@ -281,9 +285,40 @@ void THostWindow::UploadWaypoint(const std::wstring& name, double latitude, doub
 std::wstring THostWindow::AboutText() const {
   double version = 0;
   if (Gps_) Gps_->get_Version(&version);
-  return Format(L"TavGPSReceiverAX sample host\nControl: %ls, version %.2f\n"
-                L"Sited in this window by the system's ATL host (AtlAxWin)",
-                ProgId_.c_str(), version);
+  return Format(L"TavGPSReceiverAX sample host\n\nControl version %.2f\n%ls\n"
+                L"sited by the system's ATL host (AtlAxWin)",
+                version, ProgId_.c_str());
+}
+
+std::wstring THostWindow::CaptureAbout(const std::wstring& path) {
+  AboutCapturePath_ = path;
+  AboutShown_.clear();
+  AboutTries_ = 0;
+  // The message box's own loop dispatches this window's timer while the box is open.
+  SetTimer(Hwnd_.Get(), AboutTimer, 200, nullptr);
+  Command(AboutButtonId);
+  KillTimer(Hwnd_.Get(), AboutTimer);
+  std::wstring shown = AboutShown_;
+  std::replace(shown.begin(), shown.end(), L'\n', L'|');
+  return shown;
+}
+
+void THostWindow::OnAboutTimer() {
+  HWND box = FindWindowW(nullptr, AboutTitle);
+  if (!box || !IsWindowVisible(box)) {
+    if (++AboutTries_ < 50) return;  // ten seconds: showing a window under Xvfb takes two
+    std::printf("the About box did not appear\n");
+    KillTimer(Hwnd_.Get(), AboutTimer);
+    return;
+  }
+  KillTimer(Hwnd_.Get(), AboutTimer);
+  wchar_t text[512] = {};
+  GetDlgItemTextW(box, MessageBoxTextId, text, 512);
+  AboutShown_ = text;
+  if (!SaveWindowBitmap(box, AboutCapturePath_)) {
+    std::printf("cannot write the About box's picture %s\n", Utf8(AboutCapturePath_).c_str());
+  }
+  PostMessageW(box, WM_COMMAND, IDNO, 0);
 }
 
 void THostWindow::Command(int id) {
@@ -291,7 +326,7 @@ void THostWindow::Command(int id) {
     // The control's own About box (AboutBox, DISPID -552) names it without a version: the
     // host's gives the version, and offers the control's.
     const std::wstring text = AboutText() + L"\n\nShow the control's own About box?";
-    if (MessageBoxW(Hwnd_.Get(), text.c_str(), L"About TavGPSHost",
+    if (MessageBoxW(Hwnd_.Get(), text.c_str(), AboutTitle,
                     MB_YESNO | MB_ICONINFORMATION) == IDYES) {
       Gps_->AboutBox();
     }
@@ -403,6 +438,10 @@ LRESULT CALLBACK THostWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_ERASEBKGND:
       return 1;
     case WM_TIMER:
+      if (self && wParam == AboutTimer) {
+        self->OnAboutTimer();
+        return 0;
+      }
       if (self && wParam == StatusTimer) {
         self->Refresh(GetTickCount64());  // the silence and the fix's age go on counting
         return 0;

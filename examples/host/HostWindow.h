@@ -34,6 +34,9 @@ class THostWindow {
   void UploadWaypoint(const std::wstring& name, double latitude, double longitude);
   // What the About box says: the host, the control's ProgID and version.
   std::wstring AboutText() const;
+  // Opens the About box as the button does and, once it is up, keeps its picture in path and
+  // closes it (answering No); gives its text, lines joined by "|". For tests and the record.
+  std::wstring CaptureAbout(const std::wstring& path);
   // Everything the window shows as text, one "Name: value" line each, and where its areas are.
   std::vector<std::wstring> LabelLines() const;
   void Repaint();
@@ -46,6 +49,7 @@ class THostWindow {
   void Place();
   void Paint(HDC dc);
   void Command(int id);
+  void OnAboutTimer();
 
   TUniqueWindow Hwnd_;
   TComPtr<ITavGPSReceiverAX2> Gps_;
@@ -61,6 +65,8 @@ class THostWindow {
   RECT StatusArea_ = {}, LabelArea_ = {}, NameArea_ = {}, SkyArea_ = {}, LegendArea_ = {};
   RECT ControlArea_ = {};
   std::vector<RECT> SkyLabels_;  // where the last paint wrote the satellites' names
+  std::wstring AboutCapturePath_, AboutShown_;
+  int AboutTries_ = 0;
   // Children: they go with the window.
   HWND AboutButton_ = nullptr, WaypointButton_ = nullptr, ControlSite_ = nullptr;
 };

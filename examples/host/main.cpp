@@ -84,7 +84,13 @@ void Record(THostWindow& window, const THostOptions& options) {
       !SaveWindowBitmap(window.Handle(), options.ScreenshotPath)) {
     std::printf("cannot write the screenshot %s\n", Utf8(options.ScreenshotPath).c_str());
   }
-  if (!options.LabelsPath.empty() && !WriteLabelDump(options.LabelsPath, window.LabelLines())) {
+  // The labels as the screenshot shows them; the About box after both (showing a window can
+  // hold the thread for a moment, and the status would count that as silence).
+  std::vector<std::wstring> lines = window.LabelLines();
+  if (!options.AboutPath.empty()) {
+    lines.push_back(L"About box: " + window.CaptureAbout(options.AboutPath));
+  }
+  if (!options.LabelsPath.empty() && !WriteLabelDump(options.LabelsPath, lines)) {
     std::printf("cannot write the labels %s\n", Utf8(options.LabelsPath).c_str());
   }
 }

@@ -200,7 +200,7 @@ TEST(HostOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
   THostOptions o;
   ASSERT_TRUE(ParseHostOptions({L"--port", L"COM7", L"--talkers", L"*", L"--seconds", L"2.5",
                                 L"--waypoint", L"HOME,48.1173,-11.5", L"--screenshot", L"a.bmp",
-                                L"--dump-labels", L"a.txt"},
+                                L"--dump-labels", L"a.txt", L"--about", L"b.bmp"},
                                o));
   EXPECT_EQ(L"COM7", o.Port);
   EXPECT_EQ(L"*", o.Talkers);
@@ -208,6 +208,7 @@ TEST(HostOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
   EXPECT_EQ(L"HOME", o.WaypointName);
   EXPECT_DOUBLE_EQ(-11.5, o.WaypointLongitude);
   EXPECT_EQ(L"a.bmp", o.ScreenshotPath);
+  EXPECT_EQ(L"b.bmp", o.AboutPath);
   THostOptions p;
   EXPECT_FALSE(ParseHostOptions({L"--seconds", L"0"}, p));
   EXPECT_FALSE(ParseHostOptions({L"--seconds", L"5s"}, p));
@@ -216,6 +217,7 @@ TEST(HostOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
   EXPECT_FALSE(ParseHostOptions({L"--colour", L"red"}, p));
   THostOptions q;
   EXPECT_FALSE(ParseHostOptions({L"--screenshot", L"a.bmp"}, q)) << "a screenshot needs an end";
+  EXPECT_FALSE(ParseHostOptions({L"--about", L"b.bmp"}, q)) << "so does the About box";
 }
 
 TEST(HostSky, SignalBandsMeetAtTheirLimits) {
