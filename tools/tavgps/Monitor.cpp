@@ -17,6 +17,7 @@
 #include "nmea/OutboundSentences.h"
 #include "tavgps/ByteEscape.h"
 #include "tavgps/Command.h"
+#include "tavgps/NumberChecks.h"
 #include "tavgps/Console.h"
 #include "tavgps/FixKind.h"
 #include "tavgps/LineOptions.h"
@@ -268,14 +269,14 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
                   "COM7 --device /dev/pts/3");
   app->add_option("--delay", o->Delay,
                   "The component's poll interval in milliseconds. Example: --delay 100")
-      ->check(CLI::Range(1, 86400000))
+      ->check(WholeFrom(1, 86400000))
       ->capture_default_str();
   app->add_option("--seconds", o->Seconds,
                   "Stop after this long (default: until Ctrl-C). Example: --seconds 15")
-      ->check(CLI::PositiveNumber);
+      ->check(AboveZero());
   app->add_option("--warn-after", o->WarnAfter,
                   "Warn when no byte has come for this many seconds. Example: --warn-after 10")
-      ->check(CLI::PositiveNumber)
+      ->check(AboveZero())
       ->capture_default_str();
   app->add_flag("--raw", o->Raw,
                 "Scroll every line received above the fix line (bytes outside ASCII as \\xHH). "

@@ -11,6 +11,8 @@
 #include "nmea/SentenceFramer.h"
 #include "receiver/Environment.h"
 #include "tavgps/Command.h"
+#include "tavgps/Files.h"
+#include "tavgps/NumberChecks.h"
 #include "tavgps/Console.h"
 #include "tavgps/GpxTrack.h"
 #include "tavgps/LineOptions.h"
@@ -34,27 +36,38 @@ struct TRecordOptions {
 
 int WriteGpxOf(const std::string& recording, const std::string& gpxPath,
                const std::string& talkers, TToolStreams& io) {
-  std::ifstream in(recording, std::ios::binary);
-  std::ofstream gpx(gpxPath, std::ios::binary | std::ios::trunc);
-  if (!in || !gpx) {
-    io.Err << "tavgps record: cannot write " << gpxPath << "\n";
+  std::ifstream in;
+  TOutputFile gpx(gpxPath);
+  std::string error = OpenInput(recording, in);
+  if (error.empty()) error = gpx.Open();
+  if (!error.empty()) {
+    io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
   TGpxOptions options;
   options.TrackName = recording;
   options.Talkers = talkers;
-  const std::size_t points = WriteGpxTrack(in, gpx, options);
+  const std::size_t points = WriteGpxTrack(in, gpx.Stream(), options);
+  if (in.bad()) error = ReadErrorText(recording);
+  if (error.empty()) error = gpx.Commit();
+  if (!error.empty()) {
+    io.Err << "tavgps record: " << error << "\n";
+    return kExitFailure;
+  }
   io.Err << "tavgps record: " << points << " track points to " << gpxPath << "\n";
   return kExitOk;
 }
 
 int Record(const TRecordOptions& o, TToolStreams& io) {
   const TPortTarget target = ResolvePort(o.Port);
-  std::ofstream out(o.Out, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    io.Err << "tavgps record: cannot write " << o.Out << "\n";
+  // Renamed over --out once the recording ends: a port that cannot be opened, or a run that
+  // fails, leaves an earlier recording there as it was.
+  TOutputFile outFile(o.Out);
+  if (const std::string error = outFile.Open(); !error.empty()) {
+    io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
+  std::ostream& out = outFile.Stream();
   const bool logFormat = o.Format == "log";
   const std::unique_ptr<IEnvironment> environment = MakeSystemEnvironment();
   std::uint64_t bytes = 0, sentences = 0;
@@ -72,7 +85,7 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
         ++sentences;
       });
     }
-    out.flush();  // on disk as it comes, should the recording be cut short
+    out.flush();  // on disk as it comes: a run killed midway leaves it in the temporary file
   });
   receiver = live.Receiver.get();
   ApplyLineOptions(o.Line, *receiver);
@@ -88,9 +101,8 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   else
     live.Timers->Run();
   receiver->Close();
-  out.close();
-  if (!out) {
-    io.Err << "tavgps record: cannot write " << o.Out << "\n";
+  if (const std::string error = outFile.Commit(); !error.empty()) {
+    io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
   io.Err << "tavgps record: " << bytes << " bytes";
@@ -111,7 +123,7 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
                   "drive.nmea")
       ->required()
       ->check(PortValidator());
-  app->add_option("--out", o->Out, "The file to write (replaced). Example: --out drive.nmea")
+  app->add_option("--out", o->Out, "The file to write, replaced when the recording ends. Example: --out drive.nmea")
       ->required();
   app->add_option("--format", o->Format,
                   "nmea: the bytes as received; log: the accepted sentences as NMEA.log lines "
@@ -123,10 +135,10 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
                   "drive.gpx");
   app->add_option("--seconds", o->Seconds,
                   "Stop after this long (default: until Ctrl-C). Example: --seconds 60")
-      ->check(CLI::PositiveNumber);
+      ->check(AboveZero());
   app->add_option("--delay", o->Delay,
                   "The component's poll interval in milliseconds. Example: --delay 50")
-      ->check(CLI::Range(1, 86400000))
+      ->check(WholeFrom(1, 86400000))
       ->capture_default_str();
   AddLineOptions(*app, o->Line);
   AddTalkerOption(*app, o->Talkers);

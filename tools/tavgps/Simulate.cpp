@@ -17,6 +17,8 @@
 #include "serial/Timer.h"
 #include "tavgps/ByteEscape.h"
 #include "tavgps/Command.h"
+#include "tavgps/Files.h"
+#include "tavgps/NumberChecks.h"
 #include "tavgps/Console.h"
 #include "tavgps/DeviceCheck.h"
 #include "tavgps/LineOptions.h"
@@ -59,12 +61,16 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
   ApplyLineOptions(o.Line, line);
 
   const std::string file = o.File.empty() ? DefaultRecording() : o.File;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    io.Err << "tavgps simulate: cannot read " << file << "\n";
+  std::ifstream in;
+  if (const std::string error = OpenInput(file, in); !error.empty()) {
+    io.Err << "tavgps simulate: " << error << "\n";
     return kExitFailure;
   }
   const std::vector<TEpoch> epochs = SplitEpochs(in);
+  if (in.bad()) {
+    io.Err << "tavgps simulate: " << ReadErrorText(file) << "\n";
+    return kExitFailure;
+  }
   if (epochs.empty()) {
     io.Err << "tavgps simulate: no sentences in " << file << "\n";
     return kExitFailure;
@@ -177,18 +183,18 @@ TSubcommand AddSimulateCommand(CLI::App& tool) {
                   "Example: tavgps simulate /dev/pts/4 NMEA.log");
   auto* speed = app->add_option("--speed", o->Speed,
                                 "Play this many times faster than recorded. Example: --speed 10")
-                    ->check(CLI::PositiveNumber)
+                    ->check(AboveZero())
                     ->capture_default_str();
   app->add_option("--rate", o->Rate,
                   "Ignore the recording's times and send this many epochs a second. Example: "
                   "--rate 5")
-      ->check(CLI::PositiveNumber)
+      ->check(AboveZero())
       ->excludes(speed);
   app->add_flag("--loop", o->Loop, "Start over after the last epoch. Example: --loop");
   app->add_option("--seconds", o->Seconds,
                   "Stop after this long (default: at the end, or Ctrl-C with --loop). Example: "
                   "--seconds 30")
-      ->check(CLI::PositiveNumber);
+      ->check(AboveZero());
   AddLineOptions(*app, o->Line);
   app->footer(
       "Each epoch (the sentences of one fix time) goes out at once; the waits between epochs "
