@@ -6,6 +6,15 @@
 #include "tavgps/DeviceCheck.h"
 
 namespace tavgps::tool {
+namespace {
+
+std::string Sentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+}  // namespace
 
 TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TListener listener,
                                std::shared_ptr<TWriteLimit> limit) {
@@ -33,7 +42,10 @@ bool OpenOnTarget(TTavGPSReceiverX& receiver, const TPortTarget& target,
       receiver.Open();
       return true;
     } catch (const EReceiverError& e) {
-      problem = e.what();
+      // The component's message names the port only; its LastErrorText says what the device
+      // refused and why.
+      const std::string why = receiver.LastErrorText();
+      problem = why.empty() ? e.what() : std::string(e.what()) + " " + Sentence(why);
     }
   }
   err << command << ": Cannot open " << target.Device << " ("
