@@ -74,4 +74,38 @@ std::string TOutputFile::Commit() {
   return {};
 }
 
+TInPlaceOutput::~TInPlaceOutput() {
+  if (!Created_) return;
+  std::error_code ec;
+  fs::remove(fs::u8path(Path_), ec);
+}
+
+std::string TInPlaceOutput::Check() {
+  std::error_code ec;
+  if (fs::is_directory(fs::u8path(Path_), ec))
+    return Failure("cannot write", Path_, std::generic_category().message(EISDIR));
+  const bool existed = fs::exists(fs::u8path(Path_), ec);
+  errno = 0;
+  // Opened for appending, a file keeps what it holds.
+  std::ofstream probe(fs::u8path(Path_), std::ios::binary | std::ios::app);
+  if (!probe) return Failure("cannot write", Path_, ErrnoText(errno));
+  Created_ = !existed;
+  return {};
+}
+
+std::string TInPlaceOutput::Open() {
+  errno = 0;
+  Out_.open(fs::u8path(Path_), std::ios::binary | std::ios::trunc);
+  if (!Out_) return Failure("cannot write", Path_, ErrnoText(errno));
+  Created_ = false;
+  return {};
+}
+
+std::string TInPlaceOutput::Close() {
+  errno = 0;
+  Out_.close();
+  if (!Out_) return Failure("cannot write", Path_, ErrnoText(errno));
+  return {};
+}
+
 }  // namespace tavgps::tool

@@ -36,4 +36,28 @@ class TOutputFile {
   bool Committed_ = false;
 };
 
+// An output written in place as it comes, so that a run cut short keeps what came (a
+// recording). Check says before the run whether it can be written, without changing the file;
+// only Open, once the run has started, replaces what it held.
+class TInPlaceOutput {
+ public:
+  explicit TInPlaceOutput(std::string path) : Path_(std::move(path)) {}
+  // Removes a file that only Check created.
+  ~TInPlaceOutput();
+  TInPlaceOutput(const TInPlaceOutput&) = delete;
+  TInPlaceOutput& operator=(const TInPlaceOutput&) = delete;
+
+  // "cannot write PATH: REASON", or empty.
+  std::string Check();
+  std::string Open();
+  std::ostream& Stream() { return Out_; }
+  std::string Close();
+  const std::string& Path() const { return Path_; }
+
+ private:
+  std::string Path_;
+  std::ofstream Out_;
+  bool Created_ = false;  // by Check, and not opened since
+};
+
 }  // namespace tavgps::tool

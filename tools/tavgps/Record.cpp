@@ -60,10 +60,10 @@ int WriteGpxOf(const std::string& recording, const std::string& gpxPath,
 
 int Record(const TRecordOptions& o, TToolStreams& io) {
   const TPortTarget target = ResolvePort(o.Port);
-  // Renamed over --out once the recording ends: a port that cannot be opened, or a run that
-  // fails, leaves an earlier recording there as it was.
-  TOutputFile outFile(o.Out);
-  if (const std::string error = outFile.Open(); !error.empty()) {
+  // Written in place as it comes, so that a run cut short keeps what came; replaced only once
+  // the port is open, so that a port that cannot be used leaves an earlier recording as it was.
+  TInPlaceOutput outFile(o.Out);
+  if (const std::string error = outFile.Check(); !error.empty()) {
     io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
@@ -85,7 +85,7 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
         ++sentences;
       });
     }
-    out.flush();  // on disk as it comes: a run killed midway leaves it in the temporary file
+    out.flush();  // on disk as it comes, should the recording be cut short
   });
   receiver = live.Receiver.get();
   ApplyLineOptions(o.Line, *receiver);
@@ -93,6 +93,11 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   receiver->SetDelay(o.Delay);
   const TInterruptStop interrupts(*live.Timers);
   if (!OpenOnTarget(*receiver, target, "tavgps record", io.Err)) return kExitFailure;
+  if (const std::string error = outFile.Open(); !error.empty()) {
+    receiver->Close();
+    io.Err << "tavgps record: " << error << "\n";
+    return kExitFailure;
+  }
   io.Err << "tavgps record: recording " << Describe(target) << " at " << LineText(o.Line)
          << " to " << o.Out << (logFormat ? " (NMEA.log format)" : "") << std::endl;
   if (o.Seconds > 0)
@@ -101,7 +106,7 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   else
     live.Timers->Run();
   receiver->Close();
-  if (const std::string error = outFile.Commit(); !error.empty()) {
+  if (const std::string error = outFile.Close(); !error.empty()) {
     io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
@@ -123,7 +128,7 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
                   "drive.nmea")
       ->required()
       ->check(PortValidator());
-  app->add_option("--out", o->Out, "The file to write, replaced when the recording ends. Example: --out drive.nmea")
+  app->add_option("--out", o->Out, "The file to write, replaced once the port is open. Example: --out drive.nmea")
       ->required();
   app->add_option("--format", o->Format,
                   "nmea: the bytes as received; log: the accepted sentences as NMEA.log lines "
