@@ -192,6 +192,24 @@ TEST(Simulate, SendsTheRecordingOnceWithCrLfAndEndsAfterTheLastEpoch) {
   EXPECT_EQ(pty.Available(), "");
 }
 
+// Without a FILE the route built into the program plays, whatever the working directory: the
+// package's tavgps.exe has no data folder beside it.
+TEST(Simulate, WithoutAFilePlaysTheRouteBuiltIntoTheProgram) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  const std::string route = ReadFile(std::string(TAVGPS_SOURCE_DIR) + "/data/sample_route.nmea");
+  const std::string firstEpoch = route.substr(0, route.find("$GPGGA", route.find("$GPGGA") + 1));
+  ASSERT_GT(firstEpoch.size(), 100u);
+  TLiveRun run({"simulate", pty.Path, "--rate", "50", "--seconds", kBound});
+  EXPECT_EQ(pty.Receive(firstEpoch.size()), firstEpoch);
+  EXPECT_TRUE(run.WaitForOutput("simulate: 249 epochs of the bundled sample route to " +
+                                pty.Path))
+      << run.Out() << run.Err();
+  run.Interrupt();
+  while (!run.Ended()) pty.Drain();
+  EXPECT_EQ(run.Status(), 0) << run.Err();
+}
+
 TEST(Simulate, SendsALogsSentencesWithoutTheirDateAndTime) {
   TPty pty;
   ASSERT_FALSE(pty.Path.empty());

@@ -11,14 +11,14 @@
 #include "nmea/SentenceFramer.h"
 #include "receiver/Environment.h"
 #include "tavgps/Command.h"
-#include "tavgps/Files.h"
-#include "tavgps/NumberChecks.h"
 #include "tavgps/Console.h"
+#include "tavgps/Files.h"
 #include "tavgps/GpxTrack.h"
 #include "tavgps/LineOptions.h"
 #include "tavgps/TalkerOption.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/LogFormat.h"
+#include "tavgps/NumberChecks.h"
 
 namespace tavgps::tool {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "tavgps/Command.h"
 #include "tavgps/Files.h"
-#include "tavgps/NumberChecks.h"
 #include "tavgps/FixJson.h"
 #include "tavgps/InputSummary.h"
+#include "tavgps/NumberChecks.h"
 #include "tavgps/TalkerOption.h"
 
 namespace tavgps::tool {
