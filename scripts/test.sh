@@ -113,8 +113,9 @@ step "Windows build x64, Release (build/win64)" win64-build windows_tree build/w
 #   win64   the x64 tree in a 64-bit prefix;
 #   wow64   the 32-bit tree in a 64-bit prefix (under WOW64), then both modules together there
 #           and the package's install scripts.
-# TAVGPS_DISPLAYS: their three virtual display numbers (each suite also takes the next one).
-read -r d32 d64 dwow <<<"${TAVGPS_DISPLAYS:-120 130 140}"
+# TAVGPS_DISPLAYS: their three virtual display numbers (each suite also takes the next one),
+# and the package test's.
+read -r d32 d64 dwow dpkg <<<"${TAVGPS_DISPLAYS:-120 130 140 150}"
 echo "  ..    the Wine suites, ThreadSanitizer and the README's tool, side by side"
 background win32 "$ROOT/scripts/wine-suite.sh" build/win32 win32 "$d32"
 background win64 "$ROOT/scripts/wine-suite.sh" build/win64 win64 "$d64"
@@ -137,6 +138,12 @@ native_tool() {
     build/native/tools/tavgps/tavgps replay --quiet data/sample_route.nmea
 }
 background native-tool native_tool
+# The release package, unpacked in a new prefix: every command of its README.txt.
+package() {
+  "$ROOT/scripts/package.sh" &&
+    bash "$ROOT/tests/package/Package_test.sh" build/package/TavGPSReceiverAX-*.zip "$dpkg"
+}
+background package package
 wait
 status=0
 finish "ThreadSanitizer build and tests (build/tsan)" tsan || status=1
@@ -144,6 +151,7 @@ finish "tavgps as the README names it (build/native)" native-tool || status=1
 finish "Wine suite win32 (32-bit prefix)" win32 || status=1
 finish "Wine suite win64 (64-bit prefix)" win64 || status=1
 finish "Wine suite wow64, both modules, install scripts" wow64 || status=1
+finish "the package's README.txt in a new prefix" package || status=1
 if [ $status -ne 0 ]; then
   echo "Failed after $(duration $((SECONDS - started))); logs in $logs/"
   exit 1
