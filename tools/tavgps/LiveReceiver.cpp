@@ -8,8 +8,10 @@
 namespace tavgps::tool {
 namespace {
 
+// "the device did not take ..." as a sentence of its own after the component's message.
 std::string Sentence(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
 }
@@ -34,8 +36,8 @@ TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TL
 
 bool OpenOnTarget(TTavGPSReceiverX& receiver, const TPortTarget& target,
                   const std::string& command, std::ostream& err) {
-  // Asked first: the component's open reports no reason, and a legacy port without a UART
-  // would open and stay silent.
+  // Asked first: the system's reason for a device that cannot be opened at all, and a legacy
+  // port without a UART would open and stay silent.
   std::string problem = DeviceProblem(target.Device);
   if (problem.empty()) {
     try {
