@@ -92,9 +92,10 @@ TSubcommand AddGpxCommand(CLI::App& tool) {
                 "Accept sentences whatever their checksum. Example: --no-checksum");
   AddTalkerOption(*app, o->Talkers);
   app->footer(
-      "Each GGA sentence with a fix gives a trkpt: lat/lon (decimal degrees, WGS 84), ele (m), "
+      "Each epoch with a fix (the time of its GGA sentences, whichever talkers send them) gives "
+      "one trkpt: lat/lon (decimal degrees, WGS 84), ele (m), "
       "time (UTC, once RMC or ZDA gave the date), fix (2d/3d/dgps), sat, hdop.\nExit status: 0 "
-      "done, 1 unreadable input or no fix in it, 2 bad usage.");
+      "done, 1 unreadable input or no fix in it (no file is written then), 2 bad usage.");
   return {app, [o](TToolStreams& io) { return Gpx(*o, io); }};
 }
 
