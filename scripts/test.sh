@@ -26,7 +26,7 @@ relevant_tail() {
   grep -E '(error:|\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|\*\*\*Not Run|FAILED|Failure$|: Failure|^FAIL:)' \
     "$log" | head -n 40 | sed 's/^/    /' || true
   echo "    --- the end of $log:"
-  tail -n 40 "$log" | sed 's/^/    /'
+  tail -n 15 "$log" | sed 's/^/    /'
 }
 
 # report <name> <log> <status> <seconds> [summary]: the step's line; on failure what failed.

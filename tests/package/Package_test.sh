@@ -60,10 +60,10 @@ done
 ln -sfn "$(readlink -f "$work/a")" "$WINEPREFIX/dosdevices/com5"
 ln -sfn "$(readlink -f "$work/b")" "$WINEPREFIX/dosdevices/com6"
 
-winpkg=$(winepath -w "$pkg" 2>/dev/null | tr -d '\r')
-# run <log> <command>: the README's command by 64-bit cmd in the package's folder.
+# run <log> <command>: the README's command by 64-bit cmd in the package's folder (Wine starts
+# in the Unix working directory's drive path).
 run() {
-  "$w64" cmd /c "cd /d \"$winpkg\" && $2" </dev/null >"$1" 2>&1
+  (cd "$pkg" && "$w64" cmd /c "$2" </dev/null >"$1" 2>&1)
 }
 
 mapfile -t commands < <(sed -n 's/^  > //p' "$readme" | tr -d '\r')
@@ -109,7 +109,7 @@ done
 if [ -n "$simulate_pid" ]; then
   wait "$simulate_pid"
   code=$?
-  [ "$code" = 0 ] || fail "simulate: status $code: $(tr -d '\r' <"$work"/command-*.log | grep -m3 simulate)"
+  [ "$code" = 0 ] || fail "simulate: status $code: $(cat "$work"/command-*.log | tr -d '\r' | grep -m3 simulate)"
   echo "ran: the simulate of README.txt, to its end"
 else
   fail "README.txt has no simulate command"

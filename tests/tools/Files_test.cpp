@@ -33,7 +33,7 @@ class OutputFiles : public ::testing::Test {
                                               ->name()));
     fs::remove_all(Dir_);
     fs::create_directories(Dir_);
-    std::ofstream(Earlier()) << "the earlier output\n";
+    std::ofstream(Earlier(), std::ios::binary) << "the earlier output\n";
   }
   void TearDown() override { fs::remove_all(Dir_); }
   std::string Earlier() const { return (Dir_ / "earlier.out").string(); }
