@@ -33,9 +33,9 @@ relevant_tail() {
 report() {
   local name=$1 log=$2 code=$3 took=$4 summary=${5:-}
   if [ "$code" -eq 0 ]; then
-    printf '  ok    %-44s %7s  %s%s\n' "$name" "$(duration "$took")" "$log" "${summary:+  ($summary)}"
+    printf '  ok    %-48s %7s  %s%s\n' "$name" "$(duration "$took")" "$log" "${summary:+  ($summary)}"
   else
-    printf '  FAIL  %-44s %7s  %s (status %s)\n' "$name" "$(duration "$took")" "$log" "$code"
+    printf '  FAIL  %-48s %7s  %s (status %s)\n' "$name" "$(duration "$took")" "$log" "$code"
     relevant_tail "$log"
   fi
 }
