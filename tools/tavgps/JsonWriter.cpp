@@ -52,9 +52,7 @@ void TJsonWriter::EscapedRun(std::string_view utf8) {
   }
 }
 
-void TJsonWriter::String(std::string_view utf8) {
-  // Most texts (talkers, times) need no escape: written as plain text after one look at each
-  // byte.
+void TJsonWriter::EscapedString(std::string_view utf8) {
   if (std::none_of(utf8.begin(), utf8.end(), NeedsEscape)) return PlainString(utf8);
   Separate();
   Put('"');
@@ -112,6 +110,15 @@ char* ShortDecimal(double value, char* out) {
   constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
   // A power of two has a narrower interval below it than above: left to Grisu2.
   if ((bits & kFraction) == 0) return nullptr;
+  // A value with more than eight fraction digits is far from a whole number once multiplied
+  // by 10^8; up to 2^51 / 10^8 that product's rounding is below a quarter, so the test only
+  // ever passes a value on to Grisu2, which is always right.
+  if (value < 2e7) {
+    const double scaled = value * 1e8;
+    if (std::fabs(scaled - static_cast<double>(static_cast<std::int64_t>(scaled + 0.5))) > 0.25) {
+      return nullptr;
+    }
+  }
   const std::uint64_t ulpBits = ((bits >> 52) - 52) << 52;
   double ulp;
   std::memcpy(&ulp, &ulpBits, sizeof ulp);

@@ -33,8 +33,18 @@ class TJsonWriter {
     Size_ += at;
     NeedComma_ = false;
   }
-  // Text already in UTF-8 (names, ISO times).
-  void String(std::string_view utf8);
+  // Text already in UTF-8 (names, ISO times). Most texts (talkers, times) need no escape:
+  // a short one is looked at inline and written as plain text.
+  void String(std::string_view utf8) {
+    if (utf8.size() <= 8) {
+      bool escape = false;
+      for (const char ch : utf8) {
+        escape |= static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\';
+      }
+      if (!escape) return PlainString(utf8);
+    }
+    EscapedString(utf8);
+  }
   // A text of the code's own (an event's or an enumerator's name), which needs no escaping.
   void PlainString(std::string_view text) {
     char* out = Room(text.size() + 3);
@@ -114,6 +124,7 @@ class TJsonWriter {
   }
   void LongInteger(std::int64_t value);
   char* LongNumber(double value, char* out);
+  void EscapedString(std::string_view utf8);
   void Escaped(char ch);
   void EscapedRun(std::string_view utf8);
 
