@@ -31,8 +31,9 @@ TCoordinateSlot Longitude(TFixRecords& fix) {
 
 // The coordinate field and its hemisphere field. An unreadable coordinate or an empty
 // hemisphere keeps its stored part.
-void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot, TChangeMask& changes,
-                         TChange change) {
+// Inline into the decoders, whose walk then stays their own (see DecodeZDA).
+[[gnu::always_inline]] inline void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot,
+                                                       TChangeMask& changes, TChange change) {
   TCoordinateParts read;
   if (slot.Memo.Read(fields.Next(), read, ReadCoordinate)) {
     if (read.Degree != slot.Degree || read.Minute != slot.Minute ||
@@ -118,7 +119,10 @@ bool ReadHeading(std::string_view field, double& heading) {
 // $GPZDA,201530.00,04,07,2002,00,00*60
 //        time      dd mm yyyy zone-hours zone-minutes
 // Day, month and year end the sentence when unreadable; the year needs the "," after it.
-TChangeMask DecodeZDA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+TChangeMask DecodeZDA(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
+  // A copy of the walk, which no call can reach, is kept in registers; the caller's, reached
+  // by reference, would be stored and loaded again around every call.
+  TFieldWalk fields = walk;
   TGPSPosition& p = fix.Position;
   StoreTime(fields.Next(), fix);
   const auto day = ReadInteger(fields.Next());
@@ -135,7 +139,8 @@ TChangeMask DecodeZDA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 
 // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
 //        time   latitude N longitude E quality used hdop altitude M geoid M age station
-TChangeMask DecodeGGA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+TChangeMask DecodeGGA(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
+  TFieldWalk fields = walk;
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreTime(fields.Next(), fix);
@@ -154,7 +159,8 @@ TChangeMask DecodeGGA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 //        time      latitude S longitude E modes used hdop altitude geoid age station status
 // As GGA, field for field, with one mode letter per system in place of the quality: all "N"
 // is no fix (Fix 0), as GGA's quality 0 is.
-TChangeMask DecodeGNS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+TChangeMask DecodeGNS(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
+  TFieldWalk fields = walk;
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreTime(fields.Next(), fix);
@@ -170,7 +176,8 @@ TChangeMask DecodeGNS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 
 // $GPGLL,4916.45,N,12311.12,W,225444,A,A*5C
 //        latitude N longitude W time status mode
-TChangeMask DecodeGLL(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+TChangeMask DecodeGLL(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
+  TFieldWalk fields = walk;
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreCoordinatePair(fields, Latitude(fix), changes, chLatitude);
@@ -182,7 +189,8 @@ TChangeMask DecodeGLL(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 
 // $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
 //        time   status latitude N longitude E knots course ddmmyy variation E/W
-TChangeMask DecodeRMC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+TChangeMask DecodeRMC(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
+  TFieldWalk fields = walk;
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreTime(fields.Next(), fix);
@@ -208,7 +216,8 @@ TChangeMask DecodeRMC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 
 // $GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A*28
 //        true T magnetic M knots N km/h K mode
-TChangeMask DecodeVTG(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+TChangeMask DecodeVTG(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
+  TFieldWalk fields = walk;
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreWatched(fields.Next(), p.Heading, changes, chHeading);
