@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,51 @@ TEST(SentenceFramer, KeepsASentenceOf4095BytesAndDropsOneOf4096) {
     std::string pending;
     EXPECT_EQ(Frame(chunks, pending), (TSentences{longest, "$Z"})) << "chunks of " << chunk;
     EXPECT_TRUE(pending.empty()) << "chunks of " << chunk;
+  }
+}
+
+// A sink that takes the scan gets, for every sentence, what ScanSentence makes of it, and the
+// same sentences: the scan is made in the pass that finds the line end, block by block, so the
+// cases put the line end, the star and the commas on both sides of a block's edge and past the
+// 128 bytes whose commas are kept, and a lone "\r" before the line end.
+TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
+  std::mt19937 random(16);
+  const std::string alphabet = "GPA,,,,0123456789.*\r";
+  std::string data;
+  for (int i = 0; i < 3000; ++i) {
+    data += '$';
+    const std::size_t length = random() % (i % 10 == 0 ? 300 : 90);
+    for (std::size_t j = 0; j < length; ++j) data += alphabet[random() % alphabet.size()];
+    data += "\r\n";
+    if (i % 7 == 0) data += "noise";
+  }
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{64}, std::size_t{200},
+                                  std::size_t{4096}, data.size()}) {
+    std::string pending;
+    std::string joined;
+    TSentences plain;
+    TSentences scanned;
+    int mismatches = 0;
+    for (std::size_t at = 0; at < data.size(); at += chunk) {
+      const std::string_view piece = std::string_view(data).substr(at, chunk);
+      std::string plainPending = pending;
+      std::string plainJoined;
+      FrameSentences(plainPending, plainJoined, piece,
+                     [&](std::string_view sentence) { plain.emplace_back(sentence); });
+      FrameSentences(pending, joined, piece,
+                     [&](std::string_view sentence, const TSentenceScan& scan) {
+                       scanned.emplace_back(sentence);
+                       const TSentenceScan expected = ScanSentence(sentence);
+                       if ((scan.Commas != expected.Commas || scan.Star != expected.Star ||
+                            scan.Sum != expected.Sum) &&
+                           ++mismatches <= 3) {
+                         ADD_FAILURE() << "scan of " << sentence << " in chunks of " << chunk;
+                       }
+                     });
+      EXPECT_EQ(pending, plainPending);
+    }
+    EXPECT_EQ(scanned, plain) << "chunks of " << chunk;
+    EXPECT_EQ(scanned.size(), 3000u) << "chunks of " << chunk;
   }
 }
 

@@ -1,0 +1,77 @@
+// The memo of a field's last reading: a field is looked up instead of read only when its bytes
+// are exactly those read last, whatever its length.
+#include "base/FieldMemo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavgps::test {
+namespace {
+
+// A reading that tells the fields apart by all their bytes, and counts its calls.
+struct TCountingReader {
+  int Calls = 0;
+  std::optional<std::string> operator()(std::string_view field) {
+    ++Calls;
+    if (!field.empty() && field[0] == 'x') return std::nullopt;
+    return std::string(field);
+  }
+};
+
+TEST(FieldMemo, ReadsAgainUnlessEveryByteIsTheSame) {
+  // Each row: the field before, the field after, whether the second is looked up. Lengths of
+  // 4 to 16 bytes are kept, in one or two overlapping words: a difference in any byte, in the
+  // first or the last word or where they overlap, reads again; other lengths always read.
+  struct TCase {
+    std::string First;
+    std::string Second;
+    bool LookedUp;
+  };
+  const std::vector<TCase> cases = {
+      {"103004.00", "103004.00", true},         {"103004.00", "103005.00", false},
+      {"4807.03812", "4807.03813", false},      {"4807.03812", "5807.03812", false},
+      {"01131.00099", "01131.00099", true},     {"0113100099", "01131.0099", false},
+      {"1234567890123456", "1234567890123456", true},
+      {"1234567890123456", "1234567890123457", false},
+      {"1234567890123456", "1234567X90123456", false},
+      {"12345678", "12345678", true},           {"12345678", "12345679", false},
+      {"1.15", "1.15", true},                   {"1.15", "1.16", false},
+      {"519.5", "519.6", false},                {"123456", "123457", false},
+      {"1234567", "1234X67", false},            {"1234567", "1234567", true},
+      {"1.1", "1.1", false},                    {"", "", false},
+      {"12345678901234567", "12345678901234567", false},
+      {"103004.00", "103004.0", false},
+  };
+  for (const TCase& c : cases) {
+    TFieldMemo<std::string> memo;
+    TCountingReader read;
+    std::string value;
+    ASSERT_TRUE(memo.Read(c.First, value, std::ref(read)));
+    EXPECT_EQ(value, c.First);
+    EXPECT_TRUE(memo.Read(c.Second, value, std::ref(read)));
+    EXPECT_EQ(value, c.Second) << c.First << " then " << c.Second;
+    EXPECT_EQ(read.Calls, c.LookedUp ? 1 : 2) << c.First << " then " << c.Second;
+  }
+}
+
+TEST(FieldMemo, AnUnreadableFieldLeavesTheValueAndTheKeptReading) {
+  TFieldMemo<std::string> memo;
+  TCountingReader read;
+  std::string value = "before";
+  EXPECT_FALSE(memo.Read("xxxx.yyyy", value, std::ref(read)));
+  EXPECT_FALSE(memo.Read("xxxx.yyyy", value, std::ref(read)));  // read again: not kept
+  EXPECT_EQ(value, "before");
+  EXPECT_EQ(read.Calls, 2);
+  ASSERT_TRUE(memo.Read("4807.03812", value, std::ref(read)));
+  EXPECT_FALSE(memo.Read("xxxx.yyyy", value, std::ref(read)));
+  EXPECT_EQ(value, "4807.03812");
+  EXPECT_TRUE(memo.Read("4807.03812", value, std::ref(read)));  // still kept
+  EXPECT_EQ(read.Calls, 4);
+}
+
+}  // namespace
+}  // namespace tavgps::test
