@@ -1,5 +1,6 @@
 #include "base/SatelliteSky.h"
 
+#include <algorithm>
 
 namespace tavgps {
 namespace {
@@ -17,25 +18,70 @@ void CopyTalker(char (&to)[3], std::string_view talker) {
   to[2] = '\0';
 }
 
+// From one time of day to a later one; both lie within the day, so the difference is within
+// a day either way.
+std::int32_t Elapsed(std::int32_t from, std::int32_t to) {
+  std::int32_t age = to - from;
+  if (age < 0) age += MillisecondsPerDay;
+  return age;
+}
+
 }  // namespace
+
+std::string_view SystemName(std::uint8_t system) {
+  switch (system) {
+    case gsGPS: return "GPS";
+    case gsGLONASS: return "GLONASS";
+    case gsGalileo: return "Galileo";
+    case gsBeiDou: return "BeiDou";
+    case gsQZSS: return "QZSS";
+    case gsNavIC: return "NavIC";
+    case gsSBAS: return "SBAS";
+    default: return {};
+  }
+}
+
+TSignal TSatellite::SignalAt(std::size_t index) const {
+  unsigned bits = Signals;
+  for (; bits != 0; bits &= bits - 1) {
+    if (index-- == 0) break;
+  }
+  if (bits == 0) return {};
+  const auto id = static_cast<std::size_t>(__builtin_ctz(bits));
+  return {static_cast<std::int32_t>(id), SignalNoise[id]};
+}
+
+std::int32_t TSatelliteSky::Strongest(const TSatellite& s) {
+  unsigned bits = s.Signals;
+  std::int32_t best = s.SignalNoise[static_cast<std::size_t>(__builtin_ctz(bits))];
+  for (bits &= bits - 1; bits != 0; bits &= bits - 1) {
+    best = std::max(best, s.SignalNoise[static_cast<std::size_t>(__builtin_ctz(bits))]);
+  }
+  return best;
+}
 
 std::size_t TSatelliteSky::size() const {
   std::size_t n = 0;
-  for (const TSlot& slot : Slots_) n += slot.Count;
+  for (const TSlot& slot : Slots_) n += slot.InView;
   return n;
 }
 
 const TSatellite* TSatelliteSky::operator[](std::size_t index) const {
   for (const TSlot& slot : Slots_) {
-    if (index < slot.Count) return &slot.Satellites[index];
-    index -= slot.Count;
+    if (index >= slot.InView) {
+      index -= slot.InView;
+      continue;
+    }
+    for (std::size_t i = 0; i < slot.Count; ++i) {
+      if (slot.Satellites[i].Signals != 0 && index-- == 0) return &slot.Satellites[i];
+    }
   }
   return nullptr;
 }
 
 std::size_t TSatelliteSky::CountOf(std::string_view talker) const {
   const TSlot* slot = Find(talker);
-  return slot ? slot->Count : 0;
+  return slot ? slot->InView : 0;
 }
 
 TSatelliteSky::TSlot* TSatelliteSky::Find(std::string_view talker) {
@@ -55,19 +101,80 @@ const TSatelliteSky::TSlot* TSatelliteSky::Find(std::string_view talker) const {
 TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
   if (TSlot* slot = Find(talker)) return slot;
   if (talker.size() != 2) return nullptr;
+  // A talker that aged out keeps its slot, and with it its cadence, until a new talker needs
+  // the room.
+  TSlot* free = nullptr;
   for (TSlot& slot : Slots_) {
     if (slot.Talker[0] == '\0') {
-      CopyTalker(slot.Talker, talker);
-      slot.Count = 0;
-      slot.HeardAt = Now_;
-      return &slot;
+      free = &slot;
+      break;
     }
+    if (free == nullptr && slot.InView == 0) free = &slot;
   }
-  return nullptr;
+  if (free == nullptr) return nullptr;
+  *free = TSlot{};
+  CopyTalker(free->Talker, talker);
+  free->HeardAt = Now_;
+  return free;
 }
 
 TSatelliteSky::TTalkerList TSatelliteSky::ListOf(std::string_view talker) {
   return TTalkerList(*this, talker);
+}
+
+void TSatelliteSky::NoteCycle(TSlot& slot) {
+  if (!Now_) return;
+  if (slot.CycleAt) {
+    const std::int32_t interval = Elapsed(*slot.CycleAt, *Now_);
+    // The same time is another signal's cycle of the same epoch; more than half a day is a
+    // time that went back.
+    if (interval == 0) return;
+    if (interval <= MillisecondsPerDay / 2) {
+      slot.Intervals[slot.NextInterval] = interval;
+      slot.NextInterval = (slot.NextInterval + 1) % CadenceIntervals;
+    }
+  }
+  slot.CycleAt = Now_;
+}
+
+std::int32_t TSatelliteSky::Cadence(const TSlot& slot) {
+  std::int32_t shortest = 0;
+  for (const std::int32_t interval : slot.Intervals) {
+    if (interval > 0 && (shortest == 0 || interval < shortest)) shortest = interval;
+  }
+  return shortest;
+}
+
+void TSatelliteSky::StartCycle(TSlot& slot, unsigned signal) {
+  NoteCycle(slot);
+  if (signal >= TSatellite::MaxSignals) return;
+  const auto bit = static_cast<std::uint16_t>(1u << signal);
+  // A receiver of one signal starts its whole list again, as receivers always did.
+  if ((slot.Signals & ~bit) == 0) return Empty(slot);
+  slot.Signals = static_cast<std::uint16_t>(slot.Signals & ~bit);
+  for (std::size_t i = 0; i < slot.Count; ++i) {
+    TSatellite& s = slot.Satellites[i];
+    if ((s.Signals & bit) == 0) continue;
+    s.Signals = static_cast<std::uint16_t>(s.Signals & ~bit);
+    if (s.Signals == 0) {
+      --slot.InView;
+    } else {
+      s.SignalToNoiseRatio = Strongest(s);
+    }
+  }
+  if (slot.InView == 0) Empty(slot);
+}
+
+TSatellite* TSatelliteSky::Place(TSlot& slot, const TReport& report) {
+  TSatellite* hole = nullptr;
+  for (std::size_t i = 0; i < slot.Count; ++i) {
+    TSatellite& s = slot.Satellites[i];
+    if (s.SatelliteNumber == report.SatelliteNumber && s.System == report.System) return &s;
+    if (hole == nullptr && s.Signals == 0) hole = &s;
+  }
+  if (slot.Count < MaxPerTalker) hole = &slot.Satellites[slot.Count++];
+  if (hole != nullptr) hole->Signals = 0;
+  return hole;
 }
 
 void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
@@ -83,13 +190,13 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
       slot.HeardAt = now;
       continue;
     }
-    // Both times lie within the day, so their difference is within a day either way.
-    std::int32_t age = now - *slot.HeardAt;
-    if (age < 0) age += MillisecondsPerDay;
+    const std::int32_t age = Elapsed(*slot.HeardAt, now);
     if (age > MillisecondsPerDay / 2) {
       slot.HeardAt = now;
-    } else if (AgeLimit_ > 0 && age > AgeLimit_) {
-      slot = TSlot{};
+      slot.CycleAt.reset();
+    } else if (AgeLimit_ > 0 && slot.Count != 0 &&
+               age > std::max(AgeLimit_, MissedCycles * Cadence(slot))) {
+      Empty(slot);
     }
   }
 }
@@ -109,7 +216,8 @@ void TSatelliteSky::RefreshUsed() {
   MarkedFrom_ = Used_;
   for (TSlot& slot : Slots_) {
     for (std::size_t i = 0; i < slot.Count; ++i) {
-      slot.Satellites[i].Used = IsUsed(slot.Systems[i], slot.Satellites[i].PseudoRandomCode);
+      TSatellite& s = slot.Satellites[i];
+      s.Used = IsUsed(s.System, s.SatelliteNumber);
     }
   }
 }

@@ -83,7 +83,11 @@ TEST_F(GnssDecoders, AnAnnouncedSatelliteKeepsItsAddressWhileOtherTalkersFill) {
 TEST_F(GnssDecoders, ATalkersListStopsAtItsCapacityWithoutAnnouncing) {
   // A cycle that never starts again keeps appending, as it always has, up to nine sentences'
   // worth of satellites.
-  for (int i = 0; i < 10; ++i) Decode("$GPGSV,9,2,36,01,1,1,1,02,2,2,2,03,3,3,3,04,4,4,4");
+  for (int i = 0; i < 10; ++i) {
+    std::string gsv = "$GPGSV,9,2,36";
+    for (int n = 4 * i + 1; n <= 4 * i + 4; ++n) gsv += Format(",%d,1,1,1", n);
+    Decode(gsv);
+  }
   EXPECT_EQ(fix_.Position.Satellites.size(), TSatelliteSky::MaxPerTalker);
   EXPECT_EQ(Take().size(), TSatelliteSky::MaxPerTalker);
   Decode("$GLGSV,1,1,01,65,48,300,40");
@@ -119,17 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TUsedCase{"GPGSA applies to GP",
                   {"$GPGSA,A,3,02,05,70,,,,,,,,,,1.0,1.0,1.0"},
-                  {"GP 2 used", "GP 5 used", "GP 40", "GP 70 used", "GL 65", "GL 70", "GA 2",
+                  {"GP 2 used", "GP 5 used", "GP 40", "GP 70 used", "GL 65", "GL 70 used", "GA 2",
                    "GA 5", "GB 5"}},
         TUsedCase{"GNGSA with system ids, one per system, in a row: one set",
                   {"$GNGSA,A,3,02,,,,,,,,,,,,1.0,1.0,1.0,1", "$GNGSA,A,3,70,,,,,,,,,,,,1.0,1.0,1.0,2",
                    "$GNGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0,3", "$GNGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0,4"},
-                  {"GP 2 used", "GP 5", "GP 40", "GP 70", "GL 65", "GL 70 used", "GA 2",
+                  {"GP 2 used", "GP 5", "GP 40", "GP 70 used", "GL 65", "GL 70 used", "GA 2",
                    "GA 5 used", "GB 5 used"}},
         TUsedCase{"GNGSA without system id: by number range",
                   {"$GNGSA,A,3,02,40,,,,,,,,,,,1.0,1.0,1.0", "$GNGSA,A,3,65,70,,,,,,,,,,,1.0,1.0,1.0"},
-                  {"GP 2 used", "GP 5", "GP 40 used", "GP 70", "GL 65 used", "GL 70 used", "GA 2",
-                   "GA 5", "GB 5"}},
+                  {"GP 2 used", "GP 5", "GP 40 used", "GP 70 used", "GL 65 used", "GL 70 used",
+                   "GA 2", "GA 5", "GB 5"}},
         TUsedCase{"GLGSA without system id applies to GL",
                   {"$GLGSA,A,3,65,,,,,,,,,,,,1.0,1.0,1.0"},
                   {"GP 2", "GP 5", "GP 40", "GP 70", "GL 65 used", "GL 70", "GA 2", "GA 5",
