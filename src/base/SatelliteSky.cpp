@@ -55,7 +55,7 @@ std::int32_t TSatelliteSky::Strongest(const TSatellite& s) {
   unsigned bits = s.Signals;
   std::int32_t best = s.SignalNoise[static_cast<std::size_t>(__builtin_ctz(bits))];
   for (bits &= bits - 1; bits != 0; bits &= bits - 1) {
-    best = std::max(best, s.SignalNoise[static_cast<std::size_t>(__builtin_ctz(bits))]);
+    best = std::max<std::int32_t>(best, s.SignalNoise[static_cast<std::size_t>(__builtin_ctz(bits))]);
   }
   return best;
 }
@@ -132,17 +132,13 @@ void TSatelliteSky::NoteCycle(TSlot& slot) {
     if (interval <= MillisecondsPerDay / 2) {
       slot.Intervals[slot.NextInterval] = interval;
       slot.NextInterval = (slot.NextInterval + 1) % CadenceIntervals;
+      slot.Cadence = interval;
+      for (const std::int32_t seen : slot.Intervals) {
+        if (seen > 0 && seen < slot.Cadence) slot.Cadence = seen;
+      }
     }
   }
   slot.CycleAt = Now_;
-}
-
-std::int32_t TSatelliteSky::Cadence(const TSlot& slot) {
-  std::int32_t shortest = 0;
-  for (const std::int32_t interval : slot.Intervals) {
-    if (interval > 0 && (shortest == 0 || interval < shortest)) shortest = interval;
-  }
-  return shortest;
 }
 
 void TSatelliteSky::StartCycle(TSlot& slot, unsigned signal) {
@@ -195,7 +191,7 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
       slot.HeardAt = now;
       slot.CycleAt.reset();
     } else if (AgeLimit_ > 0 && slot.Count != 0 &&
-               age > std::max(AgeLimit_, MissedCycles * Cadence(slot))) {
+               age > std::max(AgeLimit_, MissedCycles * slot.Cadence)) {
       Empty(slot);
     }
   }
@@ -205,15 +201,27 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
   const bool joins = LastUsedSentence_ && *LastUsedSentence_ + 1 == sentence;
   LastUsedSentence_ = sentence;
   if (joins) return;
-  for (auto& system : Used_) system.reset();
+  for (unsigned bits = UsedSystems_; bits != 0; bits &= bits - 1) {
+    Used_[static_cast<std::size_t>(__builtin_ctz(bits))].reset();
+  }
+  UsedSystems_ = 0;
 }
 
 void TSatelliteSky::RefreshUsed() {
   // A satellite stored since the last refresh took its flag from the set in force, so a set
   // that has not changed since leaves nothing to do: a receiver mostly uses the same
   // satellites from one second to the next.
-  if (Used_ == MarkedFrom_) return;
-  MarkedFrom_ = Used_;
+  bool same = UsedSystems_ == MarkedSystems_;
+  for (unsigned bits = UsedSystems_; same && bits != 0; bits &= bits - 1) {
+    const auto system = static_cast<std::size_t>(__builtin_ctz(bits));
+    same = Used_[system] == MarkedFrom_[system];
+  }
+  if (same) return;
+  for (unsigned bits = UsedSystems_ | MarkedSystems_; bits != 0; bits &= bits - 1) {
+    const auto system = static_cast<std::size_t>(__builtin_ctz(bits));
+    MarkedFrom_[system] = Used_[system];
+  }
+  MarkedSystems_ = UsedSystems_;
   for (TSlot& slot : Slots_) {
     for (std::size_t i = 0; i < slot.Count; ++i) {
       TSatellite& s = slot.Satellites[i];

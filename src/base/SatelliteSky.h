@@ -59,7 +59,9 @@ struct TSatellite {
   std::uint8_t System = gsUnknown;
   std::int32_t SatelliteNumber = 0;  // within its system
   std::uint16_t Signals = 0;         // bit n: signal n's last cycle lists it
-  std::array<std::int32_t, MaxSignals> SignalNoise{};  // by signal id, for those listed
+  // By signal id, for those listed; held in 16 bits (beyond them, the nearest), so a satellite
+  // fills one cache line.
+  std::array<std::int16_t, MaxSignals> SignalNoise{};
 
   std::string_view TalkerId() const { return std::string_view(Talker, Talker[0] ? 2 : 0); }
   std::size_t SignalCount() const { return static_cast<std::size_t>(__builtin_popcount(Signals)); }
@@ -160,6 +162,7 @@ class TSatelliteSky {
   void MarkUsed(std::uint8_t system, std::int32_t number) {
     if (system < MaxSystems && number > 0 && number <= MaxUsedNumber) {
       Used_[system].set(static_cast<std::size_t>(number));
+      UsedSystems_ = static_cast<std::uint8_t>(UsedSystems_ | 1u << system);
     }
   }
   // Sets every satellite's Used from the present set.
@@ -179,6 +182,7 @@ class TSatelliteSky {
     std::optional<std::int32_t> CycleAt;  // when a cycle last started
     std::array<std::int32_t, CadenceIntervals> Intervals{};  // 0: not seen
     std::size_t NextInterval = 0;
+    std::int32_t Cadence = 0;  // the shortest of them, 0 when none was seen
     std::array<TSatellite, MaxPerTalker> Satellites{};
   };
   TSlot* Find(std::string_view talker);
@@ -192,14 +196,21 @@ class TSatelliteSky {
     slot.InView = 0;
     slot.Signals = 0;
   }
-  // The shortest recent interval, 0 when none was seen.
-  static std::int32_t Cadence(const TSlot& slot);
 
   // Inline, so that a satellite just read goes to its place from registers.
   const TSatellite* Append(TSlot& slot, unsigned signal, const TReport& value) {
-    TSatellite* stored = Place(slot, value);
-    if (stored == nullptr) return nullptr;
     const auto bit = static_cast<std::uint16_t>(1u << signal);
+    // A list of this signal alone, with no entry out of view, has no entry to find again: the
+    // satellite goes after the others, as a receiver of one signal always had it.
+    TSatellite* stored = nullptr;
+    if ((slot.Signals & ~bit) == 0 && slot.Count == slot.InView) {
+      if (slot.Count == MaxPerTalker) return nullptr;
+      stored = &slot.Satellites[slot.Count++];
+      stored->Signals = 0;
+    } else {
+      stored = Place(slot, value);
+      if (stored == nullptr) return nullptr;
+    }
     if (stored->Signals == 0) {
       // New, or back in view: everything as this sentence says.
       stored->PseudoRandomCode = value.PseudoRandomCode;
@@ -220,23 +231,29 @@ class TSatelliteSky {
         stored->Elevation = value.Elevation;
         stored->Azimuth = value.Azimuth;
       }
-      stored->SignalNoise[signal] = value.SignalToNoiseRatio;
+      stored->SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
       stored->Signals |= bit;
       stored->SignalToNoiseRatio = Strongest(*stored);
       slot.Signals |= bit;
       return stored;
     }
-    stored->SignalNoise[signal] = value.SignalToNoiseRatio;
+    stored->SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
     stored->Signals = bit;
     slot.Signals |= bit;
     return stored;
   }
   static std::int32_t Strongest(const TSatellite& s);
+  static std::int16_t Narrow(std::int32_t snr) {
+    return static_cast<std::int16_t>(snr < -32768 ? -32768 : snr > 32767 ? 32767 : snr);
+  }
 
   std::array<TSlot, MaxTalkers> Slots_{};
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};
   // The set every satellite's Used was last set from.
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> MarkedFrom_{};
+  // The systems with a satellite in each: only those sets are compared.
+  std::uint8_t UsedSystems_ = 0;
+  std::uint8_t MarkedSystems_ = 0;
   std::optional<std::uint32_t> LastUsedSentence_;
   std::optional<std::int32_t> Now_;
   std::int32_t AgeLimit_ = 0;

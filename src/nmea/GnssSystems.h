@@ -46,12 +46,38 @@ inline std::uint8_t NumberingOfSystemId(std::int32_t id) {
 }
 
 struct TSatelliteName {
-  std::uint8_t System = gsUnknown;
-  std::int32_t Number = 0;
+  constexpr TSatelliteName(std::uint8_t system, std::int32_t number)
+      : System(system), Number(number) {}
+  std::uint8_t System;
+  std::int32_t Number;
 };
 
 // The satellite a number names under a numbering; a number in no range is of no known system,
-// and keeps the number as sent.
-TSatelliteName NameSatellite(std::uint8_t numbering, std::int32_t number);
+// and keeps the number as sent. Inline: it runs for every satellite.
+inline TSatelliteName NameSatellite(std::uint8_t numbering, std::int32_t n) {
+  switch (numbering) {
+    case ByNumber:
+      if (n >= 1 && n <= 32) return TSatelliteName(gsGPS, n);
+      if (n >= 33 && n <= 64) return TSatelliteName(gsSBAS, n + 87);
+      if (n >= 65 && n <= 96) return TSatelliteName(gsGLONASS, n - 64);
+      if (n >= 120 && n <= 158) return TSatelliteName(gsSBAS, n);
+      if (n >= 193 && n <= 200) return TSatelliteName(gsQZSS, n - 192);
+      if (n >= 201 && n <= 237) return TSatelliteName(gsBeiDou, n - 200);
+      if (n >= 301 && n <= 336) return TSatelliteName(gsGalileo, n - 300);
+      if (n >= 401 && n <= 463) return TSatelliteName(gsBeiDou, n - 400);
+      return TSatelliteName(gsUnknown, n);
+    case gsGLONASS:
+      return TSatelliteName(gsGLONASS, n >= 65 && n <= 96 ? n - 64 : n);
+    case gsGalileo:
+      return TSatelliteName(gsGalileo, n >= 301 && n <= 336 ? n - 300 : n);
+    case gsBeiDou:
+      if (n >= 201 && n <= 237) return TSatelliteName(gsBeiDou, n - 200);
+      return TSatelliteName(gsBeiDou, n >= 401 && n <= 463 ? n - 400 : n);
+    case gsQZSS:
+      return TSatelliteName(gsQZSS, n >= 193 && n <= 202 ? n - 192 : n);
+    default:
+      return TSatelliteName(numbering, n);
+  }
+}
 
 }  // namespace tavgps
