@@ -180,6 +180,10 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
           ? millisecondOfDay
           : ((millisecondOfDay % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay);
   Now_ = now;
+  // A talker whose cadence is not known yet (heard once) goes by the receiver's slowest known
+  // one; while none is known, by none: a receiver that sends its satellites once a minute keeps
+  // them through its first minute too.
+  std::int32_t slowest = -1;
   for (TSlot& slot : Slots_) {
     if (slot.Talker[0] == '\0') continue;
     if (!slot.HeardAt) {
@@ -190,10 +194,19 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
     if (age > MillisecondsPerDay / 2) {
       slot.HeardAt = now;
       slot.CycleAt.reset();
-    } else if (AgeLimit_ > 0 && slot.Count != 0 &&
-               age > std::max(AgeLimit_, MissedCycles * slot.Cadence)) {
-      Empty(slot);
+      continue;
     }
+    if (AgeLimit_ <= 0 || slot.Count == 0 || age <= AgeLimit_) continue;
+    std::int32_t cadence = slot.Cadence;
+    if (cadence == 0) {
+      if (slowest < 0) {
+        slowest = 0;
+        for (const TSlot& other : Slots_) slowest = std::max(slowest, other.Cadence);
+      }
+      if (slowest == 0) continue;
+      cadence = slowest;
+    }
+    if (age > MissedCycles * cadence) Empty(slot);
   }
 }
 

@@ -148,9 +148,10 @@ class TSatelliteSky {
   TTalkerList ListOf(std::string_view talker);
 
   // The UTC time of the latest sentence that carried one, in milliseconds from midnight (taken
-  // modulo a day). A talker that missed MissedCycles of its own GSV cadence, and was not heard
-  // for more than the age limit either, loses its satellites; a talker whose cadence is not
-  // known yet goes by the limit alone. A time that went back (more than half a day "ahead")
+  // modulo a day). A talker that missed MissedCycles of its own GSV cadence (the time between
+  // its cycles), and was not heard for more than the age limit either, loses its satellites; a
+  // talker heard only once goes by the slowest cadence of the others, and while no talker's
+  // cadence is known nothing ages. A time that went back (more than half a day "ahead")
   // restarts the count instead. The limit 0 keeps them for ever.
   void NoteTime(std::int64_t millisecondOfDay);
   void SetAgeLimit(std::int32_t milliseconds) { AgeLimit_ = milliseconds; }

@@ -136,7 +136,12 @@ TEST(GsvGroups, ATalkerAgedAwayMidSentenceIsFoundAgain) {
   TFixRecords fix;
   TSatelliteSky& sky = fix.Position.Satellites;
   sky.SetAgeLimit(5000);
+  // GLONASS heard once a second so far.
   sky.NoteTime(0);
+  TAnnouncements before;
+  DecodeSentence("$GLGSV,1,1,01,65,10,100,30*4F", fix, before);
+  sky.NoteTime(1000);
+  DecodeSentence("$GLGSV,1,1,01,65,10,100,30*4F", fix, before);
   struct TAgeing : TAnnouncements {
     TSatelliteSky* Sky = nullptr;
     void SatelliteReceived(const TSatellite& s) override {
