@@ -57,7 +57,8 @@ TEST(HostGuideReference, EveryMemberOfEveryInterfaceHasItsRow) {
   const std::string guide = Guide();
   ASSERT_FALSE(guide.empty()) << "docs/host-guide.md not found";
   const GUID* const interfaces[] = {&IID_ITavGPSReceiverAX, &IID_ITavGPSReceiverAX2,
-                                    &IID_ITavGPSSatellites, &IID_ITavGPSSatellite};
+                                    &IID_ITavGPSSatellites, &IID_ITavGPSSatellite,
+                                    &IID_ITavGPSSignals,    &IID_ITavGPSSignal};
   for (const GUID* iid : interfaces) {
     TComPtr<ITypeInfo> dispatchView, vtableView;
     ASSERT_HR(S_OK, library->GetTypeInfoOfGuid(*iid, dispatchView.Receive()));
