@@ -168,8 +168,11 @@ TSatellite* TSatelliteSky::Place(TSlot& slot, const TReport& report) {
     if (s.SatelliteNumber == report.SatelliteNumber && s.System == report.System) return &s;
     if (hole == nullptr && s.Signals == 0) hole = &s;
   }
-  if (slot.Count < MaxPerTalker) hole = &slot.Satellites[slot.Count++];
-  if (hole != nullptr) hole->Signals = 0;
+  // Room after the others first; an entry out of view only when the list is full.
+  if (slot.Count < MaxPerTalker) {
+    hole = &slot.Satellites[slot.Count++];
+    hole->Signals = 0;
+  }
   return hole;
 }
 

@@ -201,47 +201,44 @@ class TSatelliteSky {
   // Inline, so that a satellite just read goes to its place from registers.
   const TSatellite* Append(TSlot& slot, unsigned signal, const TReport& value) {
     const auto bit = static_cast<std::uint16_t>(1u << signal);
+    slot.Signals |= bit;
     // A list of this signal alone, with no entry out of view, has no entry to find again: the
     // satellite goes after the others, as a receiver of one signal always had it.
-    TSatellite* stored = nullptr;
     if ((slot.Signals & ~bit) == 0 && slot.Count == slot.InView) {
       if (slot.Count == MaxPerTalker) return nullptr;
-      stored = &slot.Satellites[slot.Count++];
-      stored->Signals = 0;
-    } else {
-      stored = Place(slot, value);
-      if (stored == nullptr) return nullptr;
+      return Fresh(slot, slot.Satellites[slot.Count++], bit, signal, value);
     }
-    if (stored->Signals == 0) {
-      // New, or back in view: everything as this sentence says.
-      stored->PseudoRandomCode = value.PseudoRandomCode;
+    TSatellite* stored = Place(slot, value);
+    if (stored == nullptr) return nullptr;
+    if (stored->Signals == 0) return Fresh(slot, *stored, bit, signal, value);
+    // Another signal of a satellite in view: its place if sent, the strongest signal.
+    stored->PseudoRandomCode = value.PseudoRandomCode;
+    if (value.HasPlace) {
       stored->Elevation = value.Elevation;
       stored->Azimuth = value.Azimuth;
-      stored->SignalToNoiseRatio = value.SignalToNoiseRatio;
-      stored->Talker[0] = slot.Talker[0];
-      stored->Talker[1] = slot.Talker[1];
-      stored->Talker[2] = '\0';
-      stored->System = value.System;
-      stored->SatelliteNumber = value.SatelliteNumber;
-      stored->Used = IsUsed(value.System, value.SatelliteNumber);
-      ++slot.InView;
-    } else {
-      // Another signal of a satellite in view: its place if sent, the strongest signal.
-      stored->PseudoRandomCode = value.PseudoRandomCode;
-      if (value.HasPlace) {
-        stored->Elevation = value.Elevation;
-        stored->Azimuth = value.Azimuth;
-      }
-      stored->SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
-      stored->Signals |= bit;
-      stored->SignalToNoiseRatio = Strongest(*stored);
-      slot.Signals |= bit;
-      return stored;
     }
     stored->SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
-    stored->Signals = bit;
-    slot.Signals |= bit;
+    stored->Signals |= bit;
+    stored->SignalToNoiseRatio = Strongest(*stored);
     return stored;
+  }
+  // A satellite new to the list, or back in view: everything as this sentence says.
+  const TSatellite* Fresh(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
+                          const TReport& value) {
+    stored.PseudoRandomCode = value.PseudoRandomCode;
+    stored.Elevation = value.Elevation;
+    stored.Azimuth = value.Azimuth;
+    stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
+    stored.Talker[0] = slot.Talker[0];
+    stored.Talker[1] = slot.Talker[1];
+    stored.Talker[2] = '\0';
+    stored.System = value.System;
+    stored.SatelliteNumber = value.SatelliteNumber;
+    stored.Used = IsUsed(value.System, value.SatelliteNumber);
+    stored.SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
+    stored.Signals = bit;
+    ++slot.InView;
+    return &stored;
   }
   static std::int32_t Strongest(const TSatellite& s);
   static std::int16_t Narrow(std::int32_t snr) {

@@ -346,8 +346,8 @@ void GetByDispid(IDispatch* object, DISPID id, TVariant& value) {
 }
 
 // A dual-band GPS receiver, BeiDou under its own numbering in the GSV and the 2xx one in the
-// GSA, and a last GLONASS sentence padded with empty groups: one item per satellite, each with
-// its system, number within it and signals.
+// GSA, and a last GLONASS sentence padded with empty groups: one item per satellite (talker
+// after talker, as first heard), each with its system, number within it and signals.
 TEST_F(SecondInterfaceOverPty, SatellitesTellTheirSystemNumberAndSignals) {
   ASSERT_HR(S_OK, control_->put_Talkers(TBstr::FromWide(L"*").Get()));
   ASSERT_TRUE(SendAndWait({"GNGSA,A,3,05,,,,,,,,,,,,1.5,0.9,1.2,1",
@@ -369,8 +369,8 @@ TEST_F(SecondInterfaceOverPty, SatellitesTellTheirSystemNumberAndSignals) {
   };
   const TWant want[] = {{5, 33, L"GPS", 5, VARIANT_TRUE, {{1, 30}, {6, 33}}},
                         {12, 40, L"GPS", 12, VARIANT_FALSE, {{1, 40}}},
-                        {65, 30, L"GLONASS", 1, VARIANT_FALSE, {{1, 30}}},
-                        {8, 42, L"BeiDou", 8, VARIANT_TRUE, {{1, 42}}}};
+                        {8, 42, L"BeiDou", 8, VARIANT_TRUE, {{1, 42}}},
+                        {65, 30, L"GLONASS", 1, VARIANT_FALSE, {{1, 30}}}};
   LONG count = 0;
   EXPECT_HR(S_OK, held->get_Count(&count));
   ASSERT_EQ(count, 4) << "no satellite for the empty groups";
