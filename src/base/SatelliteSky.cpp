@@ -224,24 +224,24 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
 }
 
 void TSatelliteSky::RefreshUsed() {
-  // A satellite stored since the last refresh took its flag from the set in force, so a set
-  // that has not changed since leaves nothing to do: a receiver mostly uses the same
-  // satellites from one second to the next.
-  bool same = UsedSystems_ == MarkedSystems_;
-  for (unsigned bits = UsedSystems_; same && bits != 0; bits &= bits - 1) {
-    const auto system = static_cast<std::size_t>(__builtin_ctz(bits));
-    same = Used_[system] == MarkedFrom_[system];
-  }
-  if (same) return;
+  // A satellite stored since the last refresh took its flag from the set in force, so only the
+  // satellites of a system whose set changed since need theirs set again: a receiver mostly
+  // uses the same satellites from one second to the next, and of the GSAs of one epoch each
+  // changes its own system's set.
+  unsigned changed = 0;
   for (unsigned bits = UsedSystems_ | MarkedSystems_; bits != 0; bits &= bits - 1) {
     const auto system = static_cast<std::size_t>(__builtin_ctz(bits));
-    MarkedFrom_[system] = Used_[system];
+    if (Used_[system] != MarkedFrom_[system]) {
+      changed |= 1u << system;
+      MarkedFrom_[system] = Used_[system];
+    }
   }
   MarkedSystems_ = UsedSystems_;
+  if (changed == 0) return;
   for (TSlot& slot : Slots_) {
     for (std::size_t i = 0; i < slot.Count; ++i) {
       TSatellite& s = slot.Satellites[i];
-      s.Used = IsUsed(s.System, s.SatelliteNumber);
+      if ((changed >> s.System) & 1u) s.Used = IsUsed(s.System, s.SatelliteNumber);
     }
   }
 }

@@ -59,9 +59,9 @@ struct TSatellite {
   std::uint8_t System = gsUnknown;
   std::int32_t SatelliteNumber = 0;  // within its system
   std::uint16_t Signals = 0;         // bit n: signal n's last cycle lists it
-  // By signal id, for those listed; held in 16 bits (beyond them, the nearest), so a satellite
-  // fills one cache line.
-  std::array<std::int16_t, MaxSignals> SignalNoise{};
+  // By signal id, for those listed, in dB-Hz: NMEA sends 0 to 99, held in a byte (beyond it,
+  // the nearest), so a satellite takes 48 bytes.
+  std::array<std::uint8_t, MaxSignals> SignalNoise{};
 
   std::string_view TalkerId() const { return std::string_view(Talker, Talker[0] ? 2 : 0); }
   std::size_t SignalCount() const { return static_cast<std::size_t>(__builtin_popcount(Signals)); }
@@ -241,8 +241,8 @@ class TSatelliteSky {
     return &stored;
   }
   static std::int32_t Strongest(const TSatellite& s);
-  static std::int16_t Narrow(std::int32_t snr) {
-    return static_cast<std::int16_t>(snr < -32768 ? -32768 : snr > 32767 ? 32767 : snr);
+  static std::uint8_t Narrow(std::int32_t snr) {
+    return static_cast<std::uint8_t>(snr < 0 ? 0 : snr > 255 ? 255 : snr);
   }
 
   std::array<TSlot, MaxTalkers> Slots_{};
