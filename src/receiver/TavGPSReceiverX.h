@@ -112,9 +112,11 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void SetPromptDelivery(bool value);
   // The bytes the port's reader holds for the next poll; when more arrive, the oldest go. 0
   // (the default) sizes it at Open for two Delays at 921,600 baud, at least 64 KiB. Taken at
-  // the next Open.
+  // the next Open. More than MaxReceiveBufferBytes raises EReceiverError and leaves the
+  // setting as it was; only the part of the buffer that bytes reach takes memory.
+  static constexpr std::uint32_t MaxReceiveBufferBytes = 64u * 1024u * 1024u;
   std::uint32_t ReceiveBufferBytes() const { return ReceiveBufferBytes_; }
-  void SetReceiveBufferBytes(std::uint32_t value) { ReceiveBufferBytes_ = value; }
+  void SetReceiveBufferBytes(std::uint32_t value);
   double Version() const { return Version_; }
 
   // ---- Queries over the fix; none changes anything or raises ----
@@ -149,6 +151,37 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   double GetLongitudeAsRadians() const;
   std::string GetLatitudeAsStr() const;
   std::string GetLongitudeAsStr() const;
+  // GST's error estimates in metres (the orientation in degrees true), -1 until a GST.
+  const TAccuracyInfo& Accuracy() const { return Fix_.Accuracy; }
+  double GetPseudorangeRms() const { return Fix_.Accuracy.PseudorangeRms; }
+  double GetErrorEllipseMajor() const { return Fix_.Accuracy.ErrorEllipseMajor; }
+  double GetErrorEllipseMinor() const { return Fix_.Accuracy.ErrorEllipseMinor; }
+  double GetErrorEllipseOrientation() const { return Fix_.Accuracy.ErrorEllipseOrientation; }
+  double GetLatitudeError() const { return Fix_.Accuracy.LatitudeError; }
+  double GetLongitudeError() const { return Fix_.Accuracy.LongitudeError; }
+  double GetAltitudeError() const { return Fix_.Accuracy.AltitudeError; }
+  // The true heading of HDT or THS in degrees; -1 before one and while THS says "V".
+  const TTrueHeadingInfo& TrueHeading() const { return Fix_.TrueHeading; }
+  double GetTrueHeading() const { return Fix_.TrueHeading.Heading; }
+  // "HDT", "THS" or "" before either.
+  std::string GetTrueHeadingSource() const;
+  // THS's mode letter, "" after an HDT and before either.
+  std::string GetTrueHeadingMode() const;
+  // The last complete TXT message and how many have completed.
+  std::string GetReceiverText() const { return Fix_.ReceiverText.Text; }
+  std::int32_t GetReceiverTextCount() const;
+  // GBS: expected errors in metres (-1 until given), the most likely failed satellite (0 none)
+  // and its probability, bias and deviation (-1 not given by the last GBS).
+  const TFaultDetection& Faults() const { return Fix_.Faults; }
+  double GetFaultLatitudeError() const { return Fix_.Faults.LatitudeError; }
+  double GetFaultLongitudeError() const { return Fix_.Faults.LongitudeError; }
+  double GetFaultAltitudeError() const { return Fix_.Faults.AltitudeError; }
+  std::int32_t GetFaultSatellite() const { return Fix_.Faults.Satellite; }
+  double GetFaultProbability() const { return Fix_.Faults.Probability; }
+  double GetFaultBias() const { return Fix_.Faults.Bias; }
+  double GetFaultBiasDeviation() const { return Fix_.Faults.BiasDeviation; }
+  // GNS's mode letters as sent ("AAN"), "" before a GNS.
+  std::string GetPositionModes() const;
   TCommPort IsConnected() const { return Claim_.ConnectedPort; }
   // The fix as a point (latitude, longitude), for the distance and bearing queries.
   TDMSPoint CurrentPoint() const;
@@ -270,6 +303,10 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void ConnectionLost(const std::string& reason) override;
   void ConfigurePolledLine(ISerialDevice& device) override { ConfigureLine(&device); }
   TPortClaim& PortClaim() override { return Claim_; }
+  std::weak_ptr<const void> PollLifetime() const override { return Lifetime_; }
+  // Close, false when an OnDisconnect handler destroyed this component: it is not touched then.
+  bool CloseConnection();
+  void RaiseConnectionEvent(const TConnectEvent& event, TCommPort port);
   void RaiseConnect(TCommPort port) override;
   void RaiseDisconnect(TCommPort port) override;
   void RaiseReceive() override;
@@ -278,6 +315,11 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void PollReturnedReleased(TComThread* timer) override;
 
   TReceiverServices Services_;
+  // Lives as long as this component, for the calls that raise an event and must then learn
+  // whether the host destroyed it.
+  std::shared_ptr<const int> Lifetime_ = std::make_shared<const int>(0);
+  // Counts every Close, so that a chunk in progress stops raising events once it is closed.
+  std::uint32_t Closes_ = 0;
 
   std::string PortName_;
   TLineSettings Line_;
