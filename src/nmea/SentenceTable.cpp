@@ -35,30 +35,10 @@ constexpr bool EachRowAtItsCommand() {
 }
 static_assert(EachRowAtItsCommand(), "rows in the commands' order");
 
-// Every framed sentence's formatter is looked up: a slot of a small table by a hash of its
-// three letters, then one comparison, instead of a comparison per row.
-constexpr std::size_t FormatterSlots = 32;
-constexpr std::size_t FormatterHash(char a, char b, char c) {
-  return static_cast<std::size_t>(static_cast<unsigned char>(a)) * 14 +
-         static_cast<std::size_t>(static_cast<unsigned char>(b)) * 3 +
-         static_cast<unsigned char>(c);
-}
-constexpr std::size_t FormatterSlot(char a, char b, char c) {
-  return FormatterHash(a, b, c) % FormatterSlots;
-}
-
-// A slot holds its row's three letters beside the row, so that the lookup is one load and
-// one comparison.
-struct TFormatterSlot {
-  std::uint32_t Letters = 0;  // the three letters, the first the low byte; 0 for no row
-  std::int8_t Row = -1;       // -2 for two rows in one slot, which the check below refuses
-};
-
-constexpr std::uint32_t Letters(char a, char b, char c) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
-}
+using detail::FormatterSlot;
+using detail::FormatterSlots;
+using detail::Letters;
+using detail::TFormatterSlot;
 
 constexpr std::array<TFormatterSlot, FormatterSlots> MakeFormatterSlots() {
   std::array<TFormatterSlot, FormatterSlots> slots{};
@@ -70,10 +50,10 @@ constexpr std::array<TFormatterSlot, FormatterSlots> MakeFormatterSlots() {
   }
   return slots;
 }
-constexpr std::array<TFormatterSlot, FormatterSlots> FormatterSlotRows = MakeFormatterSlots();
+constexpr std::array<TFormatterSlot, FormatterSlots> kFormatterSlots = MakeFormatterSlots();
 constexpr bool EveryRowHasItsOwnSlot() {
   std::size_t rows = 0;
-  for (const TFormatterSlot& slot : FormatterSlotRows) {
+  for (const TFormatterSlot& slot : kFormatterSlots) {
     if (slot.Row == -2) return false;
     if (slot.Row >= 0) ++rows;
   }
@@ -84,23 +64,14 @@ static_assert(EveryRowHasItsOwnSlot(), "choose another formatter hash");
 }  // namespace
 
 const std::array<TSentenceType, NMEACommandCount> SentenceTypes = Rows;
+const std::array<detail::TFormatterSlot, detail::FormatterSlots> detail::FormatterSlotRows =
+    kFormatterSlots;
 
 const TSentenceType* FindSentenceType(std::string_view sentence) {
   for (const TSentenceType& type : SentenceTypes) {
     if (HasAddress(sentence, type.Address)) return &type;
   }
   return nullptr;
-}
-
-const TSentenceType* FindSentenceFormatter(std::string_view sentence) {
-  if (sentence.size() < AddressLength || sentence[0] != '$') return nullptr;
-  const char* formatter = sentence.data() + 3;
-  const TFormatterSlot& slot =
-      FormatterSlotRows[FormatterSlot(formatter[0], formatter[1], formatter[2])];
-  if (slot.Row < 0 || slot.Letters != Letters(formatter[0], formatter[1], formatter[2])) {
-    return nullptr;
-  }
-  return &SentenceTypes[static_cast<std::size_t>(slot.Row)];
 }
 
 TChangeMask DecodeSentence(std::string_view sentence, TFixRecords& fix, IDecoderEvents& events) {

@@ -9,6 +9,7 @@
 
 #include "base/FixRecords.h"
 #include "base/Types.h"
+#include "nmea/Address.h"
 #include "nmea/FieldWalk.h"
 #include "nmea/SentenceScan.h"
 
@@ -50,9 +51,46 @@ extern const std::array<TSentenceType, NMEACommandCount> SentenceTypes;
 
 // The row whose address starts the sentence, or null.
 const TSentenceType* FindSentenceType(std::string_view sentence);
+namespace detail {
+// Every framed sentence's formatter is looked up: a slot of a small table by a hash of its
+// three letters, then one comparison, instead of a comparison per row. Inline, as it is for
+// every sentence.
+constexpr std::size_t FormatterSlots = 32;
+constexpr std::size_t FormatterHash(char a, char b, char c) {
+  return static_cast<std::size_t>(static_cast<unsigned char>(a)) * 14 +
+         static_cast<std::size_t>(static_cast<unsigned char>(b)) * 3 +
+         static_cast<unsigned char>(c);
+}
+constexpr std::size_t FormatterSlot(char a, char b, char c) {
+  return FormatterHash(a, b, c) % FormatterSlots;
+}
+constexpr std::uint32_t Letters(char a, char b, char c) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
+}
+// A slot holds its row's three letters beside the row, so that the lookup is one load and
+// one comparison.
+struct TFormatterSlot {
+  std::uint32_t Letters = 0;  // the three letters, the first the low byte; 0 for no row
+  std::int8_t Row = -1;       // -2 for two rows in one slot, which SentenceTable.cpp refuses
+};
+extern const std::array<TFormatterSlot, FormatterSlots> FormatterSlotRows;
+}  // namespace detail
+
 // The row whose sentence formatter (the three letters after the talker) the sentence has,
 // whatever its talker: "$GNRMC" finds the RMC row. Null for any other sentence.
-const TSentenceType* FindSentenceFormatter(std::string_view sentence);
+inline const TSentenceType* FindSentenceFormatter(std::string_view sentence) {
+  if (sentence.size() < AddressLength || sentence[0] != '$') return nullptr;
+  const char* formatter = sentence.data() + 3;
+  const detail::TFormatterSlot& slot =
+      detail::FormatterSlotRows[detail::FormatterSlot(formatter[0], formatter[1], formatter[2])];
+  if (slot.Row < 0 ||
+      slot.Letters != detail::Letters(formatter[0], formatter[1], formatter[2])) {
+    return nullptr;
+  }
+  return &SentenceTypes[static_cast<std::size_t>(slot.Row)];
+}
 
 // Decodes one sentence of a known formatter, under any talker, into the records and counts it
 // in DecodedSentences; 0 for any other sentence.
