@@ -19,7 +19,10 @@ bool NeedsEscape(char ch) {
 }  // namespace
 
 void TJsonWriter::Grow(std::size_t count) {
-  Buffer_.resize(std::max(Buffer_.size() * 2, Size_ + count + 4096));
+  const auto size = static_cast<std::size_t>(Cursor_ - Buffer_.data());
+  Buffer_.resize(std::max(Buffer_.size() * 2, size + count + 4096));
+  Cursor_ = Buffer_.data() + size;
+  Limit_ = Buffer_.data() + Buffer_.size();
 }
 
 void TJsonWriter::Escaped(char ch) {
@@ -184,7 +187,7 @@ void TJsonWriter::Number(double value) {
   }
   char* end = magnitude == 0 ? nullptr : ShortDecimal(magnitude, out);
   if (end == nullptr) end = LongNumber(value, start);
-  Size_ += static_cast<std::size_t>(end - start);
+  Cursor_ = end;
 }
 
 // The last few long numbers are kept with their texts: an event that follows another often
@@ -211,12 +214,12 @@ void TJsonWriter::LongInteger(std::int64_t value) {
   Separate();
   constexpr std::size_t kLongest = 24;
   char* out = Room(kLongest);
-  Size_ += static_cast<std::size_t>(std::to_chars(out, out + kLongest, value).ptr - out);
+  Cursor_ = std::to_chars(out, out + kLongest, value).ptr;
 }
 
 void TJsonWriter::FlushTo(std::ostream& out) {
-  out.write(Buffer_.data(), static_cast<std::streamsize>(Size_));
-  Size_ = 0;
+  out.write(Buffer_.data(), static_cast<std::streamsize>(Cursor_ - Buffer_.data()));
+  Cursor_ = Buffer_.data();
 }
 
 }  // namespace tavgps::tool

@@ -14,6 +14,11 @@ namespace tavgps::tool {
 
 class TJsonWriter {
  public:
+  TJsonWriter() = default;
+  // The cursor points into the writer's own buffer.
+  TJsonWriter(const TJsonWriter&) = delete;
+  TJsonWriter& operator=(const TJsonWriter&) = delete;
+
   // Inline, as the rest of the punctuation: an event line is mostly punctuation and names.
   void BeginObject() { Open('{'); }
   void EndObject() { Close('}'); }
@@ -30,7 +35,7 @@ class TJsonWriter {
     at += name.size();
     out[at++] = '"';
     out[at++] = ':';
-    Size_ += at;
+    Cursor_ += at;
     NeedComma_ = false;
   }
   // Text already in UTF-8 (names, ISO times). Most texts (talkers, times) need no escape:
@@ -54,7 +59,7 @@ class TJsonWriter {
     std::memcpy(out + at, text.data(), text.size());
     at += text.size();
     out[at++] = '"';
-    Size_ += at;
+    Cursor_ += at;
     NeedComma_ = true;
   }
   // 8-bit text as the component holds it, read as Latin-1.
@@ -70,7 +75,7 @@ class TJsonWriter {
     if (v >= 100) out[at++] = static_cast<char>('0' + v / 100);
     if (v >= 10) out[at++] = static_cast<char>('0' + v / 10 % 10);
     out[at++] = static_cast<char>('0' + v % 10);
-    Size_ += at;
+    Cursor_ += at;
     NeedComma_ = true;
   }
   void Boolean(bool value) {
@@ -87,24 +92,26 @@ class TJsonWriter {
     NeedComma_ = false;
   }
 
-  std::string_view Text() const { return std::string_view(Buffer_.data(), Size_); }
+  std::string_view Text() const {
+    return std::string_view(Buffer_.data(), static_cast<std::size_t>(Cursor_ - Buffer_.data()));
+  }
   // Writes what has been buffered and empties the buffer (its capacity stays).
   void FlushTo(std::ostream& out);
 
  private:
-  // Room for count more bytes; the caller then adds what it wrote to Size_.
+  // Room for count more bytes at Cursor_; the caller then moves Cursor_ past what it wrote.
   char* Room(std::size_t count) {
-    if (Buffer_.size() - Size_ < count) Grow(count);
-    return Buffer_.data() + Size_;
+    if (static_cast<std::size_t>(Limit_ - Cursor_) < count) Grow(count);
+    return Cursor_;
   }
   void Grow(std::size_t count);
   void Put(char ch) {
     *Room(1) = ch;
-    ++Size_;
+    ++Cursor_;
   }
   void Put(std::string_view text) {
     std::memcpy(Room(text.size()), text.data(), text.size());
-    Size_ += text.size();
+    Cursor_ += text.size();
   }
   void Separate() {
     if (NeedComma_) Put(',');
@@ -115,7 +122,7 @@ class TJsonWriter {
     std::size_t at = 0;
     if (NeedComma_) out[at++] = ',';
     out[at++] = bracket;
-    Size_ += at;
+    Cursor_ += at;
     NeedComma_ = false;
   }
   void Close(char bracket) {
@@ -136,7 +143,9 @@ class TJsonWriter {
   std::array<TLongNumber, 4> LongNumbers_{};
   std::size_t NextLongNumber_ = 0;
   std::vector<char> Buffer_;
-  std::size_t Size_ = 0;
+  // The end of the text and of the buffer, as pointers: the writer's every step moves one.
+  char* Cursor_ = nullptr;
+  char* Limit_ = nullptr;
   // Whether the value about to be written follows another one at its level.
   bool NeedComma_ = false;
 };
