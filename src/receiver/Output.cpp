@@ -15,6 +15,10 @@ std::uint32_t WriteAll(ISerialDevice& device, const std::uint8_t* buffer, std::u
     return EReceiverError(portName + " is not open.");
   };
   if (device.Lost()) throw gone();
+  if (std::string refusal = device.WriteRefusal(); !refusal.empty()) {
+    lastErrorText = refusal;
+    throw EReceiverError(refusal);
+  }
   const std::uint32_t written = device.Write(buffer, count);
   if (device.Lost()) throw gone();
   if (written < count) lastErrorText = device.LastErrorText();
