@@ -23,7 +23,9 @@ bool Deactivated(const nlohmann::json& reply) {
 TGpsdReplies::TGpsdReplies(std::string device) : Device_(std::move(device)) {}
 
 std::string TGpsdReplies::WatchRequest() const {
-  nlohmann::json watch = {{"enable", true}, {"nmea", true}};
+  // gpsd tells only its JSON watchers of a device that went away; the JSON reports that come
+  // with it are skipped unread.
+  nlohmann::json watch = {{"enable", true}, {"json", true}, {"nmea", true}};
   if (!Device_.empty()) watch["device"] = Device_;
   return "?WATCH=" + watch.dump() + "\n";
 }
@@ -62,7 +64,10 @@ std::optional<std::string> TGpsdReplies::Line(std::string_view line, std::string
     nmea.append("\r\n");
     return std::nullopt;
   }
-  if (line.front() == '{') return Reply(line);
+  // gpsd writes the class first; the reports of every fix are not parsed at all.
+  constexpr std::string_view Device = "{\"class\":\"DEVICE", Error = "{\"class\":\"ERROR";
+  if (line.substr(0, Device.size()) == Device || line.substr(0, Error.size()) == Error)
+    return Reply(line);
   return std::nullopt;
 }
 

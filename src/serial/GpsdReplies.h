@@ -1,6 +1,7 @@
 #pragma once
 // What a gpsd watch sends, line by line: NMEA sentences pass on to the decoder, gpsd's own JSON
-// replies are read for the errors and device changes that end the watch. Lines are bounded:
+// replies are read for the errors and device changes that end the watch (its reports of the
+// fix are skipped). Lines are bounded:
 // a longer one is skipped up to its line end and counted.
 #include <cstddef>
 #include <cstdint>

@@ -62,6 +62,10 @@ bool SplitAuthority(std::string_view authority, std::string& host,
     rest = authority.substr(close + 1);
   } else {
     const std::size_t colon = authority.find(':');
+    if (colon != std::string_view::npos && authority.find(':', colon + 1) != std::string_view::npos) {
+      why = "an IPv6 address goes in brackets";
+      return false;
+    }
     const std::string_view name = authority.substr(0, colon);
     for (char c : name)
       if (!NameCharacter(c)) {

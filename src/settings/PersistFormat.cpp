@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "nmea/Talkers.h"
+#include "serial/NetworkSource.h"
 
 namespace tavgps {
 namespace {
@@ -24,7 +25,10 @@ enum TTag : std::uint16_t {
   tagCommands = 10,
   tagDelay = 11,
   tagTalkers = 12,  // since 1.1
-  tagLast = tagTalkers,
+  // 13 and 14 (since 1.2) hold properties this reader does not have: skipped like unknown ones.
+  tagSource = 15,         // since 1.2
+  tagAutoReconnect = 16,  // since 1.2
+  tagLast = tagAutoReconnect,
 };
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
@@ -57,13 +61,14 @@ struct TRecordReader {
 
   // Reads one known record's value; false when the value is not one the writer can produce.
   bool Read(std::uint16_t tag, const std::uint8_t* v, std::uint16_t len, TSettingsError& error) {
-    if (tag < 1 || tag > tagLast) return true;  // a newer writer's property: skipped
+    if (tag < 1 || tag > tagLast || tag == 13 || tag == 14) return true;  // skipped
     if (seen[tag]) {
       error = TSettingsError::BadRecord;
       return false;
     }
     seen[tag] = true;
     if (tag == tagTalkers) return ReadTalkers(v, len, error);
+    if (tag == tagSource) return ReadSource(v, len, error);
     const std::uint16_t expected = tag == tagCommands ? 2 : tag == tagDelay ? 4 : 1;
     if (len != expected) {
       error = TSettingsError::BadRecord;
@@ -108,6 +113,7 @@ struct TRecordReader {
       case tagEnableDTROnOpen: s.EnableDTROnOpen = flag; break;
       case tagEnableRTSOnOpen: s.EnableRTSOnOpen = flag; break;
       case tagForceCheckSum: s.ForceCheckSum = flag; break;
+      case tagAutoReconnect: s.AutoReconnect = flag; break;
       default: s.NMEALog = flag; break;
     }
     return true;
@@ -124,6 +130,16 @@ struct TRecordReader {
     s.Talkers = talkers->Text();
     return true;
   }
+
+  bool ReadSource(const std::uint8_t* v, std::uint16_t len, TSettingsError& error) {
+    const std::string_view text(reinterpret_cast<const char*>(v), len);
+    if (!text.empty() && !ParseNetworkSource(text, nullptr)) {
+      error = TSettingsError::BadValue;
+      return false;
+    }
+    s.Source.assign(text);
+    return true;
+  }
 };
 
 }  // namespace
@@ -133,7 +149,7 @@ bool TPersistedSettings::operator==(const TPersistedSettings& o) const {
          StopBits == o.StopBits && Parity == o.Parity && EnableDTROnOpen == o.EnableDTROnOpen &&
          EnableRTSOnOpen == o.EnableRTSOnOpen && ForceCheckSum == o.ForceCheckSum &&
          NMEALog == o.NMEALog && Commands == o.Commands && Delay == o.Delay &&
-         Talkers == o.Talkers;
+         Talkers == o.Talkers && Source == o.Source && AutoReconnect == o.AutoReconnect;
 }
 
 bool IsLineFramingValid(TDataWidth width, TStopBits stop) {
@@ -174,6 +190,10 @@ std::vector<std::uint8_t> EncodeSettings(const TPersistedSettings& s) {
   Put16(out, tagTalkers);
   Put16(out, static_cast<std::uint16_t>(s.Talkers.size()));
   out.insert(out.end(), s.Talkers.begin(), s.Talkers.end());
+  Put16(out, tagSource);
+  Put16(out, static_cast<std::uint16_t>(s.Source.size()));
+  out.insert(out.end(), s.Source.begin(), s.Source.end());
+  PutRecord8(out, tagAutoReconnect, s.AutoReconnect ? 1 : 0);
   const auto body = static_cast<std::uint32_t>(out.size() - SettingsHeaderSize + 4);
   for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(body >> (8 * i));
   Put32(out, Crc32(out.data(), out.size()));

@@ -220,6 +220,10 @@ class TTavGPSReceiverAX final : public TRefCounted,
   HRESULT STDMETHODCALLTYPE get_LogLastError(BSTR* Value) override;
   HRESULT STDMETHODCALLTYPE get_ReceiveBufferBytes(LONG* Value) override;
   HRESULT STDMETHODCALLTYPE put_ReceiveBufferBytes(LONG Value) override;
+  HRESULT STDMETHODCALLTYPE get_Source(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE put_Source(BSTR Value) override;
+  HRESULT STDMETHODCALLTYPE get_AutoReconnect(VARIANT_BOOL* Value) override;
+  HRESULT STDMETHODCALLTYPE put_AutoReconnect(VARIANT_BOOL Value) override;
 
  private:
   explicit TTavGPSReceiverAX(IUnknown* outer);
