@@ -203,3 +203,14 @@ std::unique_ptr<ISerialDevice> OpenNetworkDevice(const TNetworkSource& source,
 }
 
 }  // namespace tavgps
+
+namespace tavgps {
+
+std::unique_ptr<ISerialDevice> MakeSocketDevice(const TNetworkSource& where,
+                                                std::unique_ptr<ISocket> socket) {
+  TNetworkSource stream = where;
+  stream.Kind = TSourceKind::Tcp;
+  return std::make_unique<TNetworkDevice>(stream, std::move(socket));
+}
+
+}  // namespace tavgps

@@ -15,6 +15,12 @@ namespace tavgps {
 std::unique_ptr<ISerialDevice> OpenNetworkDevice(const TNetworkSource& source,
                                                  std::string& error);
 
+// A socket the tools made (a client their server accepted, a UDP socket aimed at a host) as a
+// two-way device: writes go to the peer, what it sends is read as a TCP stream. `where` names
+// the peer in messages.
+std::unique_ptr<ISerialDevice> MakeSocketDevice(const TNetworkSource& where,
+                                                std::unique_ptr<class ISocket> socket);
+
 constexpr std::chrono::milliseconds ConnectTimeout(5000);
 
 }  // namespace tavgps

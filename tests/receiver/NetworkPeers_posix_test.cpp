@@ -3,21 +3,14 @@
 // own gpsd on its own ports and control socket; a missing gpsd is a failure, not a skip
 // (scripts/install-deps.sh installs it).
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 
-#include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "receiver/TavGPSReceiverX.h"
-#include "serial/Socket.h"
 #include "support/ChildProcess.h"
 #include "support/ErrorText.h"
-#include "support/PtyPair.h"
-#include "support/SentenceLines.h"
+#include "support/GpsdPeer.h"
 
 namespace tavgps::test {
 namespace {
@@ -53,84 +46,11 @@ struct THost {
   TTavGPSReceiverX& R() { return *Receiver; }
 };
 
-// gpsd on a pty of its own, on its own port, with its control socket in a folder of its own.
-struct TGpsdRig {
-  TPtyPair Pty;
+// gpsd on a pty of its own, with the timers its hosts run on.
+struct TGpsdRig : TGpsdPeer {
   TSystemTimers Timers;
-  std::uint16_t Port;
-  std::string Folder;
-  TChildProcess Gpsd;
-  explicit TGpsdRig(std::uint16_t port) : Port(port) {
-    char folder[] = "/tmp/tavgps-gpsd-XXXXXX";
-    Folder = ::mkdtemp(folder) ? folder : "";
-    StartGpsd();
-  }
-  ~TGpsdRig() {
-    Gpsd.Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
-  }
-  std::string Source() const { return "gpsd://127.0.0.1:" + std::to_string(Port); }
-  void StartGpsd() {
-    ASSERT_TRUE(Gpsd.Start({"gpsd", "-N", "-n", "-b", "-S", std::to_string(Port), "-F",
-                            Folder + "/gpsd.sock", Pty.Path}));
-    // Up once it accepts.
-    const auto end = Clock::now() + 5s;
-    std::string error;
-    std::unique_ptr<ISocket> watcher;
-    while (!(watcher = ConnectTcp("127.0.0.1", Port, 500ms, error))) {
-      ASSERT_LT(Clock::now(), end) << "gpsd did not come up: " << error;
-      std::this_thread::sleep_for(20ms);
-    }
-    WarmUp(*watcher);
-  }
-  // gpsd drops what comes while it opens and identifies the device: a watcher of its own sees
-  // a time sentence through (which changes no altitude) before the test's receiver speaks.
-  void WarmUp(ISocket& watcher) {
-    const std::string watch = "?WATCH={\"enable\":true,\"nmea\":true}\n";
-    std::string error;
-    ASSERT_TRUE(watcher.Send(reinterpret_cast<const std::uint8_t*>(watch.data()), watch.size(),
-                             1s, error));
-    std::atomic<bool> seen{false};
-    std::thread writer([&] {
-      for (int i = 0; i < 100 && !seen; ++i) {
-        Pty.Send(Line("$GPZDA,201530.00,04,07,2002,00,00"));
-        std::this_thread::sleep_for(50ms);
-      }
-      watcher.Interrupt();
-    });
-    std::string got;
-    std::uint8_t buffer[4096];
-    while (got.find("$GPZDA") == std::string::npos) {
-      const TSocketRead read = watcher.Receive(buffer, sizeof buffer);
-      if (read.Kind != TSocketRead::Data) break;
-      got.append(reinterpret_cast<const char*>(buffer), read.Count);
-    }
-    seen = true;
-    writer.join();
-    ASSERT_NE(got.find("$GPZDA"), std::string::npos) << "gpsd passed on nothing: " << got;
-  }
-  // What hotplug does when a receiver is unplugged.
-  void RemoveDevice() {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string path = Folder + "/gpsd.sock";
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    const std::string command = "-" + Pty.Path + "\n";
-    ASSERT_EQ(::write(fd, command.data(), command.size()), static_cast<ssize_t>(command.size()));
-    char reply[16];
-    static_cast<void>(::read(fd, reply, sizeof reply));
-    ::close(fd);
-  }
-  // Numbered sentences at about 500 a second.
-  void Play(int from, int to) {
-    for (int n = from; n <= to; ++n) {
-      Pty.Send(Numbered(n));
-      std::this_thread::sleep_for(2ms);
-    }
-  }
+  explicit TGpsdRig(std::uint16_t port) : TGpsdPeer(port) {}
+  void StartGpsd() { Start(); }
   template <typename F>
   bool RunUntil(F done, std::chrono::milliseconds timeout = 5000ms) {
     const auto end = Clock::now() + timeout;

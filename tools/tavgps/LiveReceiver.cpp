@@ -20,6 +20,7 @@ TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TL
   live.Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
   live.Timers = timersSeen;
   live.Receiver->SetPort(target.Port);
+  if (!target.Source.empty()) live.Receiver->SetSource(target.Source);
   return live;
 }
 
@@ -27,6 +28,15 @@ bool OpenOnTarget(TTavGPSReceiverX& receiver, const TPortTarget& target,
                   const std::string& command, std::ostream& err) {
   // Asked first: the component's open reports no reason, and a legacy port without a UART
   // would open and stay silent.
+  if (!target.Source.empty()) {
+    try {
+      receiver.Open();
+      return true;
+    } catch (const EReceiverError& e) {
+      err << command << ": " << e.what() << "\n";
+      return false;
+    }
+  }
   std::string problem = DeviceProblem(target.Device);
   if (problem.empty()) {
     try {
