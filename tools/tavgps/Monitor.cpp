@@ -264,7 +264,7 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
   app->add_option("PORT", o->Port,
                   "COM1 ... COM254 (on Linux COMn is /dev/ttyS<n-1>), a device path or a network "
                   "source: tcp://HOST:PORT, udp://[HOST]:PORT, gpsd://HOST[:PORT][/DEVICE]. "
-                  "Examples: tavgps monitor /dev/ttyUSB0, tavgps monitor gpsd://localhost")
+                  "Example: tavgps monitor /dev/ttyUSB0 or tavgps monitor gpsd://localhost")
       ->required()
       ->check(PortValidator());
   app->add_option("--device", o->Device,
