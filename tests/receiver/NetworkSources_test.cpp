@@ -194,7 +194,8 @@ TEST(NetworkSources, ALostTcpSourceReconnectsWithBackoffWhenAutoReconnectIsOn) {
   rig.R().SetSource(peer->Source());
   rig.R().Open();
   ASSERT_TRUE(peer->Accept());
-  ASSERT_TRUE(peer->Send(NumberedRange(1, 5)));
+  // The half sentence at the loss is not joined to the first one after it.
+  ASSERT_TRUE(peer->Send(NumberedRange(1, 5) + Numbered(99).substr(0, 40)));
   EXPECT_TRUE(rig.RunUntil([&] { return rig.Decoded.size() >= 5; }));
   peer.reset();  // server and client gone: the first attempt is refused
   EXPECT_TRUE(rig.RunUntil([&] { return rig.R().Reconnecting(); }));
