@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "receiver/TavGPSReceiverX.h"
@@ -109,6 +110,23 @@ TEST(NetworkSources, APeerThatClosesMidSentenceIsALostDeviceWithNoHalfSentence) 
   EXPECT_FALSE(rig.R().Reconnecting());
 }
 
+// An IPv6 literal in brackets and a host name reach the same kind of peer.
+TEST(NetworkSources, AnIpv6LiteralAndAHostNameConnect) {
+  for (const char* host : {"::1", "localhost"}) {
+    TTcpPeer peer(0, host == std::string("localhost") ? "127.0.0.1" : host);
+    TNetRig rig;
+    const std::string source =
+        host == std::string("localhost") ? "tcp://localhost:" + std::to_string(peer.Port())
+                                         : peer.Source();
+    rig.R().SetSource(source);
+    rig.R().Open();
+    ASSERT_TRUE(peer.Accept()) << source;
+    ASSERT_TRUE(peer.Send(NumberedRange(1, 3)));
+    EXPECT_TRUE(rig.RunUntil([&] { return rig.Decoded.size() >= 3; })) << source;
+    EXPECT_EQ(rig.Decoded, Range(1, 3)) << source;
+  }
+}
+
 // Refused, unknown host, malformed: each within seconds, with the place and the reason.
 TEST(NetworkSources, FailuresToConnectSayWhereAndWhy) {
   TNetRig rig;
@@ -182,6 +200,9 @@ TEST(NetworkSources, AFloodIsCountedInDroppedBytesAndMemoryStaysBounded) {
   EXPECT_GE(rig.R().DroppedBytes(), sent - 2 * 64 * 1024);
   EXPECT_LE(rig.R().DroppedBytes(), sent);
   EXPECT_EQ(rig.R().IsConnected(), spCOM1);
+  std::printf("flood: %llu bytes sent, %llu dropped, buffer 65536\n",
+              static_cast<unsigned long long>(sent),
+              static_cast<unsigned long long>(rig.R().DroppedBytes()));
 }
 
 // The peer goes and comes back on the same port: OnDisconnect at the loss, OnConnect about a
@@ -218,6 +239,9 @@ TEST(NetworkSources, ALostTcpSourceReconnectsWithBackoffWhenAutoReconnectIsOn) {
                                                   "OnConnect COM1"}));
   EXPECT_FALSE(rig.R().Reconnecting());
   rig.R().Close();
+  std::printf("reconnected after %lld ms (attempts at 1 s and 3 s)\n",
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
 }
 
 }  // namespace

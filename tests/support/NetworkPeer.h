@@ -14,13 +14,18 @@ namespace tavgps::test {
 struct TTcpPeer {
   std::unique_ptr<ISocketListener> Listener;
   std::unique_ptr<ISocket> Client;
-  explicit TTcpPeer(std::uint16_t port = 0) {
+  explicit TTcpPeer(std::uint16_t port = 0, std::string host = "127.0.0.1")
+      : Host(std::move(host)) {
     std::string error;
-    Listener = ListenTcp("127.0.0.1", port, error);
+    Listener = ListenTcp(Host, port, error);
     EXPECT_TRUE(Listener) << error;
   }
+  std::string Host;
   std::uint16_t Port() const { return Listener ? Listener->Port() : 0; }
-  std::string Source() const { return "tcp://127.0.0.1:" + std::to_string(Port()); }
+  std::string Source() const {
+    const std::string host = Host.find(':') != std::string::npos ? "[" + Host + "]" : Host;
+    return "tcp://" + host + ":" + std::to_string(Port());
+  }
   // The client the component made; false when none came within the time-out.
   bool Accept(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
     std::string error;
