@@ -162,11 +162,15 @@ TEST(NetworkSources, FailuresToConnectSayWhereAndWhy) {
 
 // Each datagram ends its sentences: a cut one at its end is not joined to the next datagram.
 TEST(NetworkSources, UdpDatagramsCarryNoSentenceIntoTheNextAndWritesAreRefused) {
-  constexpr std::uint16_t Port = 42101;
+  // The first free port of a range: the same test may run in other suites at the same time.
   TNetRig rig;
-  rig.R().SetSource("udp://127.0.0.1:" + std::to_string(Port));
-  rig.R().Open();
-  TUdpPeer peer("127.0.0.1", Port);
+  std::uint16_t port = 42100;
+  for (; port < 42200; ++port) {
+    rig.R().SetSource("udp://127.0.0.1:" + std::to_string(port));
+    if (ErrorOf([&] { rig.R().Open(); }) == "(no error)") break;
+  }
+  ASSERT_EQ(rig.R().IsConnected(), spCOM1);
+  TUdpPeer peer("127.0.0.1", port);
   const std::string third = Numbered(3);
   ASSERT_TRUE(peer.Send(NumberedRange(1, 2) + third.substr(0, 20)));
   ASSERT_TRUE(peer.Send(third.substr(20)));
