@@ -7,6 +7,7 @@
 
 #include "serial/NetworkSource.h"
 #include "serial/SerialDevice.h"
+#include "serial/Socket.h"
 
 namespace tavgps {
 
@@ -19,7 +20,7 @@ std::unique_ptr<ISerialDevice> OpenNetworkDevice(const TNetworkSource& source,
 // two-way device: writes go to the peer, what it sends is read as a TCP stream. `where` names
 // the peer in messages.
 std::unique_ptr<ISerialDevice> MakeSocketDevice(const TNetworkSource& where,
-                                                std::unique_ptr<class ISocket> socket);
+                                                std::unique_ptr<ISocket> socket);
 
 constexpr std::chrono::milliseconds ConnectTimeout(5000);
 
