@@ -313,6 +313,10 @@ const std::vector<TEntry>& SecondEntries() {
       {123, L"LogLastError", INVOKE_PROPERTYGET, 321, false, {{L"Value", kBSTR, kRetval}}},
       {124, L"ReceiveBufferBytes", INVOKE_PROPERTYGET, 322, false, {{L"Value", kI4, kRetval}}},
       {125, L"ReceiveBufferBytes", INVOKE_PROPERTYPUT, 322, false, {{nullptr, kI4, kIn}}},
+      {126, L"Source", INVOKE_PROPERTYGET, 344, false, {{L"Value", kBSTR, kRetval}}},
+      {127, L"Source", INVOKE_PROPERTYPUT, 344, false, {{nullptr, kBSTR, kIn}}},
+      {128, L"AutoReconnect", INVOKE_PROPERTYGET, 345, false, {{L"Value", kBOOL, kRetval}}},
+      {129, L"AutoReconnect", INVOKE_PROPERTYPUT, 345, false, {{nullptr, kBOOL, kIn}}},
   };
   return entries;
 }
