@@ -321,6 +321,10 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   const std::string& PollSourceName() const override {
     return Source_.empty() ? PortName_ : Source_;
   }
+  // What a write that finds no connection names: the port, or a source read on no port.
+  const std::string& OutputName() const {
+    return PortName_.empty() && !Source_.empty() ? Source_ : PortName_;
+  }
   std::int32_t PollDelay() const override { return Delay_; }
   std::size_t PollBufferBytes() const override;
   bool PollPromptDelivery() const override { return PromptDelivery_; }

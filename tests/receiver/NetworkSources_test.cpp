@@ -108,6 +108,9 @@ TEST(NetworkSources, APeerThatClosesMidSentenceIsALostDeviceWithNoHalfSentence) 
                 " closed the connection.");
   EXPECT_EQ(ErrorOf([&] { rig.R().SendString("x"); }), "COM1 is not open.");
   EXPECT_FALSE(rig.R().Reconnecting());
+  // Read on no port, the lost source is named instead.
+  rig.R().SetPort(spNone);
+  EXPECT_EQ(ErrorOf([&] { rig.R().SendString("x"); }), peer.Source() + " is not open.");
 }
 
 // An IPv6 literal in brackets and a host name reach the same kind of peer.
