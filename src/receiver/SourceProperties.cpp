@@ -46,11 +46,13 @@ void TTavGPSReceiverX::CancelReconnect() {
 // tried again: an OnConnect handler that failed or closed has the last word.
 void TTavGPSReceiverX::ReconnectTick() {
   const std::uint32_t delay = ReconnectDelayMs_;
+  // A host may let this component go from the OnConnect of the attempt.
+  const std::weak_ptr<const void> alive = Lifetime_;
   try {
     Open();
   } catch (...) {
   }
-  if (PollTimer_ || !ConnectFailed_) return;
+  if (alive.expired() || PollTimer_ || !ConnectFailed_) return;
   PortLost_ = true;
   ScheduleReconnect(std::min(delay * 2, LongestReconnectDelayMs));
 }
