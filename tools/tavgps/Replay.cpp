@@ -10,8 +10,10 @@
 #include <string>
 
 #include "tavgps/Command.h"
+#include "tavgps/Files.h"
 #include "tavgps/FixJson.h"
 #include "tavgps/InputSummary.h"
+#include "tavgps/NumberChecks.h"
 #include "tavgps/TalkerOption.h"
 
 namespace tavgps::tool {
@@ -48,9 +50,8 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   std::ifstream file;
   std::istream* in = &io.In;
   if (options.File != "-") {
-    file.open(options.File, std::ios::binary);
-    if (!file) {
-      io.Err << "tavgps replay: cannot read " << options.File << "\n";
+    if (const std::string error = OpenInput(options.File, file); !error.empty()) {
+      io.Err << "tavgps replay: " << error << "\n";
       return kExitFailure;
     }
     in = &file;
@@ -72,7 +73,8 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     }
     if (in->bad()) {
       json.FlushTo(io.Out);
-      io.Err << "tavgps replay: error reading " << options.File << "\n";
+      io.Err << "tavgps replay: "
+             << ReadErrorText(options.File == "-" ? "standard input" : options.File) << "\n";
       return kExitFailure;
     }
     if (!complete) break;
@@ -105,7 +107,7 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_option("--chunk", options->Chunk,
                   "Bytes handed to the component at a time, as a serial poll would; the events "
                   "do not depend on it. Example: --chunk 1")
-      ->check(CLI::PositiveNumber.description(""))
+      ->check(WholeFrom(1))
       ->type_name("BYTES")
       ->capture_default_str();
   app->add_flag("--no-checksum", options->NoChecksum,
