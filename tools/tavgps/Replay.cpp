@@ -24,6 +24,7 @@ struct TReplayOptions {
   bool NoChecksum = false;
   bool Quiet = false;
   bool AllowEmpty = false;
+  bool Sky = false;
   std::string Talkers = "GP";  // the component's default
   std::string File;
 };
@@ -64,6 +65,7 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   TEventSink sink{json, [&] {
                     if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
                   }};
+  sink.Sky = options.Sky;
   if (!options.Quiet) BindEventWriters(receiver, sink);
   std::string chunk;
   for (;;) {
@@ -79,7 +81,7 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     }
     if (!complete) break;
   }
-  WriteSummary(json, receiver);
+  WriteSummary(json, receiver, options.Sky);
   json.FlushTo(io.Out);
   io.Out.flush();
   io.Err << "tavgps replay: ";
@@ -119,6 +121,9 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_flag("--allow-empty", options->AllowEmpty,
                 "Exit 0 even when nothing in the input could be decoded. Example: tavgps replay "
                 "--allow-empty maybe-empty.nmea");
+  app->add_flag("--sky", options->Sky,
+                "List each satellite also with its system, its number within it (svid) and its "
+                "signals (id and SNR). Example: tavgps replay --sky --talkers '*' dual-band.nmea");
   AddTalkerOption(*app, options->Talkers);
   app->footer(
       "Standard output: one JSON object per event, then one with the fix the component holds.\n"
