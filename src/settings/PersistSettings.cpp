@@ -25,6 +25,8 @@ class TSetterRun {
     c_.SetCommands(s.Commands);
     c_.SetDelay(s.Delay);
     Step([&] { c_.SetTalkers(s.Talkers); });
+    Step([&] { c_.SetSource(s.Source); });
+    c_.SetAutoReconnect(s.AutoReconnect);
   }
 
  private:
@@ -77,6 +79,8 @@ TPersistedSettings CaptureSettings(const TTavGPSReceiverX& c) {
   s.Commands = c.Commands();
   s.Delay = c.Delay();
   s.Talkers = c.Talkers();
+  s.Source = c.Source();
+  s.AutoReconnect = c.AutoReconnect();
   return s;
 }
 
