@@ -239,6 +239,7 @@ void TSatelliteSky::RefreshUsed() {
   MarkedSystems_ = UsedSystems_;
   if (changed == 0) return;
   for (TSlot& slot : Slots_) {
+    if ((slot.Systems & changed) == 0) continue;
     for (std::size_t i = 0; i < slot.Count; ++i) {
       TSatellite& s = slot.Satellites[i];
       if ((changed >> s.System) & 1u) s.Used = IsUsed(s.System, s.SatelliteNumber);

@@ -184,6 +184,9 @@ class TSatelliteSky {
     std::array<std::int32_t, CadenceIntervals> Intervals{};  // 0: not seen
     std::size_t NextInterval = 0;
     std::int32_t Cadence = 0;  // the shortest of them, 0 when none was seen
+    // Every system an entry of this list has had (bit n for system n < 32): RefreshUsed passes
+    // over the lists without a system whose used set changed.
+    std::uint32_t Systems = 0;
     std::array<TSatellite, MaxPerTalker> Satellites{};
   };
   TSlot* Find(std::string_view talker);
@@ -233,6 +236,7 @@ class TSatelliteSky {
     stored.Talker[1] = slot.Talker[1];
     stored.Talker[2] = '\0';
     stored.System = value.System;
+    if (value.System < 32) slot.Systems |= 1u << value.System;
     stored.SatelliteNumber = value.SatelliteNumber;
     stored.Used = IsUsed(value.System, value.SatelliteNumber);
     stored.SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
