@@ -114,6 +114,11 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // the next Open.
   std::uint32_t ReceiveBufferBytes() const { return ReceiveBufferBytes_; }
   void SetReceiveBufferBytes(std::uint32_t value) { ReceiveBufferBytes_ = value; }
+  // Off (the default): a sentence ends at "\r\n". On: also at "\n" alone, without the "\r"s
+  // before it, and a "$$" start counts as one "$" (see SentenceFramer.h). A change drops the
+  // sentence begun under the other framing.
+  bool LenientFraming() const { return LenientFraming_; }
+  void SetLenientFraming(bool value);
   double Version() const { return Version_; }
 
   // ---- Queries over the fix; none changes anything or raises ----
@@ -266,6 +271,8 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   std::size_t PollBufferBytes() const override;
   bool PollPromptDelivery() const override { return PromptDelivery_; }
   void BytesDropped(std::uint64_t count) override { DroppedBytes_ += count; }
+  // The sentence begun before the gap is not finished by the bytes after it.
+  void InputGap() override { PendingData_.clear(); }
   void ConnectionLost(const std::string& reason) override;
   void ConfigurePolledLine(ISerialDevice& device) override { ConfigureLine(&device); }
   TPortClaim& PortClaim() override { return Claim_; }
@@ -309,6 +316,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   int HandlerDepth_ = 0;                // host handlers of this component on the stack
   std::int32_t Delay_ = 1000;
   bool PromptDelivery_ = false;
+  bool LenientFraming_ = false;
   std::uint32_t ReceiveBufferBytes_ = 0;
   std::uint64_t DroppedBytes_ = 0;
   // The device of the connection went away and the host has not opened or closed since:

@@ -264,7 +264,7 @@ TEST(Monitor, OpensADevicePathUploadsPrintsTheFixAndDisconnectsWhenInterrupted) 
   EXPECT_TRUE(run.WaitForOutput(fix)) << run.Out();
   run.Interrupt();
   EXPECT_EQ(run.Status(), 0) << run.Err();
-  EXPECT_EQ(run.Err(), "");
+  EXPECT_EQ(run.Err(), "tavgps monitor: reading with talkers *, lenient framing\n");
   EXPECT_EQ(run.Out(),
             "connected to " + where + " at 4800 8N1\n"
             "sent $GPWPL,4807.0380,N,01131.0000,E,HOME*46\n"
@@ -313,7 +313,7 @@ TEST(Monitor, EndsByItselfAfterItsSeconds) {
   EXPECT_EQ(run.Status(), 0) << run.Err();
   const std::string where = "COM12 (" + pty.Path + ")";
   EXPECT_EQ(run.Out(), "connected to " + where + " at 4800 8N1\ndisconnected from " + where + "\n");
-  EXPECT_EQ(run.Err(), "");
+  EXPECT_EQ(run.Err(), "tavgps monitor: reading with talkers *, lenient framing\n");
 }
 
 TEST(Monitor, ReportsALostDeviceWithTheReasonAndEndsWithStatus1) {

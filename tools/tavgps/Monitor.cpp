@@ -20,7 +20,7 @@
 #include "tavgps/Console.h"
 #include "tavgps/FixKind.h"
 #include "tavgps/LineOptions.h"
-#include "tavgps/TalkerOption.h"
+#include "tavgps/ReadingOptions.h"
 #include "tavgps/LineSplitter.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/Uploads.h"
@@ -41,7 +41,7 @@ struct TMonitorOptions {
   std::vector<std::string> Waypoints;
   std::vector<std::string> Routes;
   TLineOptions Line;
-  std::string Talkers = "GP";  // the component's default
+  TReadingOptions Reading;
 };
 
 char Hemisphere(double value, char positive, char negative) {
@@ -146,15 +146,16 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
                                           std::min(o.Seconds * 1000, 1e15))));
   TLiveReceiver live = MakeLiveReceiver(
       target,
-      [&](std::string_view bytes) {
+      [&](std::string_view bytes, bool afterGap) {
         lastData = Clock::now();
         warned = false;
+        if (afterGap) raw.Reset();
         if (o.Raw) raw.Take(bytes);
       },
       limit);
   TTavGPSReceiverX& r = *live.Receiver;
   ApplyLineOptions(o.Line, r);
-  ApplyTalkerOption(o.Talkers, r);
+  ApplyReadingOptions(o.Reading, r);
   std::vector<TWaypoint> waypoints;
   for (const std::string& text : o.Waypoints) {
     std::string why;
@@ -197,6 +198,7 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   };
   r.SetDelay(o.Delay);
   if (!OpenOnTarget(r, target, "tavgps monitor", io.Err)) return kExitFailure;
+  io.Err << "tavgps monitor: reading with " << ReadingSettingsText(o.Reading) << std::endl;
   // An upload that the other side does not take whole ends the run: the rest would not arrive.
   const auto uploaded = [&](const std::string& what, const std::string& sentence) {
     const std::optional<TShortWrite> shortWrite = limit->TakeShortWrite();
@@ -291,7 +293,7 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
                   "--upload-route WPT1,WPT2")
       ->check(RouteValidator());
   AddLineOptions(*app, o->Line);
-  AddTalkerOption(*app, o->Talkers);
+  AddReadingOptions(*app, o->Reading);
   app->footer(
       "The fix line: UTC time, no fix / fix / 2D / 3D / DGPS, the fix's age, latitude and "
       "longitude with N/S and E/W, altitude (m), speed (km/h), heading (deg), satellites used "

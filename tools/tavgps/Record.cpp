@@ -14,7 +14,7 @@
 #include "tavgps/Console.h"
 #include "tavgps/GpxTrack.h"
 #include "tavgps/LineOptions.h"
-#include "tavgps/TalkerOption.h"
+#include "tavgps/ReadingOptions.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/LogFormat.h"
 
@@ -29,11 +29,11 @@ struct TRecordOptions {
   double Seconds = 0;
   std::int32_t Delay = 100;
   TLineOptions Line;
-  std::string Talkers = "GP";  // the component's default
+  TReadingOptions Reading;
 };
 
 int WriteGpxOf(const std::string& recording, const std::string& gpxPath,
-               const std::string& talkers, TToolStreams& io) {
+               const TReadingOptions& reading, TToolStreams& io) {
   std::ifstream in(recording, std::ios::binary);
   std::ofstream gpx(gpxPath, std::ios::binary | std::ios::trunc);
   if (!in || !gpx) {
@@ -42,7 +42,7 @@ int WriteGpxOf(const std::string& recording, const std::string& gpxPath,
   }
   TGpxOptions options;
   options.TrackName = recording;
-  options.Talkers = talkers;
+  options.Reading = reading;
   const std::size_t points = WriteGpxTrack(in, gpx, options);
   io.Err << "tavgps record: " << points << " track points to " << gpxPath << "\n";
   return kExitOk;
@@ -60,13 +60,15 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   std::uint64_t bytes = 0, sentences = 0;
   std::string pending, joined;
   TTavGPSReceiverX* receiver = nullptr;
-  TLiveReceiver live = MakeLiveReceiver(target, [&](std::string_view chunk) {
+  TLiveReceiver live = MakeLiveReceiver(target, [&](std::string_view chunk, bool afterGap) {
     bytes += chunk.size();
+    // As the component does: a sentence cut by lost bytes is not completed by later ones.
+    if (afterGap) pending.clear();
     if (!logFormat) {
       out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     } else {
       // What the control would log: the sentences its framing cuts and its filter accepts.
-      FrameSentences(pending, joined, chunk, [&](std::string_view sentence) {
+      FrameSentences(receiver->LenientFraming(), pending, joined, chunk, [&](std::string_view sentence) {
         if (!receiver->IsSentenceAccepted(sentence)) return;
         out << LogLine(*environment, sentence);
         ++sentences;
@@ -76,7 +78,7 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   });
   receiver = live.Receiver.get();
   ApplyLineOptions(o.Line, *receiver);
-  ApplyTalkerOption(o.Talkers, *receiver);
+  ApplyReadingOptions(o.Reading, *receiver);
   receiver->SetDelay(o.Delay);
   const TInterruptStop interrupts(*live.Timers);
   if (!OpenOnTarget(*receiver, target, "tavgps record", io.Err)) return kExitFailure;
@@ -95,8 +97,10 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   }
   io.Err << "tavgps record: " << bytes << " bytes";
   if (logFormat) io.Err << ", " << sentences << " sentences";
-  io.Err << " to " << o.Out << std::endl;
-  if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, o.Talkers, io);
+  io.Err << " to " << o.Out;
+  if (logFormat) io.Err << "; read with " << ReadingSettingsText(o.Reading);
+  io.Err << std::endl;
+  if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, o.Reading, io);
   return kExitOk;
 }
 
@@ -129,7 +133,7 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
       ->check(CLI::Range(1, 86400000))
       ->capture_default_str();
   AddLineOptions(*app, o->Line);
-  AddTalkerOption(*app, o->Talkers);
+  AddReadingOptions(*app, o->Reading);
   app->footer("Exit status: 0 done (Ctrl-C or --seconds), 1 the port or a file cannot be used, "
               "2 bad usage.");
   return {app, [o](TToolStreams& io) { return Record(*o, io); }};

@@ -12,7 +12,7 @@
 #include "tavgps/Command.h"
 #include "tavgps/FixJson.h"
 #include "tavgps/InputSummary.h"
-#include "tavgps/TalkerOption.h"
+#include "tavgps/ReadingOptions.h"
 
 namespace tavgps::tool {
 namespace {
@@ -22,7 +22,7 @@ struct TReplayOptions {
   bool NoChecksum = false;
   bool Quiet = false;
   bool AllowEmpty = false;
-  std::string Talkers = "GP";  // the component's default
+  TReadingOptions Reading;
   std::string File;
 };
 
@@ -44,7 +44,7 @@ bool ReadChunk(std::istream& in, std::size_t size, std::string& chunk) {
 
 int Replay(const TReplayOptions& options, TToolStreams& io) {
   TTavGPSReceiverX receiver;
-  ApplyTalkerOption(options.Talkers, receiver);
+  ApplyReadingOptions(options.Reading, receiver);
   std::ifstream file;
   std::istream* in = &io.In;
   if (options.File != "-") {
@@ -64,10 +64,12 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
                     if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
                   }};
   if (!options.Quiet) BindEventWriters(receiver, sink);
+  TRefusedTalkers refused(receiver);
   std::string chunk;
   for (;;) {
     const bool complete = ReadChunk(*in, options.Chunk, chunk);
     if (!chunk.empty()) {
+      refused.Take(chunk);
       receiver.ProcessReceived(chunk);
     }
     if (in->bad()) {
@@ -83,10 +85,13 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   io.Err << "tavgps replay: ";
   const TInputStatistics counts = receiver.InputStatistics();
   WriteInputSummary(io.Err, counts);
-  io.Err << "\n";
+  io.Err << "\n"
+         << "tavgps replay: read with " << ReadingSettingsText(options.Reading) << "\n";
+  const bool hinted =
+      WriteRefusalHints(io.Err, "tavgps replay: ", ReviewInput(counts, refused), options.Reading);
   if (counts.Accepted == 0 && !options.AllowEmpty) {
     io.Err << "tavgps replay: nothing decodable in " << options.File
-           << " (--allow-empty accepts that)\n";
+           << (hinted ? "\n" : " (--allow-empty accepts that)\n");
     return kExitFailure;
   }
   return kExitOk;
@@ -117,11 +122,12 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_flag("--allow-empty", options->AllowEmpty,
                 "Exit 0 even when nothing in the input could be decoded. Example: tavgps replay "
                 "--allow-empty maybe-empty.nmea");
-  AddTalkerOption(*app, options->Talkers);
+  AddReadingOptions(*app, options->Reading);
   app->footer(
       "Standard output: one JSON object per event, then one with the fix the component holds.\n"
       "Standard error: sentences accepted, rejected by talker, by checksum and by type filter, lines "
-      "without \"$\" or CRLF, bytes.\n"
+      "without \"$\" or CRLF, bytes; the talkers and framing used; when most input was refused, "
+      "the likely cause.\n"
       "Exit status: 0 done, 1 unreadable input or nothing decodable, 2 bad usage.");
   return {app, [options](TToolStreams& io) { return Replay(*options, io); }};
 }
