@@ -23,8 +23,9 @@ enum TTag : std::uint16_t {
   tagNMEALog = 9,
   tagCommands = 10,
   tagDelay = 11,
-  tagTalkers = 12,  // since 1.1
-  tagLast = tagTalkers,
+  tagTalkers = 12,         // since 1.1
+  tagLenientFraming = 14,  // since 1.2
+  tagLast = tagLenientFraming,
 };
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
@@ -57,7 +58,7 @@ struct TRecordReader {
 
   // Reads one known record's value; false when the value is not one the writer can produce.
   bool Read(std::uint16_t tag, const std::uint8_t* v, std::uint16_t len, TSettingsError& error) {
-    if (tag < 1 || tag > tagLast) return true;  // a newer writer's property: skipped
+    if (tag < 1 || tag > tagLast || tag == 13) return true;  // a newer writer's: skipped
     if (seen[tag]) {
       error = TSettingsError::BadRecord;
       return false;
@@ -108,6 +109,7 @@ struct TRecordReader {
       case tagEnableDTROnOpen: s.EnableDTROnOpen = flag; break;
       case tagEnableRTSOnOpen: s.EnableRTSOnOpen = flag; break;
       case tagForceCheckSum: s.ForceCheckSum = flag; break;
+      case tagLenientFraming: s.LenientFraming = flag; break;
       default: s.NMEALog = flag; break;
     }
     return true;
@@ -133,7 +135,7 @@ bool TPersistedSettings::operator==(const TPersistedSettings& o) const {
          StopBits == o.StopBits && Parity == o.Parity && EnableDTROnOpen == o.EnableDTROnOpen &&
          EnableRTSOnOpen == o.EnableRTSOnOpen && ForceCheckSum == o.ForceCheckSum &&
          NMEALog == o.NMEALog && Commands == o.Commands && Delay == o.Delay &&
-         Talkers == o.Talkers;
+         Talkers == o.Talkers && LenientFraming == o.LenientFraming;
 }
 
 bool IsLineFramingValid(TDataWidth width, TStopBits stop) {
@@ -174,6 +176,7 @@ std::vector<std::uint8_t> EncodeSettings(const TPersistedSettings& s) {
   Put16(out, tagTalkers);
   Put16(out, static_cast<std::uint16_t>(s.Talkers.size()));
   out.insert(out.end(), s.Talkers.begin(), s.Talkers.end());
+  PutRecord8(out, tagLenientFraming, s.LenientFraming ? 1 : 0);
   const auto body = static_cast<std::uint32_t>(out.size() - SettingsHeaderSize + 4);
   for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(body >> (8 * i));
   Put32(out, Crc32(out.data(), out.size()));

@@ -25,6 +25,8 @@ struct TPersistedSettings {
   std::int32_t Delay = 1000;
   // The talker list in the component's normalised form; absent from 1.0 streams.
   std::string Talkers = "GP";
+  // Absent from streams before 1.2.
+  bool LenientFraming = false;
 
   bool operator==(const TPersistedSettings& o) const;
   bool operator!=(const TPersistedSettings& o) const { return !(*this == o); }
@@ -43,7 +45,7 @@ enum class TSettingsError {
 
 constexpr std::size_t SettingsHeaderSize = 12;
 constexpr std::uint8_t SettingsMajorVersion = 1;
-constexpr std::uint8_t SettingsMinorVersion = 1;  // 1.1 added Talkers
+constexpr std::uint8_t SettingsMinorVersion = 2;  // 1.1 added Talkers, 1.2 LenientFraming
 // Bodies larger than this are refused unread, so a damaged length cannot ask for a huge buffer.
 constexpr std::uint32_t SettingsMaxBodySize = 0x10000;
 

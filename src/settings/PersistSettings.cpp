@@ -25,6 +25,7 @@ class TSetterRun {
     c_.SetCommands(s.Commands);
     c_.SetDelay(s.Delay);
     Step([&] { c_.SetTalkers(s.Talkers); });
+    c_.SetLenientFraming(s.LenientFraming);
   }
 
  private:
@@ -77,6 +78,7 @@ TPersistedSettings CaptureSettings(const TTavGPSReceiverX& c) {
   s.Commands = c.Commands();
   s.Delay = c.Delay();
   s.Talkers = c.Talkers();
+  s.LenientFraming = c.LenientFraming();
   return s;
 }
 

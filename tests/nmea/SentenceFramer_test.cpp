@@ -12,11 +12,12 @@ namespace {
 
 using TSentences = std::vector<std::string>;
 
-TSentences Frame(const std::vector<std::string_view>& chunks, std::string& pending) {
+TSentences Frame(const std::vector<std::string_view>& chunks, std::string& pending,
+                 bool lenient = false) {
   std::string joined;
   TSentences out;
   for (const std::string_view chunk : chunks) {
-    FrameSentences(pending, joined, chunk,
+    FrameSentences(lenient, pending, joined, chunk,
                    [&out](std::string_view sentence) { out.emplace_back(sentence); });
   }
   return out;
@@ -53,6 +54,53 @@ TEST(SentenceFramer, KeepsASentenceOf4095BytesAndDropsOneOf4096) {
       chunks.push_back(std::string_view(data).substr(i, chunk));
     std::string pending;
     EXPECT_EQ(Frame(chunks, pending), (TSentences{longest, "$Z"})) << "chunks of " << chunk;
+    EXPECT_TRUE(pending.empty()) << "chunks of " << chunk;
+  }
+}
+
+// Lenient framing: LF alone ends a sentence, the CRs before it are dropped, "$$" is one "$";
+// everything else as strict framing does it.
+TEST(SentenceFramer, LenientFramingReadsLfCrCrLfAndDoubledDollarAtEverySplit) {
+  const std::string data =
+      "noise$A,1*00\n"        // LF alone
+      "$B,2\r\r\n"            // CR CR LF: both CRs go
+      "$$C,3\r\n"             // a doubled "$"
+      "$D,4\r$E\n"            // a CR inside stays
+      "\n\r\n$\n"             // empty lines frame nothing; a lone "$" is a (bad) sentence
+      "$F$G,7\n"              // glued: from the first "$"
+      "$$H,unfinished\r";
+  const TSentences expected = {"$A,1*00", "$B,2", "$C,3", "$D,4\r$E", "$", "$F$G,7"};
+  const std::string_view all(data);
+  for (std::size_t cut = 0; cut <= data.size(); ++cut) {
+    std::string pending;
+    EXPECT_EQ(Frame({all.substr(0, cut), all.substr(cut)}, pending, true), expected)
+        << "split at " << cut;
+    EXPECT_EQ(pending, "$$H,unfinished\r") << "split at " << cut;
+  }
+  std::vector<std::string_view> bytes;
+  for (std::size_t i = 0; i < data.size(); ++i) bytes.push_back(all.substr(i, 1));
+  std::string pending;
+  EXPECT_EQ(Frame(bytes, pending, true), expected) << "one-byte chunks";
+  // The control's default reads only what CR LF ends, from its first "$".
+  pending.clear();
+  EXPECT_EQ(Frame({all}, pending),
+            (TSentences{"$A,1*00\n$B,2\r", "$$C,3", "$D,4\r$E\n\n"}));
+  EXPECT_EQ(pending, "$\n$F$G,7\n$$H,unfinished\r");
+}
+
+// Its raw line, CRs included, is kept up to 4095 bytes, as a strict sentence is.
+TEST(SentenceFramer, LenientFramingKeepsALineOf4095BytesAndDropsOneOf4096) {
+  const std::string longest = "$" + std::string(4094, 'x');
+  const std::string withCrs = "$" + std::string(4092, 'w');
+  const std::string tooLong = "$" + std::string(4093, 'y') + "\r\r";
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}, std::size_t{10000}}) {
+    const std::string data = longest + "\n" + withCrs + "\r\r\n" + tooLong + "\n$Z\n";
+    std::vector<std::string_view> chunks;
+    for (std::size_t i = 0; i < data.size(); i += chunk)
+      chunks.push_back(std::string_view(data).substr(i, chunk));
+    std::string pending;
+    EXPECT_EQ(Frame(chunks, pending, true), (TSentences{longest, withCrs, "$Z"}))
+        << "chunks of " << chunk;
     EXPECT_TRUE(pending.empty()) << "chunks of " << chunk;
   }
 }

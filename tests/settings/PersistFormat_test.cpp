@@ -10,8 +10,27 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The defaults as version 1.1 writes them, byte for byte (docs/persistence-format.md).
+// The defaults as version 1.2 writes them, byte for byte (docs/persistence-format.md).
 const Bytes DefaultsEncoded = {
+    0x54, 0x47, 0x50, 0x53, 0x01, 0x02, 0x00, 0x00, 0x4A, 0x00, 0x00, 0x00,  // header
+    0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
+    0x02, 0x00, 0x01, 0x00, 0x05,                                            // BaudRate br004800
+    0x03, 0x00, 0x01, 0x00, 0x03,                                            // DataWidth dw8Bits
+    0x04, 0x00, 0x01, 0x00, 0x00,                                            // StopBits sb1Bit
+    0x05, 0x00, 0x01, 0x00, 0x00,                                            // Parity pbNone
+    0x06, 0x00, 0x01, 0x00, 0x01,                                            // EnableDTROnOpen
+    0x07, 0x00, 0x01, 0x00, 0x01,                                            // EnableRTSOnOpen
+    0x08, 0x00, 0x01, 0x00, 0x01,                                            // ForceCheckSum
+    0x09, 0x00, 0x01, 0x00, 0x00,                                            // NMEALog
+    0x0A, 0x00, 0x02, 0x00, 0xFF, 0x07,                                      // Commands: all
+    0x0B, 0x00, 0x04, 0x00, 0xE8, 0x03, 0x00, 0x00,                          // Delay 1000
+    0x0C, 0x00, 0x02, 0x00, 0x47, 0x50,                                      // Talkers "GP"
+    0x0E, 0x00, 0x01, 0x00, 0x00,                                            // LenientFraming
+    0xBD, 0x04, 0x68, 0x16,                                                  // CRC-32
+};
+
+// The defaults as version 1.1 wrote them: no LenientFraming record.
+const Bytes Version11DefaultsEncoded = {
     0x54, 0x47, 0x50, 0x53, 0x01, 0x01, 0x00, 0x00, 0x45, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
     0x02, 0x00, 0x01, 0x00, 0x05,                                            // BaudRate br004800
@@ -91,6 +110,20 @@ TEST(PersistFormat, Version10StreamsLoadWithTheDefaultTalkers) {
   EXPECT_EQ("GP", changed.Settings.Talkers);
 }
 
+// A 1.1 stream loads with strict framing; 1.2 reads the flag, and refuses any other value.
+TEST(PersistFormat, LenientFramingIsReadFrom12StreamsAndOffBefore) {
+  const TDecodedSettings old = Decode(Version11DefaultsEncoded);
+  EXPECT_EQ(TSettingsError::None, old.Error);
+  EXPECT_TRUE(old.Settings == TPersistedSettings{});
+  EXPECT_FALSE(old.Settings.LenientFraming);
+  EXPECT_TRUE(Decode(Stream(1, 2, {Record(14, {1})})).Settings.LenientFraming);
+  EXPECT_FALSE(Decode(Stream(1, 2, {Record(14, {0})})).Settings.LenientFraming);
+  EXPECT_EQ(TSettingsError::BadValue, Decode(Stream(1, 2, {Record(14, {2})})).Error);
+  EXPECT_EQ(TSettingsError::BadRecord, Decode(Stream(1, 2, {Record(14, {1, 0})})).Error);
+  EXPECT_EQ(TSettingsError::BadRecord,
+            Decode(Stream(1, 2, {Record(14, {1}), Record(14, {1})})).Error);
+}
+
 TEST(PersistFormat, TalkerListsAreReadInTheComponentsForm) {
   struct Row {
     const char* stored;
@@ -137,6 +170,7 @@ TEST(PersistFormat, EverySettingRoundTripsExactly) {
   });
   add("any talker", [](TPersistedSettings& s) { s.Talkers = "*"; });
   add("four talkers", [](TPersistedSettings& s) { s.Talkers = "GA,GL,GN,GP"; });
+  add("lenient framing", [](TPersistedSettings& s) { s.LenientFraming = true; });
   for (const Row& row : rows) {
     const Bytes b = EncodeSettings(row.s);
     const TDecodedSettings d = Decode(b);
@@ -253,7 +287,7 @@ TEST(PersistFormat, TrailingBytesAfterTheEncodingAreNotRead) {
   Bytes current = DefaultsEncoded;
   current.insert(current.end(), {0x0C, 0x00, 0x02, 0x00});
   EXPECT_EQ(TSettingsError::None, Decode(current).Error);
-  EXPECT_EQ(69u, ReadSettingsHeader(current.data(), current.size()).BodySize);
+  EXPECT_EQ(74u, ReadSettingsHeader(current.data(), current.size()).BodySize);
 }
 
 TEST(PersistFormat, LineFramingRule) {

@@ -313,6 +313,8 @@ const std::vector<TEntry>& SecondEntries() {
       {123, L"LogLastError", INVOKE_PROPERTYGET, 321, false, {{L"Value", kBSTR, kRetval}}},
       {124, L"ReceiveBufferBytes", INVOKE_PROPERTYGET, 322, false, {{L"Value", kI4, kRetval}}},
       {125, L"ReceiveBufferBytes", INVOKE_PROPERTYPUT, 322, false, {{nullptr, kI4, kIn}}},
+      {126, L"LenientFraming", INVOKE_PROPERTYGET, 323, false, {{L"Value", kBOOL, kRetval}}},
+      {127, L"LenientFraming", INVOKE_PROPERTYPUT, 323, false, {{nullptr, kBOOL, kIn}}},
   };
   return entries;
 }

@@ -26,6 +26,7 @@ struct TSnapshot {
   LONG Port, BaudRate, DataWidth, StopBits, Parity, Delay;
   VARIANT_BOOL Dtr, Rts, CheckSum, Log, DoubleBuffered, Enabled, Visible;
   std::wstring Talkers;
+  VARIANT_BOOL Lenient = VARIANT_FALSE;
 
   static TSnapshot Of(ITavGPSReceiverAX* c) {
     TSnapshot s = {};
@@ -33,6 +34,7 @@ struct TSnapshot {
     BSTR talkers = nullptr;
     if (second && SUCCEEDED(second->get_Talkers(&talkers)) && talkers) s.Talkers = talkers;
     SysFreeString(talkers);
+    if (second) second->get_LenientFraming(&s.Lenient);
     TxCommPort port{};
     TxBaudRate baud{};
     TxDataWidth width{};
@@ -65,7 +67,8 @@ struct TSnapshot {
            std::to_string(Dtr) + " RTS " + std::to_string(Rts) + " ForceCheckSum " +
            std::to_string(CheckSum) + " NMEALog " + std::to_string(Log) + " DoubleBuffered " +
            std::to_string(DoubleBuffered) + " Enabled " + std::to_string(Enabled) + " Visible " +
-           std::to_string(Visible) + " Talkers " + std::string(Talkers.begin(), Talkers.end());
+           std::to_string(Visible) + " Talkers " + std::string(Talkers.begin(), Talkers.end()) +
+           " LenientFraming " + std::to_string(Lenient);
   }
 };
 
@@ -88,14 +91,15 @@ void SetEverything(ITavGPSReceiverAX* c) {
   const HRESULT hr = second->put_Talkers(talkers);
   SysFreeString(talkers);
   ASSERT_HR(S_OK, hr);
+  ASSERT_HR(S_OK, second->put_LenientFraming(VARIANT_TRUE));
 }
 
 const char* const Everything =
     "Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 ForceCheckSum 0 "
-    "NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GL,GP";
+    "NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GL,GP LenientFraming -1";
 const char* const Defaults =
     "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 ForceCheckSum -1 "
-    "NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP";
+    "NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0";
 
 TComPtr<IStream> StreamOf(const Bytes& bytes) {
   TComPtr<IStream> stream;
@@ -232,7 +236,8 @@ TEST_F(PersistRoundTrip, StreamOfANewerVersionLoadsWhatItKnows) {
 }
 
 // A container's document saved by a control before the talker list existed: version 1.0, here
-// byte for byte with Delay 300, loads into a control listening to every talker as "GP".
+// byte for byte with Delay 300, loads into a control listening to every talker as "GP", and
+// with lenient framing as strict.
 TEST_F(PersistRoundTrip, StreamOfTheVersionBeforeTalkersLoadsWithGP) {
   const Bytes version10 = {
       0x54, 0x47, 0x50, 0x53, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00,  // header
@@ -250,17 +255,18 @@ TEST_F(PersistRoundTrip, StreamOfTheVersionBeforeTalkersLoadsWithGP) {
   BSTR any = SysAllocString(L"*");
   EXPECT_HR(S_OK, second->put_Talkers(any));
   SysFreeString(any);
+  EXPECT_HR(S_OK, second->put_LenientFraming(VARIANT_TRUE));
   const HRESULT hr =
       Query<IPersistStreamInit>(c.Get(), IID_IPersistStreamInit)->Load(StreamOf(version10).Get());
   ASSERT_HR(S_OK, hr);
   EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 300 DTR -1 RTS -1 "
-            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP",
+            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0",
             TSnapshot::Of(c.Get()).Text());
   // Saved again, it is written in the present version, talkers included.
   const Bytes resaved = Saved(c.Get());
   ASSERT_GE(resaved.size(), 6u);
-  EXPECT_EQ(1, resaved[5]) << "minor version";
-  EXPECT_EQ(81u, resaved.size());
+  EXPECT_EQ(2, resaved[5]) << "minor version";
+  EXPECT_EQ(86u, resaved.size());
 }
 
 // ---- structured storage ----
@@ -443,8 +449,9 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
       {L"DoubleBuffered", VT_BOOL, -1},
       {L"Enabled", VT_BOOL, 0},
       {L"Visible", VT_BOOL, 0},
+      {L"LenientFraming", VT_BOOL, -1},
   };
-  EXPECT_EQ(14u, bag.Size());
+  EXPECT_EQ(15u, bag.Size());
   const VARIANT* talkers = bag.Find(L"Talkers");
   ASSERT_NE(nullptr, talkers);
   ASSERT_EQ(VT_BSTR, talkers->vt);
@@ -462,7 +469,7 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
   EXPECT_HR(S_OK, hr);
   EXPECT_TRUE(bag.Errors.empty());
   EXPECT_EQ("Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 "
-            "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0 Talkers GL,GP",
+            "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0 Talkers GL,GP LenientFraming -1",
             TSnapshot::Of(to.Get()).Text());
 }
 
@@ -474,7 +481,7 @@ TEST_F(PersistRoundTrip, PropertyBagMissingNamesKeepTheirDefaults) {
   EXPECT_HR(S_OK, load->InitNew());
   EXPECT_HR(S_OK, load->Load(&bag, &bag));
   EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 120 DTR -1 RTS -1 "
-            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP",
+            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0",
             TSnapshot::Of(c.Get()).Text());
 }
 
@@ -505,20 +512,20 @@ TEST_F(PersistRoundTrip, PropertyBagValuesAreJudgedByThePropertysOwnRules) {
       {"too large for a long", L"Delay", real(1e12), DISP_E_OVERFLOW, Defaults},
       {"number as text", L"BaudRate", text(L"6"), S_OK,
        "Port 0 BaudRate 6 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP"},
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0"},
       {"speed outside the table: the setter keeps the old one", L"BaudRate", I4(17), S_OK,
        Defaults},
       {"port ordinal keeps its low 8 bits", L"Port", I4(300), S_OK,
        "Port 44 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP"},
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0"},
       {"1.5 stop bits with 8 data bits", L"StopBits", I4(1), E_UNEXPECTED, Defaults},
       {"a talker list the component refuses", L"Talkers", text(L"gp"), E_UNEXPECTED, Defaults},
       {"any talker", L"Talkers", text(L"*"), S_OK,
        "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers *"},
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers * LenientFraming 0"},
       {"flag from text", L"NMEALog", text(L"True"), S_OK,
        "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP"},
+       "ForceCheckSum -1 NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0"},
   };
   for (const Row& row : rows) {
     TPropertyBag bag;
