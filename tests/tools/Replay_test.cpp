@@ -310,9 +310,11 @@ TEST(ReplayTest, CountsWhatItTookAndWhatItTurnedAway) {
 TEST(ReplayTest, NamesTheLikelyCauseWhenMostInputIsRefused) {
   const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
   const std::string gnGga = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*59";
-  std::string lfOnly, gnMostly, gpMostly;
+  std::string lfOnly, crCrLf, doubled, gnMostly, gpMostly;
   for (int i = 0; i < 1200; ++i) {
     lfOnly += gga + "\n";
+    crCrLf += gga + "\r\r\n";
+    doubled += "$" + gga + "\r\n";
     gnMostly += gnGga + "\r\n";
     gpMostly += gga + "\r\n";
   }
@@ -329,6 +331,12 @@ TEST(ReplayTest, NamesTheLikelyCauseWhenMostInputIsRefused) {
        "tavgps replay: 1,200 lines end without CR: lenient framing reads them (leave out "
        "--strict-framing)\ntavgps replay: nothing decodable in -\n"},
       {lfOnly, {}, 0, "talkers *, lenient framing", ""},
+      {crCrLf, {"--strict-framing"}, 1, "talkers *, strict framing (CRLF)",
+       "tavgps replay: 1,200 lines end in CR CR LF: lenient framing reads them (leave out "
+       "--strict-framing)\ntavgps replay: nothing decodable in -\n"},
+      {doubled, {"--strict-framing"}, 1, "talkers *, strict framing (CRLF)",
+       "tavgps replay: 1,200 sentences start with \"$$\": lenient framing reads them (leave out "
+       "--strict-framing)\ntavgps replay: nothing decodable in -\n"},
       {gnMostly, {"--talkers", "GP"}, 0, "talkers GP, lenient framing",
        "tavgps replay: 1,200 sentences refused by talker GN: --talkers '*'\n"},
       {gnMostly, {"--talkers", "GP,GL", "--strict-framing"}, 0,

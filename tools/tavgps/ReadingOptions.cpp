@@ -56,6 +56,8 @@ void TRefusedTalkers::Take(std::string_view chunk) {
 }
 
 void TRefusedTalkers::Judge(std::string_view sentence) {
+  if (sentence.size() > 1 && sentence.back() == '\r') ++EndingInCr_;
+  if (sentence.size() > 1 && sentence[1] == '$') ++DoubledDollar_;
   if (sentence.size() < 3 || Talkers_.AdmitsSentence(sentence)) return;
   if (JudgeSentence(sentence, Receiver_.ForceCheckSum(), Receiver_.Commands(), Talkers_) !=
       TFilterVerdict::RejectedByTalker)
@@ -83,7 +85,7 @@ std::string GroupedNumber(std::uint64_t n) {
 }
 
 TInputReview ReviewInput(const TInputStatistics& counts, const TRefusedTalkers& refused) {
-  TInputReview review{counts, refused.Most(), 0};
+  TInputReview review{counts, refused.Most(), 0, refused.EndingInCr(), refused.DoubledDollar()};
   review.RefusedOfMost = refused.Count(review.MostRefusedTalker);
   return review;
 }
@@ -102,6 +104,14 @@ bool WriteRefusalHints(std::ostream& out, const std::string& prefix, const TInpu
         << " without CR: lenient framing reads them (leave out --strict-framing)\n";
     named = true;
   }
+  const auto strictOnly = [&](std::uint64_t n, const char* one, const char* many) {
+    if (!options.StrictFraming || n <= counts.Accepted) return;
+    out << prefix << GroupedNumber(n) << (n == 1 ? one : many)
+        << ": lenient framing reads them (leave out --strict-framing)\n";
+    named = true;
+  };
+  strictOnly(review.EndingInCr, " line ends in CR CR LF", " lines end in CR CR LF");
+  strictOnly(review.DoubledDollar, " sentence starts with \"$$\"", " sentences start with \"$$\"");
   if (counts.RejectedByTalker > counts.Accepted && refusedTotal > counts.Accepted &&
       !review.MostRefusedTalker.empty()) {
     const std::uint64_t n = review.RefusedOfMost;

@@ -39,6 +39,10 @@ class TRefusedTalkers {
   // The talker refused most often, "" when none was.
   std::string Most() const;
   std::uint64_t Count(std::string_view talker) const;
+  // Of the sentences strict framing cut, those ending in a CR (the line ended CR CR LF) and
+  // those starting "$$": lenient framing reads both.
+  std::uint64_t EndingInCr() const { return EndingInCr_; }
+  std::uint64_t DoubledDollar() const { return DoubledDollar_; }
 
  private:
   void Judge(std::string_view sentence);
@@ -46,6 +50,8 @@ class TRefusedTalkers {
   TTalkerSet Talkers_;
   std::string Pending_, Joined_;
   std::array<std::uint64_t, 36 * 36> Counts_{};
+  std::uint64_t EndingInCr_ = 0;
+  std::uint64_t DoubledDollar_ = 0;
 };
 
 // "1,200"
@@ -56,6 +62,8 @@ struct TInputReview {
   TInputStatistics Counts;
   std::string MostRefusedTalker;  // "" when the talker setting refused nothing
   std::uint64_t RefusedOfMost = 0;
+  std::uint64_t EndingInCr = 0;
+  std::uint64_t DoubledDollar = 0;
 };
 TInputReview ReviewInput(const TInputStatistics& counts, const TRefusedTalkers& refused);
 
