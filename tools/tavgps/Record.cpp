@@ -28,6 +28,7 @@ struct TRecordOptions {
   std::string Gpx;
   double Seconds = 0;
   std::int32_t Delay = 100;
+  bool NoChecksum = false;
   TLineOptions Line;
   TReadingOptions Reading;
 };
@@ -80,6 +81,7 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   ApplyLineOptions(o.Line, *receiver);
   ApplyReadingOptions(o.Reading, *receiver);
   receiver->SetDelay(o.Delay);
+  receiver->SetForceCheckSum(!o.NoChecksum);
   const TInterruptStop interrupts(*live.Timers);
   if (!OpenOnTarget(*receiver, target, "tavgps record", io.Err)) return kExitFailure;
   io.Err << "tavgps record: recording " << Describe(target) << " at " << LineText(o.Line)
@@ -99,6 +101,9 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   if (logFormat) io.Err << ", " << sentences << " sentences";
   io.Err << " to " << o.Out;
   if (logFormat) io.Err << "; read with " << ReadingSettingsText(o.Reading);
+  if (receiver->DroppedBytes() > 0)
+    io.Err << "; " << receiver->DroppedBytes()
+           << " bytes lost (they came faster than --delay collected them)";
   io.Err << std::endl;
   if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, o.Reading, io);
   return kExitOk;
@@ -132,6 +137,9 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
                   "The component's poll interval in milliseconds. Example: --delay 50")
       ->check(CLI::Range(1, 86400000))
       ->capture_default_str();
+  app->add_flag("--no-checksum", o->NoChecksum,
+                "With --format log, log sentences whatever their checksum (ForceCheckSum off). "
+                "Example: --format log --no-checksum");
   AddLineOptions(*app, o->Line);
   AddReadingOptions(*app, o->Reading);
   app->footer("Exit status: 0 done (Ctrl-C or --seconds), 1 the port or a file cannot be used, "
