@@ -1,4 +1,5 @@
-# cmake -DTOOL=... -DINPUT=... -DGOLDEN=... [-DCHUNK=N] [-DTALKERS=list] [-DEMULATOR=a|b|c]
+# cmake -DTOOL=... -DINPUT=... -DGOLDEN=... [-DCHUNK=N] [-DTALKERS=list] [-DFORMAT=gpsd]
+#       [-DEMULATOR=a|b|c]
 #       -P CompareReplay.cmake
 # Runs `tavgps replay` on the recording and compares its whole output with the golden file.
 set(command ${TOOL} replay)
@@ -11,6 +12,9 @@ if(CHUNK)
 endif()
 if(TALKERS)
   list(APPEND command --talkers ${TALKERS})
+endif()
+if(FORMAT)
+  list(APPEND command --format ${FORMAT})
 endif()
 execute_process(COMMAND ${command} ${INPUT} OUTPUT_VARIABLE actual RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

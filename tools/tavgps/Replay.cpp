@@ -6,11 +6,14 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "tavgps/Command.h"
+#include "nmea/SentenceFramer.h"
 #include "tavgps/FixJson.h"
+#include "tavgps/GpsdJson.h"
 #include "tavgps/InputSummary.h"
 #include "tavgps/ReadingOptions.h"
 
@@ -23,6 +26,7 @@ struct TReplayOptions {
   bool Quiet = false;
   bool AllowEmpty = false;
   TReadingOptions Reading;
+  std::string Format = "events";
   std::string File;
 };
 
@@ -63,14 +67,31 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   TEventSink sink{json, [&] {
                     if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
                   }};
-  if (!options.Quiet) BindEventWriters(receiver, sink);
+  const bool gpsd = options.Format == "gpsd";
+  if (!options.Quiet && !gpsd) BindEventWriters(receiver, sink);
+  // gpsd's reports are cut at epochs, so its sentences are framed here and decoded one by one;
+  // the input's own lines are counted here then.
+  std::optional<TGpsdReport> report;
+  if (gpsd && !options.Quiet) report.emplace(receiver, json, sink.LineWritten);
+  TLineTally lines;
+  TInputStatistics rawCounts;
+  std::string pending, joined;
   TRefusedTalkers refused(receiver);
   std::string chunk;
   for (;;) {
     const bool complete = ReadChunk(*in, options.Chunk, chunk);
     if (!chunk.empty()) {
       refused.Take(chunk);
-      receiver.ProcessReceived(chunk);
+      if (gpsd) {
+        lines.Take(chunk, rawCounts);
+        FrameSentences(receiver.LenientFraming(), pending, joined, chunk,
+                       [&](std::string_view sentence) {
+                         if (report) report->Take(sentence);
+                         else receiver.ProcessReceived(std::string(sentence) + "\r\n");
+                       });
+      } else {
+        receiver.ProcessReceived(chunk);
+      }
     }
     if (in->bad()) {
       json.FlushTo(io.Out);
@@ -79,11 +100,18 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     }
     if (!complete) break;
   }
-  WriteSummary(json, receiver);
+  if (report) report->Finish();
+  if (!gpsd) WriteSummary(json, receiver);
   json.FlushTo(io.Out);
   io.Out.flush();
   io.Err << "tavgps replay: ";
-  const TInputStatistics counts = receiver.InputStatistics();
+  TInputStatistics counts = receiver.InputStatistics();
+  if (gpsd) {
+    const TInputStatistics raw = lines.Closed(rawCounts);
+    counts.LinesWithoutDollar = raw.LinesWithoutDollar;
+    counts.LinesWithoutCrLf = raw.LinesWithoutCrLf;
+    counts.Bytes = raw.Bytes;
+  }
   WriteInputSummary(io.Err, counts);
   io.Err << "\n"
          << "tavgps replay: read with " << ReadingSettingsText(options.Reading) << "\n";
@@ -122,9 +150,16 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_flag("--allow-empty", options->AllowEmpty,
                 "Exit 0 even when nothing in the input could be decoded. Example: tavgps replay "
                 "--allow-empty maybe-empty.nmea");
+  app->add_option("--format", options->Format,
+                  "events: the component's events and its final fix; gpsd: gpsd's TPV (one an "
+                  "epoch) and SKY (one a satellite cycle) reports, as `gpspipe -w` prints them. "
+                  "Example: --format gpsd")
+      ->check(CLI::IsMember({"events", "gpsd"}))
+      ->capture_default_str();
   AddReadingOptions(*app, options->Reading);
   app->footer(
-      "Standard output: one JSON object per event, then one with the fix the component holds.\n"
+      "Standard output: one JSON object per event, then one with the fix the component holds; "
+      "with --format gpsd, gpsd's report objects.\n"
       "Standard error: sentences accepted, rejected by talker, by checksum and by type filter, lines "
       "without \"$\" or CRLF, bytes; the talkers and framing used; when most input was refused, "
       "the likely cause.\n"

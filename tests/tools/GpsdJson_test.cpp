@@ -1,0 +1,108 @@
+// replay --format gpsd against gpsd's own decoding of the same recordings (gpsdecode, from
+// gpsd-clients): epoch by epoch the same mode, position, altitude, speed and track; and the
+// objects' shape, with the fields the input did not give left out.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tavgps/GpsdJson.h"
+#include "tools/ToolRun.h"
+
+namespace tavgps::tool {
+namespace {
+
+using json = nlohmann::json;
+
+std::string Data(const std::string& name) { return std::string(TAVGPS_SOURCE_DIR) + "/data/" + name; }
+
+// The last TPV of each time: gpsd reports again after every sentence of an epoch.
+std::map<std::string, json> TpvByTime(const std::string& lines) {
+  std::map<std::string, json> byTime;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    const json o = json::parse(line);
+    if (o.at("class") == "TPV" && o.contains("time")) byTime[o.at("time")] = o;
+  }
+  return byTime;
+}
+
+std::string Gpsdecode(const std::string& file) {
+  FILE* pipe = popen(("gpsdecode < '" + file + "' 2>/dev/null").c_str(), "r");
+  std::string out;
+  if (!pipe) return out;
+  char buffer[65536];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST(GpsdFormat, EveryEpochMatchesGpsdsOwnDecoding) {
+  for (const char* name : {"sample_route.nmea", "modern_route.nmea", "framing_lf.nmea"}) {
+    const TRun run = RunTavgps({"replay", "--format", "gpsd", Data(name)});
+    ASSERT_EQ(run.Status, 0) << name << run.Err;
+    const auto ours = TpvByTime(run.Out);
+    const auto gpsd = TpvByTime(Gpsdecode(Data(name)));
+    ASSERT_FALSE(gpsd.empty()) << "gpsdecode gave nothing for " << name;
+    std::size_t common = 0, speeds = 0;
+    for (const auto& [time, tpv] : ours) {
+      const auto theirs = gpsd.find(time);
+      if (theirs == gpsd.end()) continue;
+      ++common;
+      const json& g = theirs->second;
+      const std::string where = std::string(name) + " " + time;
+      EXPECT_EQ(tpv.at("mode"), g.at("mode")) << where;
+      for (const char* field : {"lat", "lon", "altMSL"}) {
+        ASSERT_EQ(tpv.contains(field), g.contains(field)) << where << " " << field;
+        if (tpv.contains(field))
+          EXPECT_NEAR(tpv.at(field).get<double>(), g.at(field).get<double>(), 1e-9)
+              << where << " " << field;
+      }
+      // gpsd leaves speed and track out of an epoch whose report it made before the RMC.
+      for (const char* field : {"speed", "track"}) {
+        if (!tpv.contains(field) || !g.contains(field)) continue;
+        ++speeds;
+        EXPECT_NEAR(tpv.at(field).get<double>(), g.at(field).get<double>(), 5e-4)
+            << where << " " << field;
+      }
+    }
+    // gpsd reports no time for the first epochs, before its first fix.
+    EXPECT_GE(common + 2, ours.size()) << name;
+    EXPECT_GT(speeds, common) << name;
+  }
+}
+
+TEST(GpsdFormat, ObjectsLeaveOutWhatTheInputDidNotGive) {
+  const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+  const std::string noFix = "$GPGGA,123520,,,,,0,00,,,M,,M,,*61\r\n";
+  const std::string gsv = "$GPGSV,1,1,02,02,62,118,44,40,10,200,*72\r\n";
+  const TRun run = RunTavgps({"replay", "--format", "gpsd", "-"}, gga + gsv + noFix);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            // no GSA: only the GGA's HDOP; an SBAS number under GP: gnssid 1
+            "{\"class\":\"SKY\",\"hdop\":0.9,\"nSat\":2,\"uSat\":0,\"satellites\":["
+            "{\"PRN\":2,\"gnssid\":0,\"el\":62.0,\"az\":118.0,\"ss\":44.0,\"used\":false},"
+            "{\"PRN\":40,\"gnssid\":1,\"el\":10.0,\"az\":200.0,\"ss\":0.0,\"used\":false}]}\n"
+            // without a date (no RMC or ZDA): no time; no RMC or VTG: no speed or track
+            "{\"class\":\"TPV\",\"mode\":3,\"lat\":48.1173,\"lon\":11.516666666666667,"
+            "\"altMSL\":545.4}\n"
+            // no fix: nothing but the mode
+            "{\"class\":\"TPV\",\"mode\":1}\n");
+}
+
+TEST(GpsdFormat, SystemsByTalker) {
+  EXPECT_EQ(GpsdSystemId("GP", 5), 0);
+  EXPECT_EQ(GpsdSystemId("GP", 46), 1);
+  EXPECT_EQ(GpsdSystemId("GL", 70), 6);
+  EXPECT_EQ(GpsdSystemId("GA", 5), 2);
+  EXPECT_EQ(GpsdSystemId("GB", 5), 3);
+  EXPECT_EQ(GpsdSystemId("GN", 5), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tavgps::tool

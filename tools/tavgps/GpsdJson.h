@@ -1,0 +1,46 @@
+#pragma once
+// A recording as gpsd reports it (its JSON protocol's TPV and SKY objects), one object a line,
+// for what reads gpsd's output: a TPV for every epoch (the sentences that share one UTC time)
+// once it has ended, and a SKY whenever the component completes a satellite cycle. A field the
+// input did not give is left out, as gpsd does, rather than written as 0.
+//
+// Not yet written: a satellite's svid and sigid (its number within its system and its signal)
+// and the TPV's epx/epy/epv (from GST): the component does not decode them yet. gnssid comes
+// from the GSV's talker (and, under GP, from the SBAS number range); PRN is the number as
+// received.
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "receiver/TavGPSReceiverX.h"
+#include "tavgps/JsonWriter.h"
+
+namespace tavgps::tool {
+
+class TGpsdReport {
+ public:
+  // Binds the component's OnSatellitesReceive; lineWritten runs after every object.
+  TGpsdReport(TTavGPSReceiverX& receiver, TJsonWriter& json, std::function<void()> lineWritten);
+  // One framed sentence, without its line end: decoded after the epoch it ends is reported.
+  void Take(std::string_view sentence);
+  // Reports the last epoch.
+  void Finish();
+
+ private:
+  void WriteTpv();
+  void WriteSky();
+  TTavGPSReceiverX& Receiver_;
+  TJsonWriter& Json_;
+  std::function<void()> LineWritten_;
+  // Notes whether the sentence gave a speed and a track: the component holds 0 for neither.
+  void NoteMotion(std::string_view sentence);
+  std::optional<double> Epoch_;  // the time of the epoch being read
+  bool EpochSpeed_ = false, EpochTrack_ = false;  // given in the epoch being read
+  std::string Line_;             // the sentence as the component is given it
+};
+
+// gpsd's gnssid for a satellite of this GSV talker and number; nothing when the talker does not
+// tell the system.
+std::optional<int> GpsdSystemId(std::string_view talker, std::int32_t prn);
+
+}  // namespace tavgps::tool
