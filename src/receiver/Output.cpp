@@ -6,13 +6,19 @@
 namespace tavgps {
 namespace {
 
+// With no port chosen there is no name to put before " is not open.".
+EReceiverError NotOpen(const std::string& portName) {
+  return EReceiverError(portName.empty() ? "No port is open: Port is spNone (0)."
+                                         : portName + " is not open.");
+}
+
 // A write that falls short leaves the device's reason as the component's last error text. A
 // device that is gone takes nothing more: that is the write raising, not a short count.
 std::uint32_t WriteAll(ISerialDevice& device, const std::uint8_t* buffer, std::uint32_t count,
                        const std::string& portName, std::string& lastErrorText) {
   const auto gone = [&] {
     lastErrorText = device.LastErrorText();
-    return EReceiverError(portName + " is not open.");
+    return NotOpen(portName);
   };
   if (device.Lost()) throw gone();
   const std::uint32_t written = device.Write(buffer, count);
@@ -28,7 +34,7 @@ std::uint32_t WriteAll(ISerialDevice& device, const std::uint8_t* buffer, std::u
 std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
   ISerialDevice* device = DeviceInUse();
   if (device == nullptr) {
-    if (PortLost_) throw EReceiverError(PortName_ + " is not open.");
+    if (PortLost_) throw NotOpen(PortName_);
     return 0;
   }
   const std::size_t end = str.find('\0');
@@ -42,7 +48,7 @@ std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
 std::int32_t TTavGPSReceiverX::SendByte(std::uint8_t number) {
   const std::uint8_t buffer[1] = {number};
   ISerialDevice* device = DeviceInUse();
-  if (device == nullptr) throw EReceiverError(PortName_ + " is not open.");
+  if (device == nullptr) throw NotOpen(PortName_);
   return static_cast<std::int32_t>(WriteAll(*device, buffer, 1, PortName_, LastErrorText_));
 }
 

@@ -42,7 +42,7 @@ TEST(SendString, ClosedPortWritesNothing) {
 
 TEST(SendByte, WritesOneByteOrRaisesWhenClosed) {
   TReceiverRig rig;
-  EXPECT_EQ(ErrorOf([&] { rig.R().SendByte(0x41); }), " is not open.");
+  EXPECT_EQ(ErrorOf([&] { rig.R().SendByte(0x41); }), "No port is open: Port is spNone (0).");
   rig.R().SetPort(spCOM1);
   EXPECT_EQ(ErrorOf([&] { rig.R().SendByte(0x41); }), "COM1 is not open.");
   rig.R().Open();

@@ -53,6 +53,7 @@ exists() { $(reg_of "$1") reg query "$2" </dev/null >/dev/null 2>&1; }
 expect() { [ "$2" = "$3" ] || fail "$1: got '$2', want '$3'"; }
 C="HKCR\\CLSID\\$CLSID"
 TL="HKCR\\TypeLib\\$LIBID\\3.c\\409"
+TL0="HKCR\\TypeLib\\$LIBID\\3.c\\0"  # the language-neutral entry beside the library's own
 
 # The registrations now: expect_state <x86 registered 0|1> <x64 registered 0|1>
 expect_state() {
@@ -60,16 +61,20 @@ expect_state() {
   if [ "$1" = 1 ]; then
     expect "$what: 32-bit view InprocServer32" "$(value 32 "$C\\InprocServer32")" "$m86"
     expect "$what: TypeLib win32" "$(value 32 "$TL\\win32")" "$m86"
+    expect "$what: TypeLib neutral win32" "$(value 32 "$TL0\\win32")" "$m86"
   else
     exists 32 "$C" && fail "$what: CLSID still in the 32-bit view"
     exists 32 "$TL\\win32" && fail "$what: TypeLib win32 still registered"
+    exists 32 "$TL0\\win32" && fail "$what: TypeLib neutral win32 still registered"
   fi
   if [ "$2" = 1 ]; then
     expect "$what: 64-bit view InprocServer32" "$(value 64 "$C\\InprocServer32")" "$m64"
     expect "$what: TypeLib win64" "$(value 64 "$TL\\win64")" "$m64"
+    expect "$what: TypeLib neutral win64" "$(value 64 "$TL0\\win64")" "$m64"
   else
     exists 64 "$C" && fail "$what: CLSID still in the 64-bit view"
     exists 64 "$TL\\win64" && fail "$what: TypeLib win64 still registered"
+    exists 64 "$TL0\\win64" && fail "$what: TypeLib neutral win64 still registered"
   fi
   if [ "$1" = 1 ] || [ "$2" = 1 ]; then
     for view in 32 64; do

@@ -63,6 +63,7 @@ HRESULT RegisterServer(HMODULE module) {
     if (FAILED(RegisterTypeLib(library.Get(), const_cast<LPOLESTR>(path.c_str()),
                                const_cast<LPOLESTR>(helpDir.c_str()))))
       return E_FAIL;
+    if (!Write({TypeLibPlatformKey(kNeutralLocaleKey), path, L"", L""})) return E_FAIL;
     const std::wstring description = Description(library.Get());
     if (description.empty()) return E_FAIL;
     for (const TRegistryEntry& e : ClassRegistryEntries(path, description))
@@ -116,21 +117,30 @@ bool HasOnlySubkeys(const std::wstring& path, const std::vector<std::wstring>& a
   }
 }
 
+bool RemoveKey(const std::wstring& path) {
+  const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
+  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
+// The language-neutral entry of this platform, and its locale key once no platform is left in it.
+bool RemoveNeutralEntry() {
+  const std::wstring localeKey = TypeLibVersionKey() + L"\\" + kNeutralLocaleKey;
+  bool removed = RemoveKey(TypeLibPlatformKey(kNeutralLocaleKey));
+  if (HasOnlySubkeys(localeKey, {})) removed = RemoveKey(localeKey) && removed;
+  return removed;
+}
+
 // What RegisterTypeLib writes around the module's own entry (the locale key, the version's
 // FLAGS and HELPDIR), once no platform's registration of this version is left under it.
 bool RemoveTypeLibRemnants() {
-  wchar_t guid[40] = {};
-  StringFromGUID2(LIBID_TavGPSReceiverAXControl, guid, 40);
-  wchar_t version[16] = {};
-  swprintf(version, 16, L"%x.%x", kModuleVersionMajor, kModuleVersionMinor);
-  const std::wstring library = std::wstring(L"TypeLib\\") + guid;
-  const std::wstring versionKey = library + L"\\" + version;
+  const std::wstring versionKey = TypeLibVersionKey();
+  const std::wstring library = versionKey.substr(0, versionKey.find_last_of(L'\\'));
   bool removed = true;
   const auto remove = [&removed](const std::wstring& path) {
-    const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
-    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) removed = false;
+    if (!RemoveKey(path)) removed = false;
   };
-  if (HasOnlySubkeys(versionKey + L"\\409", {})) remove(versionKey + L"\\409");
+  if (HasOnlySubkeys(versionKey + L"\\" + kLibraryLocaleKey, {}))
+    remove(versionKey + L"\\" + kLibraryLocaleKey);
   if (HasOnlySubkeys(versionKey, {L"FLAGS", L"HELPDIR"})) remove(versionKey);
   if (HasOnlySubkeys(library, {})) remove(library);
   return removed;
@@ -148,7 +158,9 @@ HRESULT UnregisterServer(HMODULE module) {
     const std::wstring path = ModuleFileName(module);
     const std::wstring clsid = L"CLSID\\" + GuidText(CLSID_TavGPSReceiverAX);
     const bool otherRegistered = OtherViewRegistersClass(clsid);
-    bool failed = false;
+    // Ours, not RegisterTypeLib's: it goes first, so that what UnRegisterTypeLib finds beside its
+    // own entry is what it found before the neutral entry existed.
+    bool failed = !RemoveNeutralEntry();
     if (otherRegistered) {
       const LSTATUS status = RegDeleteKeyW(HKEY_CLASSES_ROOT, TypeLibPlatformKey().c_str());
       if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) failed = true;

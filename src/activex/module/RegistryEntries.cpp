@@ -16,10 +16,14 @@ std::wstring GuidText(const GUID& guid) {
   return text;
 }
 
-std::wstring TypeLibPlatformKey() {
+std::wstring TypeLibVersionKey() {
   wchar_t version[16] = {};
   wsprintfW(version, L"%x.%x", kModuleVersionMajor, kModuleVersionMinor);
-  return L"TypeLib\\" + GuidText(LIBID_TavGPSReceiverAXControl) + L"\\" + version + L"\\409\\" +
+  return L"TypeLib\\" + GuidText(LIBID_TavGPSReceiverAXControl) + L"\\" + version;
+}
+
+std::wstring TypeLibPlatformKey(const wchar_t* locale) {
+  return TypeLibVersionKey() + L"\\" + locale + L"\\" +
          (kModuleSysKind == SYS_WIN64 ? L"win64" : L"win32");
 }
 
@@ -49,6 +53,8 @@ std::vector<TRegistryEntry> ClassRegistryEntries(const std::wstring& modulePath,
       {progId, description, L"", L""},
       {progId + L"\\Clsid", GuidText(CLSID_TavGPSReceiverAX), L"", L""},
       {clsid + L"\\ProgID", progId, L"", L""},
+      // The ProgID carries no version, so it is its own version-independent form.
+      {clsid + L"\\VersionIndependentProgID", progId, L"", L""},
       {clsid + L"\\Version",
        std::to_wstring(kModuleVersionMajor) + L"." + std::to_wstring(kModuleVersionMinor), L"",
        L""},
@@ -57,6 +63,10 @@ std::vector<TRegistryEntry> ClassRegistryEntries(const std::wstring& modulePath,
       {clsid + L"\\MiscStatus\\1", std::to_wstring(kControlMiscStatus), L"", L""},
       {clsid + L"\\ToolboxBitmap32", modulePath + L",1", L"", L""},
       {clsid + L"\\Control", L"", L"", L""},
+      // Only the Control category: the class is not marked safe for scripting or for
+      // initialisation, since it opens ports and writes files.
+      {clsid + L"\\Implemented Categories", L"", L"", L""},
+      {clsid + L"\\Implemented Categories\\" + kControlCategory, L"", L"", L""},
       {clsid + L"\\Verb", L"", L"", L""},
       {clsid + L"\\Verb\\0", L"Properties,0,2", L"", L""},
   };

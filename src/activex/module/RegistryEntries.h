@@ -14,12 +14,20 @@ struct TRegistryEntry {
   std::wstring Value;
 };
 
+// The Control category (CATID_Control), which hosts' "insert control" lists read.
+inline constexpr const wchar_t* kControlCategory = L"{40FC6ED4-2438-11CF-A3DB-080036F12502}";
+
 // A GUID in registry form, {XXXXXXXX-...}.
 std::wstring GuidText(const GUID& guid);
 
-// The type library's entry for this module's platform (TypeLib\{LIBID}\3.c\409\win32 or
-// win64): RegisterTypeLib writes the version in hex.
-std::wstring TypeLibPlatformKey();
+// The type library's entry for this module's platform under a locale key
+// (TypeLib\{LIBID}\3.c\<locale>\win32 or win64), version and locale in hex. The library says
+// 409, which RegisterTypeLib writes; the language-neutral "0" beside it is ours: the type-library
+// marshaller asks for lcid 0, and a lookup for any other locale falls back to it.
+inline constexpr const wchar_t* kLibraryLocaleKey = L"409";
+inline constexpr const wchar_t* kNeutralLocaleKey = L"0";
+std::wstring TypeLibVersionKey();
+std::wstring TypeLibPlatformKey(const wchar_t* locale = kLibraryLocaleKey);
 
 // The class's entries for the module at modulePath; description is the coclass's help string.
 std::vector<TRegistryEntry> ClassRegistryEntries(const std::wstring& modulePath,

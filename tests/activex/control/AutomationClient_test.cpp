@@ -344,8 +344,13 @@ TEST_F(AutomationClientTest, ErrorsBecomeStatusAndErrorInformation) {
   EXPECT_HR(S_OK, control_->IsConnected(&connected));
   EXPECT_EQ(connected, spNone);
 
-  // On a closed port a byte is refused; text is not sent and reports 0 bytes.
+  // On a closed port a byte is refused; text is not sent and reports 0 bytes. With no port
+  // chosen the message says so rather than name nothing.
   LONG sent = 42;
+  EXPECT_HR(S_OK, control_->put_Port(spNone));
+  EXPECT_HR(E_UNEXPECTED, control_->SendByte(0x24, &sent));
+  ExpectErrorInfo(L"No port is open: Port is spNone (0).");
+  EXPECT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(200)));
   EXPECT_HR(E_UNEXPECTED, control_->SendByte(0x24, &sent));
   ExpectErrorInfo(L"COM200 is not open.");
   EXPECT_EQ(sent, 42) << "a failed entry leaves its result location alone";

@@ -131,6 +131,36 @@ TEST_F(EventsTest, RecordedStreamReachesTheSinkInOrder) {
   EXPECT_EQ(sink.Count("OnSatelliteReceive"), 0u);
 }
 
+// A Port put while connected is stored for the next Open and leaves the connection alone: no
+// error, no event, the old port still read; that Open then leaves the old port (OnDisconnect)
+// and tries the new one, which here does not exist.
+TEST_F(EventsTest, APortPutWhileConnectedTakesEffectAtTheNextOpen) {
+  TEventsRecorder& sink = NewSink();
+  Connect(sink);
+  ASSERT_HR(S_OK, control_->Open());
+  const int open = std::stoi(component_.substr(3));
+  SetErrorInfo(0, nullptr);
+  EXPECT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(200)));
+  EXPECT_FALSE(TakeErrorInfo().Present);
+  TxCommPort port = spNone;
+  EXPECT_HR(S_OK, control_->get_Port(&port));
+  EXPECT_EQ(static_cast<int>(port), 200);
+  EXPECT_HR(S_OK, control_->IsConnected(&port));
+  EXPECT_EQ(static_cast<int>(port), open) << "still connected to the old port";
+  ASSERT_TRUE(line_->Write(ReadStream()));
+  EXPECT_TRUE(StreamDecoded()) << "the old port is still read";
+  const std::string old = "I4 " + std::to_string(open);
+  EXPECT_EQ(sink.CallsWithoutReceive().front(), "OnConnect(" + old + ")");
+  EXPECT_EQ(sink.Count("OnDisconnect"), 0u);
+
+  EXPECT_HR(E_UNEXPECTED, control_->Open());
+  EXPECT_EQ(TakeErrorInfo().Description, L"Cannot connect to COM200.");
+  EXPECT_EQ(sink.Calls.back(), "OnDisconnect(" + old + ")");
+  EXPECT_EQ(sink.Count("OnConnect"), 1u);
+  EXPECT_HR(S_OK, control_->IsConnected(&port));
+  EXPECT_EQ(static_cast<int>(port), 0);
+}
+
 // A host that opens the port again from OnDisconnect of its own Close ends with the port open:
 // the nested call's outcome stands, and the control goes on reading.
 TEST_F(EventsTest, OpenFromOnDisconnectOfACloseKeepsThePortOpen) {

@@ -66,6 +66,13 @@ expect "ThreadingModel" "$(value "$C\\InprocServer32" ThreadingModel)" "Apartmen
 expect "ProgID" "$(value "HKCR\\$PROGID")" "TavGPSReceiverAX Control"
 expect "ProgID\\Clsid" "$(value "HKCR\\$PROGID\\Clsid")" "$CLSID"
 expect "CLSID\\ProgID" "$(value "$C\\ProgID")" "$PROGID"
+expect "VersionIndependentProgID" "$(value "$C\\VersionIndependentProgID")" "$PROGID"
+key_exists "$C\\Implemented Categories\\{40FC6ED4-2438-11CF-A3DB-080036F12502}" \
+  || fail "the Control category is not among the implemented categories"
+# Not safe for scripting, not safe for initialisation: it opens ports and writes files.
+for unsafe in '{7DD95801-9882-11CF-9FA9-00AA006C42C4}' '{7DD95802-9882-11CF-9FA9-00AA006C42C4}'; do
+  key_exists "$C\\Implemented Categories\\$unsafe" && fail "marked safe: $unsafe"
+done
 expect "Version" "$(value "$C\\Version")" "3.12"
 expect "TypeLib" "$(value "$C\\TypeLib")" "$LIBID"
 expect "MiscStatus" "$(value "$C\\MiscStatus")" "0"
@@ -81,6 +88,9 @@ for i in "$IID" "$IID2" "$IID_SATELLITES" "$IID_SATELLITE"; do
   expect "Interface $i TypeLib" "$(value "HKCR\\Interface\\$i\\TypeLib")" "$LIBID"
 done
 expect "TypeLib $WINE_SYSKIND" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\409\\$WINE_SYSKIND")" "$winmodule"
+# Beside the library's own locale, the language-neutral entry the marshaller and other locales use.
+expect "TypeLib neutral $WINE_SYSKIND" \
+  "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\0\\$WINE_SYSKIND")" "$winmodule"
 expect "TypeLib help dir" "$(value "HKCR\\TypeLib\\$LIBID\\3.c\\HELPDIR")" \
   "$(winepath -w "$folder" 2>/dev/null | tr -d '\r')"
 

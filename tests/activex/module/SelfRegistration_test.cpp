@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "activex/com/Bstr.h"
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/HResultAssertions.h"
 
@@ -21,6 +22,7 @@ std::wstring GuidText(REFGUID guid) {
 const std::wstring kClsidKey = L"CLSID\\" + GuidText(CLSID_TavGPSReceiverAX);
 const std::wstring kTypeLibKey = L"TypeLib\\" + GuidText(LIBID_TavGPSReceiverAXControl);
 const std::wstring kProgIdKey = L"TavGPSReceiverAXControl.TavGPSReceiverAX";
+const wchar_t* const kSafeForScripting = L"{7DD95801-9882-11CF-9FA9-00AA006C42C4}";
 
 void AddTree(const std::wstring& path, std::set<std::wstring>& keys) {
   HKEY key = nullptr;
@@ -117,6 +119,8 @@ TEST_F(SelfRegistrationTest, UnregisteringRemovesEveryKeyOfOursWhateverIsGoneAlr
       {"the type library's key", {kTypeLibKey}},
       {"the type library's entry for this platform",
        {kTypeLibKey + (sizeof(void*) == 8 ? L"\\3.c\\409\\win64" : L"\\3.c\\409\\win32")}},
+      {"the language-neutral entry", {kTypeLibKey + L"\\3.c\\0"}},
+      {"the Control category", {kClsidKey + L"\\Implemented Categories"}},
       {"a few class keys",
        {kClsidKey + L"\\Verb", kProgIdKey + L"\\Clsid", kClsidKey + L"\\Version"}},
       {"the type library and class keys",
@@ -137,16 +141,70 @@ TEST_F(SelfRegistrationTest, UnregisteringRemovesEveryKeyOfOursWhateverIsGoneAlr
   }
 }
 
-// A key that cannot go (here: it holds a key of someone else) fails the call, but every other
-// key of ours is removed first.
+// A key that cannot go (here: it holds a key of someone else, a category that an administrator's
+// tool added) fails the call, but every other key of ours is removed first.
 TEST_F(SelfRegistrationTest, AKeyThatCannotBeRemovedFailsAfterTheRestIsRemoved) {
   ASSERT_HR(S_OK, register_());
-  const std::wstring foreign = kClsidKey + L"\\Implemented Categories";
+  const std::wstring categories = kClsidKey + L"\\Implemented Categories";
+  const std::wstring foreign = categories + L"\\" + kSafeForScripting;
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyW(HKEY_CLASSES_ROOT, foreign.c_str(), &key), ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_HR(E_FAIL, unregister_());
-  EXPECT_EQ(Listed(OurKeys()), Listed({kClsidKey, foreign}));
+  EXPECT_EQ(Listed(OurKeys()), Listed({kClsidKey, categories, foreign}));
+}
+
+std::wstring Subkeys(const std::wstring& path) {
+  std::set<std::wstring> keys;
+  AddTree(path, keys);
+  keys.erase(path);
+  std::wstring text;
+  for (const std::wstring& k : keys) text += k.substr(path.size() + 1) + L";";
+  return text;
+}
+
+// What a host, an object browser and the type-library marshaller read: the ProgID without a
+// version is also the version-independent one; the Control category and no other (the class is
+// not safe for scripting or initialisation); the library found under every locale, its own 409
+// kept in its attributes; all of it gone after unregistration.
+TEST_F(SelfRegistrationTest, KeysReadBackAndTheLibraryIsFoundUnderEveryLocale) {
+  ASSERT_HR(S_OK, register_());
+  EXPECT_EQ(DefaultValue(kClsidKey + L"\\VersionIndependentProgID"), kProgIdKey);
+  EXPECT_EQ(DefaultValue(kClsidKey + L"\\ProgID"), kProgIdKey);
+  EXPECT_EQ(DefaultValue(kProgIdKey + L"\\Clsid"), GuidText(CLSID_TavGPSReceiverAX));
+  EXPECT_EQ(Subkeys(kClsidKey + L"\\Implemented Categories"),
+            std::wstring(L"{40FC6ED4-2438-11CF-A3DB-080036F12502};"));
+  const std::wstring platform = sizeof(void*) == 8 ? L"win64" : L"win32";
+  const std::wstring path = DefaultValue(kTypeLibKey + L"\\3.c\\409\\" + platform);
+  EXPECT_FALSE(path.empty());
+  EXPECT_EQ(DefaultValue(kTypeLibKey + L"\\3.c\\0\\" + platform), path);
+  EXPECT_EQ(Subkeys(kTypeLibKey + L"\\3.c\\0"), platform + L";");
+
+  const LCID locales[] = {0, 0x409, 0x9, 0x809, 0x407, 0x411, LOCALE_USER_DEFAULT};
+  for (LCID lcid : locales) {
+    SCOPED_TRACE("lcid " + Hex(static_cast<HRESULT>(lcid)));
+    TComPtr<ITypeLib> library;
+    ASSERT_HR(S_OK,
+              LoadRegTypeLib(LIBID_TavGPSReceiverAXControl, 3, 12, lcid, library.Receive()));
+    TLIBATTR* attr = nullptr;
+    ASSERT_HR(S_OK, library->GetLibAttr(&attr));
+    EXPECT_EQ(attr->lcid, 0x409u);
+    EXPECT_EQ(attr->syskind, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32);
+    library->ReleaseTLibAttr(attr);
+    TBstr found;
+    EXPECT_HR(S_OK, QueryPathOfRegTypeLib(LIBID_TavGPSReceiverAXControl, 3, 12, lcid,
+                                          found.Receive()));
+    EXPECT_EQ(std::wstring(found.Get() ? found.Get() : L""), path);
+  }
+
+  ASSERT_HR(S_OK, unregister_());
+  EXPECT_EQ(Listed(OurKeys()), "");
+  for (LCID lcid : locales) {
+    TComPtr<ITypeLib> library;
+    EXPECT_HR(TYPE_E_LIBNOTREGISTERED,
+              LoadRegTypeLib(LIBID_TavGPSReceiverAXControl, 3, 12, lcid, library.Receive()))
+        << "lcid " << Hex(static_cast<HRESULT>(lcid));
+  }
 }
 
 }  // namespace
