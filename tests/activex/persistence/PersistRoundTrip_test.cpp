@@ -145,7 +145,8 @@ TEST_F(PersistRoundTrip, StreamCarriesEveryPublishedProperty) {
   EXPECT_HR(S_OK, save->IsDirty());
   ULARGE_INTEGER size = {};
   EXPECT_HR(S_OK, save->GetSizeMax(&size));
-  EXPECT_EQ(84u, size.QuadPart) << "75 bytes of version 1.0, and the talkers GL,GP in 9";
+  EXPECT_EQ(89u, size.QuadPart)
+      << "75 bytes of version 1.0, the talkers GL,GP in 9 and LenientFraming in 5";
   TComPtr<IStream> stream = StreamOf({});
   ASSERT_HR(S_OK, save->Save(stream.Get(), TRUE));
   EXPECT_HR(S_FALSE, save->IsDirty()) << "saved with clear-dirty";
@@ -191,7 +192,7 @@ TEST_F(PersistRoundTrip, DamagedStreamsFailAndChangeNothing) {
   TComPtr<ITavGPSReceiverAX> source = module_.CreateControl();
   SetEverything(source.Get());
   const Bytes good = Saved(source.Get());
-  ASSERT_EQ(84u, good.size());
+  ASSERT_EQ(89u, good.size());
 
   TComPtr<ITavGPSReceiverAX> target = module_.CreateControl();
   target->put_Delay(333);
