@@ -123,11 +123,19 @@ std::string FinalState(TTavGPSReceiverX& rx) {
   Add(state, "range", rx.Navigation().DestinationRange);
   state += rx.Navigation().DestinationWaypoint;
   Add(state, "bitrate", rx.Status().BeaconBitRate);
+  Add(state, "rms", rx.GetPseudorangeRms());
+  Add(state, "altErr", rx.GetAltitudeError());
+  Add(state, "true", rx.GetTrueHeading());
+  state += ' ' + rx.GetTrueHeadingSource() + rx.GetTrueHeadingMode() + ' ' + rx.GetPositionModes();
+  AddInt(state, "texts", rx.GetReceiverTextCount());
+  state += ' ' + rx.GetReceiverText();
+  AddInt(state, "failed", rx.GetFaultSatellite());
+  Add(state, "bias", rx.GetFaultBias());
   return state;
 }
 
 std::unique_ptr<TTavGPSReceiverX> MakeReceiver(bool forceCheckSum, bool log,
-                                                std::uint16_t commands, bool anyTalker,
+                                                std::uint32_t commands, bool anyTalker,
                                                 bool lenient) {
   auto rx = std::make_unique<TTavGPSReceiverX>(
       TReceiverServices{std::make_unique<TFuzzEnvironment>(), nullptr, nullptr});
@@ -209,8 +217,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool forceCheckSum = (data[0] & 1) != 0;
   const bool log = (data[0] & 2) != 0;
   const bool anyTalker = (data[0] & 4) != 0;
-  const bool lenient = (data[0] & 8) != 0;
-  const auto commands = static_cast<std::uint16_t>(data[1] | (data[2] << 8));
+  // Lenient framing with the fifth flag bit.
+  const bool lenient = (data[0] & 16) != 0;
+  // GPGBS, the seventeenth type, with the fourth flag bit.
+  const auto commands = static_cast<std::uint32_t>(data[1] | (data[2] << 8) |
+                                                   ((data[0] & 8) != 0 ? 1u << 16 : 0u));
   std::uint32_t seed = data[3] | 1u;
   const std::string_view stream(reinterpret_cast<const char*>(data + 4), size - 4);
 

@@ -1,5 +1,6 @@
 #pragma once
 // The fix records: plain data written only by the sentence decoders.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,11 +65,76 @@ struct TNavigationInfo {
   std::uint8_t SteerDirection = 0;  // 0 none, 1 left, 2 right
 };
 
-// The three records a decoder may write.
+// The receiver's error estimates from GST, in metres (the orientation in degrees from true
+// north); -1 until a GST gives them.
+struct TAccuracyInfo {
+  double PseudorangeRms = -1.0;
+  double ErrorEllipseMajor = -1.0;  // 1-sigma semi-major axis
+  double ErrorEllipseMinor = -1.0;
+  double ErrorEllipseOrientation = -1.0;
+  double LatitudeError = -1.0;  // 1-sigma
+  double LongitudeError = -1.0;
+  double AltitudeError = -1.0;
+};
+
+enum class THeadingSource : std::uint8_t { None = 0, HDT = 1, THS = 2 };
+
+// The true heading of HDT or THS, in degrees; -1 until one gives it, and while a THS says it
+// is not valid.
+struct TTrueHeadingInfo {
+  double Heading = -1.0;
+  THeadingSource Source = THeadingSource::None;
+  char Mode = 0;  // THS's mode letter (A, E, M, S, V); 0 for HDT and none
+};
+
+// GBS: the expected errors of the position in metres, and the satellite most likely failed
+// with its figures. The errors are -1 until given; the satellite (0 none) and its figures
+// (-1 not given) are those of the last GBS.
+struct TFaultDetection {
+  double LatitudeError = -1.0;
+  double LongitudeError = -1.0;
+  double AltitudeError = -1.0;
+  std::int32_t Satellite = 0;
+  double Probability = -1.0;
+  double Bias = -1.0;
+  double BiasDeviation = -1.0;
+};
+
+// The receiver's own messages (TXT): the last complete one and how many have completed, and
+// the parts of the one being joined. Both texts have their room from the start and never grow
+// beyond it, so joining allocates nothing.
+struct TReceiverText {
+  static constexpr std::size_t MaxBytes = 1024;  // a longer message is cut here
+  TReceiverText() {
+    Text.reserve(MaxBytes);
+    Pending.reserve(MaxBytes);
+  }
+  std::string Text;
+  std::uint32_t Count = 0;
+  std::string Pending;
+  std::int32_t PendingTotal = 0;  // 0: no message being joined
+  std::int32_t PendingNext = 0;   // the part number awaited
+  std::int32_t PendingId = 0;
+};
+
+// GNS's mode letters as sent, one per system ("AAN"); empty until a GNS. Longer ones are not
+// read.
+struct TPositionModes {
+  static constexpr std::size_t MaxLetters = 8;
+  std::array<char, MaxLetters> Letters{};
+  std::uint8_t Size = 0;
+};
+
+// The records a decoder may write.
 struct TFixRecords {
   TGPSPosition Position;
   TReceiverStatus Status;
   TNavigationInfo Navigation;
+  TAccuracyInfo Accuracy;
+  TTrueHeadingInfo TrueHeading;
+  TFaultDetection Faults;
+  TReceiverText ReceiverText;
+  TPositionModes PositionModes;
   // How many sentences have been decoded: tells the GSA decoder whether the one before it was
   // a GSA too.
   std::uint32_t DecodedSentences = 0;

@@ -19,29 +19,31 @@ enum TStopBits : std::uint8_t { sb1Bit = 0, sb1_5Bits = 1, sb2Bits = 2 };
 enum TParityBits : std::uint8_t { pbNone = 0, pbOdd = 1, pbEven = 2, pbMark = 3, pbSpace = 4 };
 
 enum TNMEACommand : std::uint8_t {
-  GPAAM = 0, GPBWC, GPGGA, GPGLL, GPMSS, GPRMB, GPRMC, GPGSA, GPGSV, GPVTG, GPZDA
+  GPAAM = 0, GPBWC, GPGGA, GPGLL, GPMSS, GPRMB, GPRMC, GPGSA, GPGSV, GPVTG, GPZDA,
+  GPGNS = 11, GPGST, GPHDT, GPTHS, GPTXT, GPGBS
 };
-constexpr int NMEACommandCount = 11;
+constexpr int NMEACommandCount = 17;
+// The commands of the first settings format, bits 0..10: what a 1.x reader of the 16-bit
+// record knows.
+constexpr int NMEACommandCount10 = 11;
 
-// A set of sentence types, stored as a 16-bit bit set: bit n for the command of ordinal n.
+// A set of sentence types, stored as a 32-bit bit set: bit n for the command of ordinal n.
 class TNMEACommands {
  public:
   constexpr TNMEACommands() = default;
-  constexpr explicit TNMEACommands(std::uint16_t bits) : Bits_(bits) {}
-  static constexpr TNMEACommands All() { return TNMEACommands(0x07FF); }
+  constexpr explicit TNMEACommands(std::uint32_t bits) : Bits_(bits) {}
+  static constexpr TNMEACommands All() { return TNMEACommands((1u << NMEACommandCount) - 1); }
   constexpr bool Contains(TNMEACommand c) const { return (Bits_ >> c) & 1u; }
-  constexpr TNMEACommands With(TNMEACommand c) const {
-    return TNMEACommands(static_cast<std::uint16_t>(Bits_ | (1u << c)));
-  }
+  constexpr TNMEACommands With(TNMEACommand c) const { return TNMEACommands(Bits_ | (1u << c)); }
   constexpr TNMEACommands Without(TNMEACommand c) const {
-    return TNMEACommands(static_cast<std::uint16_t>(Bits_ & ~(1u << c)));
+    return TNMEACommands(Bits_ & ~(1u << c));
   }
-  constexpr std::uint16_t Bits() const { return Bits_; }
+  constexpr std::uint32_t Bits() const { return Bits_; }
   constexpr bool operator==(TNMEACommands o) const { return Bits_ == o.Bits_; }
   constexpr bool operator!=(TNMEACommands o) const { return Bits_ != o.Bits_; }
 
  private:
-  std::uint16_t Bits_ = 0;
+  std::uint32_t Bits_ = 0;
 };
 
 // A coordinate in degree/minute/second form with its hemisphere.

@@ -10,6 +10,13 @@
 
 namespace tavgps {
 
+// The next field, the last one up to its "*"; empty once the sentence has no field left, so a
+// sentence cut short reads as empty fields, not as its last field again.
+inline std::string_view NextField(TFieldWalk& fields) {
+  if (!fields.HasComma()) return {};
+  return fields.NextLast();
+}
+
 // Plain fields: stored when readable, left as they were otherwise.
 inline void StoreNumber(std::string_view field, double& value) {
   if (const auto read = ReadNumber(field)) value = *read;

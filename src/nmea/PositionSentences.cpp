@@ -1,4 +1,4 @@
-// Decoders of the position and motion sentences: GGA, GLL, RMC, VTG and ZDA.
+// Decoders of the position and motion sentences: GGA, GNS, GLL, RMC, VTG, ZDA, HDT and THS.
 #include "geo/Units.h"
 #include "nmea/DecoderRules.h"
 #include "nmea/SentenceTable.h"
@@ -56,6 +56,59 @@ void ApplyFixStatus(std::string_view status, TGPSPosition& p) {
   }
 }
 
+// GNS's mode letter as the GGA quality it stands for: N no fix, A autonomous, D differential,
+// P precise, R RTK fixed, F RTK float, E estimated, M manual input, S simulator; -1 for any
+// other character.
+constexpr std::int32_t ModeQuality(char letter) {
+  switch (letter) {
+    case 'N': return 0;
+    case 'A': return 1;
+    case 'D': return 2;
+    case 'P': return 3;
+    case 'R': return 4;
+    case 'F': return 5;
+    case 'E': return 6;
+    case 'M': return 7;
+    case 'S': return 8;
+    default: return -1;
+  }
+}
+
+// The systems' letters together give the best of their fixes: RTK fixed, RTK float,
+// differential, precise, autonomous, then the estimated, manual and simulated ones.
+constexpr int QualityRank(std::int32_t quality) {
+  constexpr int Ranks[] = {0, 4, 6, 5, 8, 7, 3, 2, 1};
+  return Ranks[quality];
+}
+
+// The mode field when it is one to eight mode letters (either case): its fix quality, with the
+// letters stored upper-cased as sent. Anything else keeps both as they were.
+void StoreModes(std::string_view field, TGPSPosition& p, TPositionModes& modes) {
+  if (field.empty() || field.size() > TPositionModes::MaxLetters) return;
+  std::array<char, TPositionModes::MaxLetters> letters{};
+  std::int32_t best = 0;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    char c = field[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::int32_t quality = ModeQuality(c);
+    if (quality < 0) return;
+    if (QualityRank(quality) > QualityRank(best)) best = quality;
+    letters[i] = c;
+  }
+  p.Fix = best;
+  modes.Letters = letters;
+  modes.Size = static_cast<std::uint8_t>(field.size());
+}
+
+// A true heading field: a number that is not empty.
+bool ReadHeading(std::string_view field, double& heading) {
+  if (field.empty()) return false;
+  const auto read = ReadNumber(field);
+  if (!read) return false;
+  heading = *read;
+  return true;
+}
+
 }  // namespace
 
 // $GPZDA,201530.00,04,07,2002,00,00*60
@@ -89,6 +142,24 @@ TChangeMask DecodeGGA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   StoreNumber(fields.Next(), p.HDOP);
   StoreWatched(fields.Next(), p.Altitude, changes, chAltitude);
   fields.Skip();
+  StoreNumber(fields.Next(), p.GeoHeight);
+  return changes;
+}
+
+// $GNGNS,014035.00,4332.69262,S,17235.48549,E,RR,13,0.9,25.63,11.24,,,V*0A
+//        time      latitude S longitude E modes used hdop altitude geoid age station status
+// As GGA, field for field, with one mode letter per system in place of the quality: all "N"
+// is no fix (Fix 0), as GGA's quality 0 is.
+TChangeMask DecodeGNS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TGPSPosition& p = fix.Position;
+  TChangeMask changes = 0;
+  StoreTime(fields.Next(), p);
+  StoreCoordinatePair(fields, Latitude(p), changes, chLatitude);
+  StoreCoordinatePair(fields, Longitude(p), changes, chLongitude);
+  StoreModes(fields.Next(), p, fix.PositionModes);
+  StoreInteger(fields.Next(), p.SatelliteCount);
+  StoreNumber(fields.Next(), p.HDOP);
+  StoreWatched(fields.Next(), p.Altitude, changes, chAltitude);
   StoreNumber(fields.Next(), p.GeoHeight);
   return changes;
 }
@@ -144,6 +215,40 @@ TChangeMask DecodeVTG(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   fields.Skip();
   StoreNumber(fields.Next(), p.SpeedKmh);
   return changes;
+}
+
+// $HEHDT,274.07,T*19
+//        heading T
+TChangeMask DecodeHDT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TTrueHeadingInfo& h = fix.TrueHeading;
+  if (!ReadHeading(NextField(fields), h.Heading)) return 0;
+  h.Source = THeadingSource::HDT;
+  h.Mode = 0;
+  return 0;
+}
+
+// $INTHS,77.52,E*24
+//        heading mode (A autonomous, E estimated, M manual, S simulator, V not valid)
+// A heading that is not valid is no heading: -1 with the mode V, not the last one kept as if
+// it still held. A sentence without a readable mode, or a valid one without a heading, stores
+// nothing.
+TChangeMask DecodeTHS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
+  TTrueHeadingInfo& h = fix.TrueHeading;
+  const std::string_view heading = NextField(fields);
+  const std::string_view mode = NextField(fields);
+  char letter = 0;
+  for (const char c : {'A', 'E', 'M', 'S', 'V'}) {
+    if (IsLetterField(mode, c)) letter = c;
+  }
+  if (letter == 0) return 0;
+  if (letter == 'V') {
+    h.Heading = -1.0;
+  } else if (!ReadHeading(heading, h.Heading)) {
+    return 0;
+  }
+  h.Source = THeadingSource::THS;
+  h.Mode = letter;
+  return 0;
 }
 
 }  // namespace tavgps

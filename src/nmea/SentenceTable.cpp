@@ -20,13 +20,27 @@ constexpr std::array<TSentenceType, NMEACommandCount> Rows = {{
     {GPGSV, "$GPGSV", &DecodeGSV},
     {GPVTG, "$GPVTG", &DecodeVTG},
     {GPZDA, "$GPZDA", &DecodeZDA},
+    {GPGNS, "$GPGNS", &DecodeGNS},
+    {GPGST, "$GPGST", &DecodeGST},
+    {GPHDT, "$GPHDT", &DecodeHDT},
+    {GPTHS, "$GPTHS", &DecodeTHS},
+    {GPTXT, "$GPTXT", &DecodeTXT},
+    {GPGBS, "$GPGBS", &DecodeGBS},
 }};
+constexpr bool EachRowAtItsCommand() {
+  for (std::size_t i = 0; i < Rows.size(); ++i) {
+    if (Rows[i].Command != static_cast<TNMEACommand>(i)) return false;
+  }
+  return true;
+}
+static_assert(EachRowAtItsCommand(), "rows in the commands' order");
 
 // Every framed sentence's formatter is looked up: a slot of a small table by a hash of its
 // three letters, then one comparison, instead of a comparison per row.
 constexpr std::size_t FormatterSlots = 32;
 constexpr std::size_t FormatterHash(char a, char b, char c) {
-  return (static_cast<unsigned char>(a) + static_cast<std::size_t>(static_cast<unsigned char>(b))) * 11 +
+  return static_cast<std::size_t>(static_cast<unsigned char>(a)) * 14 +
+         static_cast<std::size_t>(static_cast<unsigned char>(b)) * 3 +
          static_cast<unsigned char>(c);
 }
 constexpr std::size_t FormatterSlot(char a, char b, char c) {

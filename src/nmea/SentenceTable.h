@@ -85,6 +85,12 @@ TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
 TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
 TChangeMask DecodeVTG(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
 TChangeMask DecodeZDA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
+TChangeMask DecodeGNS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
+TChangeMask DecodeGST(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
+TChangeMask DecodeHDT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
+TChangeMask DecodeTHS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
+TChangeMask DecodeTXT(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
+TChangeMask DecodeGBS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events);
 
 // A letter field compared as the decoders do: one character, ASCII letters upper-cased.
 bool IsLetterField(std::string_view field, char upperLetter);

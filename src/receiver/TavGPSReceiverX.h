@@ -153,6 +153,37 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   double GetLongitudeAsRadians() const;
   std::string GetLatitudeAsStr() const;
   std::string GetLongitudeAsStr() const;
+  // GST's error estimates in metres (the orientation in degrees true), -1 until a GST.
+  const TAccuracyInfo& Accuracy() const { return Fix_.Accuracy; }
+  double GetPseudorangeRms() const { return Fix_.Accuracy.PseudorangeRms; }
+  double GetErrorEllipseMajor() const { return Fix_.Accuracy.ErrorEllipseMajor; }
+  double GetErrorEllipseMinor() const { return Fix_.Accuracy.ErrorEllipseMinor; }
+  double GetErrorEllipseOrientation() const { return Fix_.Accuracy.ErrorEllipseOrientation; }
+  double GetLatitudeError() const { return Fix_.Accuracy.LatitudeError; }
+  double GetLongitudeError() const { return Fix_.Accuracy.LongitudeError; }
+  double GetAltitudeError() const { return Fix_.Accuracy.AltitudeError; }
+  // The true heading of HDT or THS in degrees; -1 before one and while THS says "V".
+  const TTrueHeadingInfo& TrueHeading() const { return Fix_.TrueHeading; }
+  double GetTrueHeading() const { return Fix_.TrueHeading.Heading; }
+  // "HDT", "THS" or "" before either.
+  std::string GetTrueHeadingSource() const;
+  // THS's mode letter, "" after an HDT and before either.
+  std::string GetTrueHeadingMode() const;
+  // The last complete TXT message and how many have completed.
+  std::string GetReceiverText() const { return Fix_.ReceiverText.Text; }
+  std::int32_t GetReceiverTextCount() const;
+  // GBS: expected errors in metres (-1 until given), the most likely failed satellite (0 none)
+  // and its probability, bias and deviation (-1 not given by the last GBS).
+  const TFaultDetection& Faults() const { return Fix_.Faults; }
+  double GetFaultLatitudeError() const { return Fix_.Faults.LatitudeError; }
+  double GetFaultLongitudeError() const { return Fix_.Faults.LongitudeError; }
+  double GetFaultAltitudeError() const { return Fix_.Faults.AltitudeError; }
+  std::int32_t GetFaultSatellite() const { return Fix_.Faults.Satellite; }
+  double GetFaultProbability() const { return Fix_.Faults.Probability; }
+  double GetFaultBias() const { return Fix_.Faults.Bias; }
+  double GetFaultBiasDeviation() const { return Fix_.Faults.BiasDeviation; }
+  // GNS's mode letters as sent ("AAN"), "" before a GNS.
+  std::string GetPositionModes() const;
   TCommPort IsConnected() const { return Claim_.ConnectedPort; }
   // The fix as a point (latitude, longitude), for the distance and bearing queries.
   TDMSPoint CurrentPoint() const;

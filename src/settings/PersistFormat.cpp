@@ -23,17 +23,19 @@ enum TTag : std::uint16_t {
   tagNMEALog = 9,
   tagCommands = 10,
   tagDelay = 11,
-  tagTalkers = 12,         // since 1.1
+  tagTalkers = 12,       // since 1.1
+  tagCommandsFull = 13,  // since 1.2
   tagLenientFraming = 14,  // since 1.2
-  tagLast = tagLenientFraming,
 };
 
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+using TBytes = std::vector<std::uint8_t>;
+
+void Put16(TBytes& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
   out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void Put32(TBytes& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
@@ -46,84 +48,123 @@ std::uint32_t Get32(const std::uint8_t* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-void PutRecord8(std::vector<std::uint8_t>& out, TTag tag, std::uint8_t value) {
-  Put16(out, tag);
-  Put16(out, 1);
-  out.push_back(value);
+// One record of the stream: its tag, the lengths its value may have, and how the value is read
+// (false for one the writer cannot produce) and written.
+struct TRecordRule {
+  TTag Tag;
+  std::uint16_t MinLength;
+  std::uint16_t MaxLength;
+  bool (*Read)(TPersistedSettings& s, const std::uint8_t* v, std::uint16_t len);
+  void (*Write)(const TPersistedSettings& s, TBytes& out);
+};
+
+using S = TPersistedSettings;
+
+// An enumeration stored as its ordinal in one byte, up to its last value.
+template <class E, E S::*Member, E Last>
+constexpr TRecordRule OrdinalRecord(TTag tag) {
+  return {tag, 1, 1,
+          [](S& s, const std::uint8_t* v, std::uint16_t) {
+            if (v[0] > Last) return false;
+            s.*Member = static_cast<E>(v[0]);
+            return true;
+          },
+          [](const S& s, TBytes& out) { out.push_back(static_cast<std::uint8_t>(s.*Member)); }};
 }
+
+// A flag as one byte, 0 or 1.
+template <bool S::*Member>
+constexpr TRecordRule FlagRecord(TTag tag) {
+  return {tag, 1, 1,
+          [](S& s, const std::uint8_t* v, std::uint16_t) {
+            if (v[0] > 1) return false;
+            s.*Member = v[0] == 1;
+            return true;
+          },
+          [](const S& s, TBytes& out) { out.push_back(s.*Member ? 1 : 0); }};
+}
+
+// The commands the first format knows, bits 0..10: tag 10 carries these alone, for readers
+// before 1.2; the full set is tag 13. Without tag 13 the later commands keep their default.
+constexpr std::uint32_t FirstCommands = (1u << NMEACommandCount10) - 1;
+
+bool ReadCommands(S& s, const std::uint8_t* v, std::uint16_t) {
+  s.Commands = TNMEACommands((s.Commands.Bits() & ~FirstCommands) | (Get16(v) & FirstCommands));
+  return true;
+}
+void WriteCommands(const S& s, TBytes& out) {
+  Put16(out, static_cast<std::uint16_t>(s.Commands.Bits() & FirstCommands));
+}
+
+// Bits above the known types may name sentence types of a newer version.
+bool ReadCommandsFull(S& s, const std::uint8_t* v, std::uint16_t) {
+  s.Commands = TNMEACommands(Get32(v) & TNMEACommands::All().Bits());
+  return true;
+}
+void WriteCommandsFull(const S& s, TBytes& out) { Put32(out, s.Commands.Bits()); }
+
+bool ReadDelay(S& s, const std::uint8_t* v, std::uint16_t) {
+  s.Delay = static_cast<std::int32_t>(Get32(v));
+  return true;
+}
+void WriteDelay(const S& s, TBytes& out) { Put32(out, static_cast<std::uint32_t>(s.Delay)); }
+
+// The list is stored as the component writes it; anything it would refuse is a damaged stream.
+bool ReadTalkers(S& s, const std::uint8_t* v, std::uint16_t len) {
+  const std::string_view text(reinterpret_cast<const char*>(v), len);
+  const std::optional<TTalkerSet> talkers = TTalkerSet::Parse(text);
+  if (!talkers) return false;
+  s.Talkers = talkers->Text();
+  return true;
+}
+void WriteTalkers(const S& s, TBytes& out) { out.insert(out.end(), s.Talkers.begin(), s.Talkers.end()); }
+
+// Every record, in tag order, the order they are written in. A new property is one row here.
+constexpr TRecordRule Records[] = {
+    OrdinalRecord<TCommPort, &S::Port, spCOM254>(tagPort),
+    OrdinalRecord<TBaudRate, &S::BaudRate, br921600>(tagBaudRate),
+    OrdinalRecord<TDataWidth, &S::DataWidth, dw8Bits>(tagDataWidth),
+    OrdinalRecord<TStopBits, &S::StopBits, sb2Bits>(tagStopBits),
+    OrdinalRecord<TParityBits, &S::Parity, pbSpace>(tagParity),
+    FlagRecord<&S::EnableDTROnOpen>(tagEnableDTROnOpen),
+    FlagRecord<&S::EnableRTSOnOpen>(tagEnableRTSOnOpen),
+    FlagRecord<&S::ForceCheckSum>(tagForceCheckSum),
+    FlagRecord<&S::NMEALog>(tagNMEALog),
+    {tagCommands, 2, 2, &ReadCommands, &WriteCommands},
+    {tagDelay, 4, 4, &ReadDelay, &WriteDelay},
+    {tagTalkers, 0, 0xFFFF, &ReadTalkers, &WriteTalkers},
+    {tagCommandsFull, 4, 4, &ReadCommandsFull, &WriteCommandsFull},
+    FlagRecord<&S::LenientFraming>(tagLenientFraming),
+};
+constexpr std::size_t RecordCount = sizeof(Records) / sizeof(Records[0]);
+
+constexpr bool InTagOrder() {
+  for (std::size_t i = 1; i < RecordCount; ++i) {
+    if (Records[i - 1].Tag >= Records[i].Tag) return false;
+  }
+  return true;
+}
+static_assert(InTagOrder(), "records are written in tag order");
 
 struct TRecordReader {
   TPersistedSettings& s;
-  bool seen[tagLast + 1] = {};
+  bool seen[RecordCount] = {};
 
-  // Reads one known record's value; false when the value is not one the writer can produce.
+  // Reads one known record's value; a tag it does not know is a newer writer's property,
+  // skipped.
   bool Read(std::uint16_t tag, const std::uint8_t* v, std::uint16_t len, TSettingsError& error) {
-    if (tag < 1 || tag > tagLast || tag == 13) return true;  // a newer writer's: skipped
-    if (seen[tag]) {
-      error = TSettingsError::BadRecord;
-      return false;
-    }
-    seen[tag] = true;
-    if (tag == tagTalkers) return ReadTalkers(v, len, error);
-    const std::uint16_t expected = tag == tagCommands ? 2 : tag == tagDelay ? 4 : 1;
-    if (len != expected) {
-      error = TSettingsError::BadRecord;
-      return false;
-    }
-    error = TSettingsError::BadValue;
-    switch (tag) {
-      case tagPort:
-        if (v[0] > 254) return false;
-        s.Port = static_cast<TCommPort>(v[0]);
-        return true;
-      case tagBaudRate:
-        if (v[0] > br921600) return false;
-        s.BaudRate = static_cast<TBaudRate>(v[0]);
-        return true;
-      case tagDataWidth:
-        if (v[0] > dw8Bits) return false;
-        s.DataWidth = static_cast<TDataWidth>(v[0]);
-        return true;
-      case tagStopBits:
-        if (v[0] > sb2Bits) return false;
-        s.StopBits = static_cast<TStopBits>(v[0]);
-        return true;
-      case tagParity:
-        if (v[0] > pbSpace) return false;
-        s.Parity = static_cast<TParityBits>(v[0]);
-        return true;
-      case tagCommands:
-        // Bits above the eleven known types may name sentence types of a newer version.
-        s.Commands = TNMEACommands(
-            static_cast<std::uint16_t>(Get16(v) & TNMEACommands::All().Bits()));
-        return true;
-      case tagDelay:
-        s.Delay = static_cast<std::int32_t>(Get32(v));
-        return true;
-      default:
-        break;
-    }
-    if (v[0] > 1) return false;
-    const bool flag = v[0] == 1;
-    switch (tag) {
-      case tagEnableDTROnOpen: s.EnableDTROnOpen = flag; break;
-      case tagEnableRTSOnOpen: s.EnableRTSOnOpen = flag; break;
-      case tagForceCheckSum: s.ForceCheckSum = flag; break;
-      case tagLenientFraming: s.LenientFraming = flag; break;
-      default: s.NMEALog = flag; break;
-    }
-    return true;
-  }
-
-  // The list is stored as the component writes it; anything it would refuse is a damaged stream.
-  bool ReadTalkers(const std::uint8_t* v, std::uint16_t len, TSettingsError& error) {
-    const std::string_view text(reinterpret_cast<const char*>(v), len);
-    const std::optional<TTalkerSet> talkers = TTalkerSet::Parse(text);
-    if (!talkers) {
+    for (std::size_t i = 0; i < RecordCount; ++i) {
+      const TRecordRule& rule = Records[i];
+      if (rule.Tag != tag) continue;
+      if (seen[i] || len < rule.MinLength || len > rule.MaxLength) {
+        error = TSettingsError::BadRecord;
+        return false;
+      }
+      seen[i] = true;
+      if (rule.Read(s, v, len)) return true;
       error = TSettingsError::BadValue;
       return false;
     }
-    s.Talkers = talkers->Text();
     return true;
   }
 };
@@ -158,25 +199,15 @@ std::vector<std::uint8_t> EncodeSettings(const TPersistedSettings& s) {
   out.push_back(SettingsMinorVersion);
   Put16(out, 0);  // flags, none defined
   Put32(out, 0);  // body size, patched below
-  PutRecord8(out, tagPort, s.Port);
-  PutRecord8(out, tagBaudRate, s.BaudRate);
-  PutRecord8(out, tagDataWidth, s.DataWidth);
-  PutRecord8(out, tagStopBits, s.StopBits);
-  PutRecord8(out, tagParity, s.Parity);
-  PutRecord8(out, tagEnableDTROnOpen, s.EnableDTROnOpen ? 1 : 0);
-  PutRecord8(out, tagEnableRTSOnOpen, s.EnableRTSOnOpen ? 1 : 0);
-  PutRecord8(out, tagForceCheckSum, s.ForceCheckSum ? 1 : 0);
-  PutRecord8(out, tagNMEALog, s.NMEALog ? 1 : 0);
-  Put16(out, tagCommands);
-  Put16(out, 2);
-  Put16(out, s.Commands.Bits());
-  Put16(out, tagDelay);
-  Put16(out, 4);
-  Put32(out, static_cast<std::uint32_t>(s.Delay));
-  Put16(out, tagTalkers);
-  Put16(out, static_cast<std::uint16_t>(s.Talkers.size()));
-  out.insert(out.end(), s.Talkers.begin(), s.Talkers.end());
-  PutRecord8(out, tagLenientFraming, s.LenientFraming ? 1 : 0);
+  for (const TRecordRule& rule : Records) {
+    Put16(out, rule.Tag);
+    const std::size_t lengthAt = out.size();
+    Put16(out, 0);  // patched below
+    rule.Write(s, out);
+    const auto length = static_cast<std::uint16_t>(out.size() - lengthAt - 2);
+    out[lengthAt] = static_cast<std::uint8_t>(length);
+    out[lengthAt + 1] = static_cast<std::uint8_t>(length >> 8);
+  }
   const auto body = static_cast<std::uint32_t>(out.size() - SettingsHeaderSize + 4);
   for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(body >> (8 * i));
   Put32(out, Crc32(out.data(), out.size()));

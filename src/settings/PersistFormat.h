@@ -45,7 +45,8 @@ enum class TSettingsError {
 
 constexpr std::size_t SettingsHeaderSize = 12;
 constexpr std::uint8_t SettingsMajorVersion = 1;
-constexpr std::uint8_t SettingsMinorVersion = 2;  // 1.1 added Talkers, 1.2 LenientFraming
+// 1.1 added Talkers, 1.2 the full Commands and LenientFraming
+constexpr std::uint8_t SettingsMinorVersion = 2;
 // Bodies larger than this are refused unread, so a damaged length cannot ask for a huge buffer.
 constexpr std::uint32_t SettingsMaxBodySize = 0x10000;
 

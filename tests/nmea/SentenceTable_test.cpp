@@ -13,12 +13,21 @@ namespace {
 TEST(SentenceTableTest, EachCommandHasOneRowFoundByItsAddress) {
   const char* const addresses[NMEACommandCount] = {"$GPAAM", "$GPBWC", "$GPGGA", "$GPGLL",
                                                    "$GPMSS", "$GPRMB", "$GPRMC", "$GPGSA",
-                                                   "$GPGSV", "$GPVTG", "$GPZDA"};
+                                                   "$GPGSV", "$GPVTG", "$GPZDA",
+                                                   "$GPGNS", "$GPGST", "$GPHDT", "$GPTHS",
+                                                   "$GPTXT", "$GPGBS"};
   for (int c = 0; c < NMEACommandCount; ++c) {
     const TSentenceType* type = FindSentenceType(std::string(addresses[c]) + ",1,2*00");
     ASSERT_NE(type, nullptr) << addresses[c];
     EXPECT_EQ(type->Command, static_cast<TNMEACommand>(c)) << addresses[c];
+    // The formatter's slot finds the row under any talker.
+    const std::string other = "$IN" + std::string(addresses[c] + 3) + ",1,2*00";
+    const TSentenceType* byFormatter = FindSentenceFormatter(other);
+    ASSERT_NE(byFormatter, nullptr) << other;
+    EXPECT_EQ(byFormatter->Command, static_cast<TNMEACommand>(c)) << other;
   }
+  EXPECT_EQ(TNMEACommands::All().Bits(), 0x1FFFFu) << "All() is every command, GPGBS the 17th";
+  EXPECT_EQ(FindSentenceFormatter("$GPGSS,1*00"), nullptr) << "a slot's letters are compared";
   EXPECT_EQ(FindSentenceType("$GPGG"), nullptr);
   EXPECT_EQ(FindSentenceType("$gpgga,1"), nullptr) << "addresses compare case-sensitively";
   EXPECT_EQ(FindSentenceType("$GNGGA,1"), nullptr);

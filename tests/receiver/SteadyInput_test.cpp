@@ -52,14 +52,26 @@ void AssignHandlers(TTavGPSReceiverX& rx, double& sum) {
 }
 
 struct TSteadyCase {
-  const char* Recording;
+  const char* Recording;  // recordings joined by "+" are played one after the other
   const char* Talkers;
 };
+
+std::string ReadRecordings(std::string_view names) {
+  std::string stream;
+  while (!names.empty()) {
+    const std::size_t plus = std::min(names.find('+'), names.size());
+    const std::string one = ReadDataFile(std::string(names.substr(0, plus)));
+    if (one.empty()) return {};
+    stream += one;
+    names.remove_prefix(std::min(plus + 1, names.size()));
+  }
+  return stream;
+}
 
 class SteadyInputTest : public ::testing::TestWithParam<TSteadyCase> {};
 
 TEST_P(SteadyInputTest, DecodingMoreOfAStreamAllocatesNothing) {
-  const std::string once = ReadDataFile(GetParam().Recording);
+  const std::string once = ReadRecordings(GetParam().Recording);
   ASSERT_FALSE(once.empty());
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{64}, std::size_t{4096},
                                   std::size_t{1} << 20}) {
@@ -79,7 +91,12 @@ TEST_P(SteadyInputTest, DecodingMoreOfAStreamAllocatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Recordings, SteadyInputTest,
                          ::testing::Values(TSteadyCase{"sample_route.nmea", "GP"},
-                                           TSteadyCase{"modern_route.nmea", "*"}));
+                                           TSteadyCase{"modern_route.nmea", "*"},
+                                           // GST, HDT, THS, multi-part TXT, GBS and GNS; the
+                                           // sky of the last one keeps the check below.
+                                           TSteadyCase{"receiver_status.nmea+gns_receiver.nmea+"
+                                                       "modern_route.nmea",
+                                                       "*"}));
 
 }  // namespace
 }  // namespace tavgps::test

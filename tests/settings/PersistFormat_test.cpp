@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The defaults as version 1.2 writes them, byte for byte (docs/persistence-format.md).
 const Bytes DefaultsEncoded = {
-    0x54, 0x47, 0x50, 0x53, 0x01, 0x02, 0x00, 0x00, 0x4A, 0x00, 0x00, 0x00,  // header
+    0x54, 0x47, 0x50, 0x53, 0x01, 0x02, 0x00, 0x00, 0x52, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
     0x02, 0x00, 0x01, 0x00, 0x05,                                            // BaudRate br004800
     0x03, 0x00, 0x01, 0x00, 0x03,                                            // DataWidth dw8Bits
@@ -22,14 +23,16 @@ const Bytes DefaultsEncoded = {
     0x07, 0x00, 0x01, 0x00, 0x01,                                            // EnableRTSOnOpen
     0x08, 0x00, 0x01, 0x00, 0x01,                                            // ForceCheckSum
     0x09, 0x00, 0x01, 0x00, 0x00,                                            // NMEALog
-    0x0A, 0x00, 0x02, 0x00, 0xFF, 0x07,                                      // Commands: all
+    0x0A, 0x00, 0x02, 0x00, 0xFF, 0x07,                                      // Commands: first 11
     0x0B, 0x00, 0x04, 0x00, 0xE8, 0x03, 0x00, 0x00,                          // Delay 1000
     0x0C, 0x00, 0x02, 0x00, 0x47, 0x50,                                      // Talkers "GP"
+    0x0D, 0x00, 0x04, 0x00, 0xFF, 0xFF, 0x01, 0x00,                          // Commands: all 17
     0x0E, 0x00, 0x01, 0x00, 0x00,                                            // LenientFraming
-    0xBD, 0x04, 0x68, 0x16,                                                  // CRC-32
+    0x2C, 0xFB, 0x3A, 0xB1,                                                  // CRC-32
 };
 
-// The defaults as version 1.1 wrote them: no LenientFraming record.
+// The defaults as version 1.1 wrote them: no record of the full Commands set nor of
+// LenientFraming.
 const Bytes Version11DefaultsEncoded = {
     0x54, 0x47, 0x50, 0x53, 0x01, 0x01, 0x00, 0x00, 0x45, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
@@ -94,6 +97,61 @@ TEST(PersistFormat, DefaultsEncodeToTheDocumentedBytes) {
   const TDecodedSettings d = Decode(DefaultsEncoded);
   EXPECT_EQ(TSettingsError::None, d.Error);
   EXPECT_TRUE(d.Settings == TPersistedSettings{});
+}
+
+// Streams of 1.1 and 1.0, written before the later sentence types existed, load with those
+// types at their default: on.
+TEST(PersistFormat, OlderStreamsLoadWithTheNewCommandsOn) {
+  for (const Bytes* old : {&Version11DefaultsEncoded, &Version10DefaultsEncoded}) {
+    const TDecodedSettings d = Decode(*old);
+    EXPECT_EQ(TSettingsError::None, d.Error);
+    EXPECT_TRUE(d.Settings == TPersistedSettings{});
+  }
+  // GGA and RMC alone in a 1.1 stream: the first eleven as stored, the six later ones on.
+  const TDecodedSettings d = Decode(Stream(1, 1, {Record(10, {0x44, 0x00})}));
+  ASSERT_EQ(TSettingsError::None, d.Error);
+  EXPECT_EQ(0x1F844u, d.Settings.Commands.Bits());
+  EXPECT_TRUE(d.Settings.Commands.Contains(GPGNS) && d.Settings.Commands.Contains(GPGBS));
+  EXPECT_FALSE(d.Settings.Commands.Contains(GPGSV));
+}
+
+// A 1.2 stream takes the full set from tag 13, whatever tag 10 says, and drops bits beyond the
+// known types; tag 10 carries the first eleven alone, so a 1.1 reader keeps what it knows.
+TEST(PersistFormat, Tag13CarriesTheFullCommandSet) {
+  TPersistedSettings s;
+  s.Commands = TNMEACommands().With(GPGGA).With(GPGST).With(GPTXT);
+  const Bytes b = EncodeSettings(s);
+  const Bytes tag10 = {0x0A, 0x00, 0x02, 0x00, 0x04, 0x00};
+  const Bytes tag13 = {0x0D, 0x00, 0x04, 0x00, 0x04, 0x90, 0x00, 0x00};
+  EXPECT_NE(std::search(b.begin(), b.end(), tag10.begin(), tag10.end()), b.end()) << "GGA alone";
+  EXPECT_NE(std::search(b.begin(), b.end(), tag13.begin(), tag13.end()), b.end());
+  EXPECT_TRUE(Decode(b).Settings == s);
+
+  struct Row {
+    const char* name;
+    std::vector<Bytes> records;
+    std::uint32_t expected;
+  };
+  const Row rows[] = {
+      {"tag 13 alone: GNS only", {Record(13, {0x00, 0x08, 0x00, 0x00})}, 0x0800u},
+      {"tag 13 after a different tag 10",
+       {Record(10, {0xFF, 0x07}), Record(13, {0x04, 0x00, 0x01, 0x00})}, 0x10004u},
+      {"tag 13 before tag 10 of the same low bits",
+       {Record(13, {0x04, 0x80, 0x00, 0x00}), Record(10, {0x04, 0x00})}, 0x8004u},
+      {"bits beyond GPGBS dropped", {Record(13, {0x00, 0x00, 0xFE, 0xFF})}, 0x0000u},
+      {"no commands at all", {Record(13, {0, 0, 0, 0})}, 0x0000u},
+  };
+  for (const Row& row : rows) {
+    const TDecodedSettings d = Decode(Stream(1, 2, row.records));
+    EXPECT_EQ(TSettingsError::None, d.Error) << row.name;
+    EXPECT_EQ(row.expected, d.Settings.Commands.Bits()) << row.name;
+  }
+  for (const Bytes& bad : {Bytes{0x04, 0x00}, Bytes{0x04, 0x00, 0x00, 0x00, 0x00}}) {
+    EXPECT_EQ(TSettingsError::BadRecord, Decode(Stream(1, 2, {Record(13, bad)})).Error);
+  }
+  EXPECT_EQ(TSettingsError::BadRecord,
+            Decode(Stream(1, 2, {Record(13, {0, 0, 0, 0}), Record(13, {0, 0, 0, 0})})).Error)
+      << "tag 13 repeated";
 }
 
 // A 1.0 stream, written before the talker list existed, loads with the default "GP".
@@ -167,6 +225,9 @@ TEST(PersistFormat, EverySettingRoundTripsExactly) {
   });
   add("GGA and ZDA only, largest delay", [](TPersistedSettings& s) {
     s.Commands = TNMEACommands().With(GPGGA).With(GPZDA); s.Delay = 2147483647;
+  });
+  add("the later commands only", [](TPersistedSettings& s) {
+    s.Commands = TNMEACommands().With(GPGNS).With(GPHDT).With(GPGBS);
   });
   add("any talker", [](TPersistedSettings& s) { s.Talkers = "*"; });
   add("four talkers", [](TPersistedSettings& s) { s.Talkers = "GA,GL,GN,GP"; });
@@ -271,7 +332,9 @@ TEST(PersistFormat, NewerMinorVersionLoadsWhatItKnows) {
   ASSERT_EQ(TSettingsError::None, d.Error);
   EXPECT_EQ(500, d.Settings.Delay);
   EXPECT_EQ(br115200, d.Settings.BaudRate);
-  EXPECT_EQ(0x0004, d.Settings.Commands.Bits()) << "bit 12 is not a known type";
+  EXPECT_EQ(0x0004u | (TNMEACommands::All().Bits() & ~0x07FFu), d.Settings.Commands.Bits())
+      << "tag 10 holds the first eleven types alone; without tag 13 the later ones keep their "
+         "default";
   EXPECT_EQ(spCOM(7), d.Settings.Port);
   EXPECT_EQ(dw8Bits, d.Settings.DataWidth) << "absent: default";
   EXPECT_TRUE(d.Settings.ForceCheckSum) << "absent: default";
@@ -287,7 +350,7 @@ TEST(PersistFormat, TrailingBytesAfterTheEncodingAreNotRead) {
   Bytes current = DefaultsEncoded;
   current.insert(current.end(), {0x0C, 0x00, 0x02, 0x00});
   EXPECT_EQ(TSettingsError::None, Decode(current).Error);
-  EXPECT_EQ(74u, ReadSettingsHeader(current.data(), current.size()).BodySize);
+  EXPECT_EQ(82u, ReadSettingsHeader(current.data(), current.size()).BodySize);
 }
 
 TEST(PersistFormat, LineFramingRule) {

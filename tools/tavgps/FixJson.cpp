@@ -91,6 +91,77 @@ void WriteNavigation(TJsonWriter& json, const TNavigationInfo& n) {
   json.EndObject();
 }
 
+void WriteAccuracy(TJsonWriter& json, const TAccuracyInfo& a) {
+  json.BeginObject();
+  json.Key("PseudorangeRms"), json.Number(a.PseudorangeRms);
+  json.Key("ErrorEllipseMajor"), json.Number(a.ErrorEllipseMajor);
+  json.Key("ErrorEllipseMinor"), json.Number(a.ErrorEllipseMinor);
+  json.Key("ErrorEllipseOrientation"), json.Number(a.ErrorEllipseOrientation);
+  json.Key("LatitudeError"), json.Number(a.LatitudeError);
+  json.Key("LongitudeError"), json.Number(a.LongitudeError);
+  json.Key("AltitudeError"), json.Number(a.AltitudeError);
+  json.EndObject();
+}
+
+void WriteFaultDetection(TJsonWriter& json, const TFaultDetection& f) {
+  json.BeginObject();
+  json.Key("LatitudeError"), json.Number(f.LatitudeError);
+  json.Key("LongitudeError"), json.Number(f.LongitudeError);
+  json.Key("AltitudeError"), json.Number(f.AltitudeError);
+  json.Key("Satellite"), json.Integer(f.Satellite);
+  json.Key("Probability"), json.Number(f.Probability);
+  json.Key("Bias"), json.Number(f.Bias);
+  json.Key("BiasDeviation"), json.Number(f.BiasDeviation);
+  json.EndObject();
+}
+
+namespace {
+
+// Whether a sentence has written the record: its keys are left out before, so that the output
+// of a receiver that sends none of these sentences stays as it was.
+bool Received(const TAccuracyInfo& a) {
+  for (const double v : {a.PseudorangeRms, a.ErrorEllipseMajor, a.ErrorEllipseMinor,
+                         a.ErrorEllipseOrientation, a.LatitudeError, a.LongitudeError,
+                         a.AltitudeError}) {
+    if (v != -1.0) return true;
+  }
+  return false;
+}
+bool Received(const TFaultDetection& f) {
+  const TFaultDetection none;
+  return f.LatitudeError != none.LatitudeError || f.LongitudeError != none.LongitudeError ||
+         f.AltitudeError != none.AltitudeError || f.Satellite != none.Satellite ||
+         f.Probability != none.Probability || f.Bias != none.Bias ||
+         f.BiasDeviation != none.BiasDeviation;
+}
+
+// The records of GST, HDT/THS, TXT, GBS and GNS, each only once a sentence has given it.
+void WriteReceivedRecords(TJsonWriter& json, const TTavGPSReceiverX& receiver) {
+  if (Received(receiver.Accuracy())) json.Key("accuracy"), WriteAccuracy(json, receiver.Accuracy());
+  if (receiver.TrueHeading().Source != THeadingSource::None) {
+    json.Key("trueHeading");
+    json.BeginObject();
+    json.Key("Heading"), json.Number(receiver.GetTrueHeading());
+    json.Key("Source"), json.String(receiver.GetTrueHeadingSource());
+    json.Key("Mode"), json.String(receiver.GetTrueHeadingMode());
+    json.EndObject();
+  }
+  if (receiver.GetReceiverTextCount() > 0) {
+    json.Key("receiverText");
+    json.BeginObject();
+    json.Key("Text"), json.Latin1String(receiver.GetReceiverText());
+    json.Key("Count"), json.Integer(receiver.GetReceiverTextCount());
+    json.EndObject();
+  }
+  if (Received(receiver.Faults())) {
+    json.Key("faultDetection"), WriteFaultDetection(json, receiver.Faults());
+  }
+  const std::string modes = receiver.GetPositionModes();
+  if (!modes.empty()) json.Key("positionModes"), json.String(modes);
+}
+
+}  // namespace
+
 std::optional<std::string> UtcText(double utc) {
   if (utc == 0.0) return std::nullopt;
   const auto parts = DecodeDateTime(utc);
@@ -118,6 +189,7 @@ void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver) {
   json.Key("longitude"), json.Number(receiver.GetLongitudeAsDecimalDegrees());
   json.Key("latitudeText"), json.Latin1String(receiver.GetLatitudeAsStr());
   json.Key("longitudeText"), json.Latin1String(receiver.GetLongitudeAsStr());
+  WriteReceivedRecords(json, receiver);
   json.EndObject();
   json.EndLine();
 }

@@ -19,11 +19,15 @@ void WriteSatellite(TJsonWriter& json, const TSatellite& satellite);
 void WritePosition(TJsonWriter& json, const TGPSPosition& position);
 void WriteStatus(TJsonWriter& json, const TReceiverStatus& status);
 void WriteNavigation(TJsonWriter& json, const TNavigationInfo& navigation);
+void WriteAccuracy(TJsonWriter& json, const TAccuracyInfo& accuracy);
+void WriteFaultDetection(TJsonWriter& json, const TFaultDetection& faults);
 // ISO 8601 with milliseconds and Z; nothing for 0, the component's "no date-time", or a value
 // that names no date.
 std::optional<std::string> UtcText(double utc);
 
-// The closing summary line: fix, satellites, status, navigation, utc, decimal degrees, texts.
+// The closing summary line: fix, satellites, status, navigation, utc, decimal degrees, texts,
+// then accuracy, trueHeading, receiverText, faultDetection and positionModes, each only once a
+// sentence has given it.
 void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver);
 
 // Where the event writers write; it must outlive the handlers bound to it.

@@ -222,6 +222,26 @@ class TTavGPSReceiverAX final : public TRefCounted,
   HRESULT STDMETHODCALLTYPE put_ReceiveBufferBytes(LONG Value) override;
   HRESULT STDMETHODCALLTYPE get_LenientFraming(VARIANT_BOOL* Value) override;
   HRESULT STDMETHODCALLTYPE put_LenientFraming(VARIANT_BOOL Value) override;
+  HRESULT STDMETHODCALLTYPE GetPseudorangeRms(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetErrorEllipseMajor(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetErrorEllipseMinor(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetErrorEllipseOrientation(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetLatitudeError(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetLongitudeError(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetAltitudeError(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetTrueHeading(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetTrueHeadingSource(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE GetTrueHeadingMode(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE GetReceiverText(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE GetReceiverTextCount(LONG* Value) override;
+  HRESULT STDMETHODCALLTYPE GetFaultLatitudeError(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetFaultLongitudeError(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetFaultAltitudeError(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetFaultSatellite(LONG* Value) override;
+  HRESULT STDMETHODCALLTYPE GetFaultProbability(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetFaultBias(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetFaultBiasDeviation(double* Value) override;
+  HRESULT STDMETHODCALLTYPE GetPositionModes(BSTR* Value) override;
 
  private:
   explicit TTavGPSReceiverAX(IUnknown* outer);

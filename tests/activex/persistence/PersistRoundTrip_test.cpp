@@ -145,8 +145,9 @@ TEST_F(PersistRoundTrip, StreamCarriesEveryPublishedProperty) {
   EXPECT_HR(S_OK, save->IsDirty());
   ULARGE_INTEGER size = {};
   EXPECT_HR(S_OK, save->GetSizeMax(&size));
-  EXPECT_EQ(89u, size.QuadPart)
-      << "75 bytes of version 1.0, the talkers GL,GP in 9 and LenientFraming in 5";
+  EXPECT_EQ(97u, size.QuadPart)
+      << "75 bytes of version 1.0, the talkers GL,GP in 9, the full Commands set in 8, "
+         "LenientFraming in 5";
   TComPtr<IStream> stream = StreamOf({});
   ASSERT_HR(S_OK, save->Save(stream.Get(), TRUE));
   EXPECT_HR(S_FALSE, save->IsDirty()) << "saved with clear-dirty";
@@ -192,7 +193,7 @@ TEST_F(PersistRoundTrip, DamagedStreamsFailAndChangeNothing) {
   TComPtr<ITavGPSReceiverAX> source = module_.CreateControl();
   SetEverything(source.Get());
   const Bytes good = Saved(source.Get());
-  ASSERT_EQ(89u, good.size());
+  ASSERT_EQ(97u, good.size());
 
   TComPtr<ITavGPSReceiverAX> target = module_.CreateControl();
   target->put_Delay(333);
@@ -267,7 +268,57 @@ TEST_F(PersistRoundTrip, StreamOfTheVersionBeforeTalkersLoadsWithGP) {
   const Bytes resaved = Saved(c.Get());
   ASSERT_GE(resaved.size(), 6u);
   EXPECT_EQ(2, resaved[5]) << "minor version";
-  EXPECT_EQ(86u, resaved.size());
+  EXPECT_EQ(94u, resaved.size());
+}
+
+// The record of the full Commands set (tag 13) through the control: a 1.2 stream's set comes
+// back whole when saved again, and a 1.1 stream's set, which knows eleven types, comes back with
+// the later ones at their default, on. The control has no member for the set: the stream is
+// its only way in and out.
+TEST_F(PersistRoundTrip, TheFullCommandSetRoundTripsThroughTheControl) {
+  const auto commandsOf = [](const Bytes& b) {
+    const tavgps::TDecodedSettings d = tavgps::DecodeSettings(b.data(), b.size());
+    EXPECT_EQ(tavgps::TSettingsError::None, d.Error);
+    return d.Settings.Commands.Bits();
+  };
+  const auto tag13Of = [](const Bytes& b) -> std::uint32_t {
+    for (size_t at = 12; at + 8 <= b.size(); ) {
+      const unsigned tag = b[at] | (b[at + 1] << 8);
+      const unsigned len = b[at + 2] | (b[at + 3] << 8);
+      if (tag == 13 && len == 4) {
+        return b[at + 4] | (b[at + 5] << 8) | (b[at + 6] << 16) |
+               (static_cast<std::uint32_t>(b[at + 7]) << 24);
+      }
+      at += 4 + len;
+    }
+    return 0xFFFFFFFFu;
+  };
+  tavgps::TPersistedSettings gnsOff;
+  gnsOff.Commands = tavgps::TNMEACommands::All().Without(tavgps::GPGNS).Without(tavgps::GPGBS);
+  const Bytes stream12 = tavgps::EncodeSettings(gnsOff);
+  TComPtr<ITavGPSReceiverAX> c = module_.CreateControl();
+  auto persist = Query<IPersistStreamInit>(c.Get(), IID_IPersistStreamInit);
+  ASSERT_HR(S_OK, persist->Load(StreamOf(stream12).Get()));
+  const Bytes resaved = Saved(c.Get());
+  EXPECT_EQ(stream12, resaved);
+  EXPECT_EQ(0x0F7FFu, tag13Of(resaved)) << "GNS (bit 11) and GBS (bit 16) off";
+
+  tavgps::TPersistedSettings ggaOnly;
+  ggaOnly.Commands = tavgps::TNMEACommands().With(tavgps::GPGGA);
+  Bytes stream11 = tavgps::EncodeSettings(ggaOnly);
+  stream11.resize(stream11.size() - 17);  // without tags 13 (8 bytes) and 14 (5) and the CRC
+  stream11[5] = 1;
+  stream11[8] = static_cast<std::uint8_t>(stream11.size() - 12 + 4);
+  const std::uint32_t crc = tavgps::Crc32(stream11.data(), stream11.size());
+  for (int i = 0; i < 4; ++i) stream11.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  ASSERT_EQ(81u, stream11.size()) << "the 1.1 form";
+  ASSERT_HR(S_OK, persist->Load(StreamOf(stream11).Get()));
+  const Bytes fromOld = Saved(c.Get());
+  EXPECT_EQ(0x1F804u, tag13Of(fromOld)) << "GGA, and the six later types on";
+  EXPECT_EQ(0x1F804u, commandsOf(fromOld));
+
+  EXPECT_HR(S_OK, persist->InitNew());
+  EXPECT_EQ(0x1FFFFu, tag13Of(Saved(c.Get()))) << "InitNew: every type";
 }
 
 // ---- structured storage ----
