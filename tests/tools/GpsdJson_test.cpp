@@ -43,13 +43,22 @@ std::string Gpsdecode(const std::string& file) {
 }
 
 TEST(GpsdFormat, EveryEpochMatchesGpsdsOwnDecoding) {
-  for (const char* name : {"sample_route.nmea", "modern_route.nmea", "framing_lf.nmea"}) {
+  std::size_t common = 0, speeds = 0;
+  // Without an RMC, gpsd computes speed and track from the positions (gns_receiver.nmea): its
+  // figures are then not the VTG's, which the component reports.
+  const struct {
+    const char* Name;
+    bool Motion;
+  } files[] = {{"sample_route.nmea", true},    {"modern_route.nmea", true},
+               {"framing_lf.nmea", true},      {"receiver_status.nmea", true},
+               {"gns_receiver.nmea", false}};
+  for (const auto& [name, motion] : files) {
     const TRun run = RunTavgps({"replay", "--format", "gpsd", Data(name)});
     ASSERT_EQ(run.Status, 0) << name << run.Err;
     const auto ours = TpvByTime(run.Out);
     const auto gpsd = TpvByTime(Gpsdecode(Data(name)));
     ASSERT_FALSE(gpsd.empty()) << "gpsdecode gave nothing for " << name;
-    std::size_t common = 0, speeds = 0;
+    const std::size_t before = common;
     for (const auto& [time, tpv] : ours) {
       const auto theirs = gpsd.find(time);
       if (theirs == gpsd.end()) continue;
@@ -63,25 +72,27 @@ TEST(GpsdFormat, EveryEpochMatchesGpsdsOwnDecoding) {
           EXPECT_NEAR(tpv.at(field).get<double>(), g.at(field).get<double>(), 1e-9)
               << where << " " << field;
       }
-      // gpsd leaves speed and track out of an epoch whose report it made before the RMC.
+      // gpsd leaves speed and track out of an epoch whose report it made before the RMC, and
+      // prints them to three decimals.
       for (const char* field : {"speed", "track"}) {
-        if (!tpv.contains(field) || !g.contains(field)) continue;
+        if (!motion || !tpv.contains(field) || !g.contains(field)) continue;
         ++speeds;
-        EXPECT_NEAR(tpv.at(field).get<double>(), g.at(field).get<double>(), 5e-4)
+        EXPECT_NEAR(tpv.at(field).get<double>(), g.at(field).get<double>(), 1e-3)
             << where << " " << field;
       }
     }
     // gpsd reports no time for the first epochs, before its first fix.
-    EXPECT_GE(common + 2, ours.size()) << name;
-    EXPECT_GT(speeds, common) << name;
+    EXPECT_GE(common - before + 2, ours.size()) << name;
   }
+  EXPECT_GT(speeds, common);
 }
 
 TEST(GpsdFormat, ObjectsLeaveOutWhatTheInputDidNotGive) {
   const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
   const std::string noFix = "$GPGGA,123520,,,,,0,00,,,M,,M,,*61\r\n";
   const std::string gsv = "$GPGSV,1,1,02,02,62,118,44,40,10,200,*72\r\n";
-  const TRun run = RunTavgps({"replay", "--format", "gpsd", "-"}, gga + gsv + noFix);
+  const std::string gst = "$GPGST,123519,0.47,0.66,0.56,12.5,0.61,0.56,1.25*40\r\n";
+  const TRun run = RunTavgps({"replay", "--format", "gpsd", "-"}, gga + gsv + noFix + gga + gst);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
             // no GSA: only the GGA's HDOP; an SBAS number under GP: gnssid 1
@@ -92,7 +103,10 @@ TEST(GpsdFormat, ObjectsLeaveOutWhatTheInputDidNotGive) {
             "{\"class\":\"TPV\",\"mode\":3,\"lat\":48.1173,\"lon\":11.516666666666667,"
             "\"altMSL\":545.4}\n"
             // no fix: nothing but the mode
-            "{\"class\":\"TPV\",\"mode\":1}\n");
+            "{\"class\":\"TPV\",\"mode\":1}\n"
+            // GST's errors: epx the longitude's, epy the latitude's, epv the altitude's
+            "{\"class\":\"TPV\",\"mode\":3,\"lat\":48.1173,\"lon\":11.516666666666667,"
+            "\"altMSL\":545.4,\"epx\":0.56,\"epy\":0.61,\"epv\":1.25}\n");
 }
 
 TEST(GpsdFormat, SystemsByTalker) {

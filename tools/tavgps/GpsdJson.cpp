@@ -97,6 +97,16 @@ void TGpsdReport::WriteTpv() {
       Json_.Key("altMSL");
       Json_.Number(p.Altitude);
     }
+    // GST's 1-sigma errors, once a GST has given them (the component holds -1 before).
+    const std::pair<const char*, double> errors[] = {
+        {"epx", Receiver_.GetLongitudeError()},
+        {"epy", Receiver_.GetLatitudeError()},
+        {"epv", mode == 3 ? Receiver_.GetAltitudeError() : -1}};
+    for (const auto& [name, value] : errors) {
+      if (value < 0) continue;
+      Json_.Key(name);
+      Json_.Number(value);
+    }
     if (EpochSpeed_) {
       Json_.Key("speed");
       Json_.Number(p.SpeedKnots * MetresPerSecondPerKnot);

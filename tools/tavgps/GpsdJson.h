@@ -4,10 +4,11 @@
 // once it has ended, and a SKY whenever the component completes a satellite cycle. A field the
 // input did not give is left out, as gpsd does, rather than written as 0.
 //
-// Not yet written: a satellite's svid and sigid (its number within its system and its signal)
-// and the TPV's epx/epy/epv (from GST): the component does not decode them yet. gnssid comes
-// from the GSV's talker (and, under GP, from the SBAS number range); PRN is the number as
-// received.
+// epx, epy and epv are the last GST's 1-sigma longitude, latitude and altitude errors (gpsd
+// 3.22 itself fills them from GBS, not GST). Not yet written: a satellite's svid and sigid
+// (its number within its system and its signal), which the component does not keep yet.
+// gnssid comes from the GSV's talker (and, under GP, from the SBAS number range); PRN is the
+// number as received.
 #include <functional>
 #include <optional>
 #include <string_view>
