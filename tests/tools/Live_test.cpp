@@ -544,6 +544,41 @@ TEST(Record, AFloodThatOverflowsTheBufferLogsOnlySentencesThatWereWritten) {
   EXPECT_EQ(forged, 0u) << "first: " << firstForged;
 }
 
+// A receiver whose lines end in LF alone: logged with the defaults; read as the control does,
+// nothing is, and the closing lines say what was read with and what reads them.
+TEST(Record, ReadsLfLinesByDefaultAndNamesWhyNotWhenStrict) {
+  std::string lines;
+  for (long n = 1; n <= 5; ++n) lines += FloodSentence(n) + "\n";
+  const struct {
+    std::vector<std::string> Options;
+    std::size_t Logged;
+    std::string ErrHas;
+  } rows[] = {
+      {{}, 5, "sentences to "},
+      {{"--talkers", "GP", "--strict-framing"}, 0,
+       "; read with talkers GP, strict framing (CRLF)\n"
+       "tavgps record: 5 lines end without CR: lenient framing reads them (leave out "
+       "--strict-framing)\n"},
+  };
+  for (const auto& row : rows) {
+    TPty pty;
+    ASSERT_FALSE(pty.Path.empty());
+    const std::string recording = ::testing::TempDir() + "lf.log";
+    std::vector<std::string> args = {"record", pty.Path, "--out", recording, "--format", "log",
+                                     "--delay", "10", "--seconds", "1"};
+    args.insert(args.end(), row.Options.begin(), row.Options.end());
+    TLiveRun run(args);
+    ASSERT_TRUE(run.WaitForErr("tavgps record: recording")) << run.Err();
+    pty.Send(lines);
+    EXPECT_EQ(run.Status(), 0) << run.Err();
+    EXPECT_NE(run.Err().find(row.ErrHas), std::string::npos) << run.Err();
+    std::istringstream logged(ReadFile(recording));
+    std::size_t count = 0;
+    for (std::string line; std::getline(logged, line);) ++count;
+    EXPECT_EQ(count, row.Logged) << run.Err();
+  }
+}
+
 TEST(Record, StopsCleanlyWhenInterruptedWithWhatCameOnDisk) {
   TPty pty;
   ASSERT_FALSE(pty.Path.empty());

@@ -144,18 +144,25 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   if (o.Seconds > 0)
     limit->SetDeadline(Clock::now() + std::chrono::milliseconds(static_cast<long long>(
                                           std::min(o.Seconds * 1000, 1e15))));
+  // What the settings refused, for the hints at the end; made once the settings are applied.
+  std::optional<TRefusedTalkers> refused;
   TLiveReceiver live = MakeLiveReceiver(
       target,
       [&](std::string_view bytes, bool afterGap) {
         lastData = Clock::now();
         warned = false;
         if (afterGap) raw.Reset();
+        if (refused) {
+          if (afterGap) refused->Gap();
+          refused->Take(bytes);
+        }
         if (o.Raw) raw.Take(bytes);
       },
       limit);
   TTavGPSReceiverX& r = *live.Receiver;
   ApplyLineOptions(o.Line, r);
   ApplyReadingOptions(o.Reading, r);
+  refused.emplace(r);
   std::vector<TWaypoint> waypoints;
   for (const std::string& text : o.Waypoints) {
     std::string why;
@@ -251,6 +258,8 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   display.End();
   closing = true;
   r.Close();
+  WriteRefusalHints(io.Err, "tavgps monitor: ", ReviewInput(r.InputStatistics(), *refused),
+                    o.Reading);
   return status;
 }
 

@@ -36,6 +36,8 @@ class TRefusedTalkers {
   explicit TRefusedTalkers(const TTavGPSReceiverX& receiver);
   // The same bytes, in the same chunks, as the receiver is given.
   void Take(std::string_view chunk);
+  // Bytes were lost before the next chunk: the sentence begun is not continued.
+  void Gap() { Pending_.clear(); }
   // The talker refused most often, "" when none was.
   std::string Most() const;
   std::uint64_t Count(std::string_view talker) const;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -61,10 +62,15 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   std::uint64_t bytes = 0, sentences = 0;
   std::string pending, joined;
   TTavGPSReceiverX* receiver = nullptr;
+  std::optional<TRefusedTalkers> refused;  // made once the settings are applied
   TLiveReceiver live = MakeLiveReceiver(target, [&](std::string_view chunk, bool afterGap) {
     bytes += chunk.size();
     // As the component does: a sentence cut by lost bytes is not completed by later ones.
     if (afterGap) pending.clear();
+    if (refused) {
+      if (afterGap) refused->Gap();
+      refused->Take(chunk);
+    }
     if (!logFormat) {
       out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     } else {
@@ -80,6 +86,7 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   receiver = live.Receiver.get();
   ApplyLineOptions(o.Line, *receiver);
   ApplyReadingOptions(o.Reading, *receiver);
+  refused.emplace(*receiver);
   receiver->SetDelay(o.Delay);
   receiver->SetForceCheckSum(!o.NoChecksum);
   const TInterruptStop interrupts(*live.Timers);
@@ -105,6 +112,9 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
     io.Err << "; " << receiver->DroppedBytes()
            << " bytes lost (they came faster than --delay collected them)";
   io.Err << std::endl;
+  if (logFormat)
+    WriteRefusalHints(io.Err, "tavgps record: ", ReviewInput(receiver->InputStatistics(), *refused),
+                      o.Reading);
   if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, o.Reading, io);
   return kExitOk;
 }
