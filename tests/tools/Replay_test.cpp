@@ -358,6 +358,17 @@ TEST(ReplayTest, NamesTheLikelyCauseWhenMostInputIsRefused) {
       EXPECT_EQ(rest, "tavgps replay: read with " + row.Settings + "\n" + row.Hints) << where;
     }
   }
+  // A file is tallied in a second pass, only when the counts call for it.
+  const std::string lf = std::string(TAVGPS_SOURCE_DIR) + "/data/framing_lf.nmea";
+  const TRun file = Replay({"--quiet", "--talkers", "GP", lf});
+  EXPECT_NE(file.Err.find("\ntavgps replay: 324 sentences refused by talker GN: --talkers '*'\n"),
+            std::string::npos)
+      << file.Err;
+  const TRun strict = Replay({"--quiet", "--strict-framing", lf});
+  EXPECT_NE(strict.Err.find("\ntavgps replay: 564 lines end without CR: lenient framing reads "
+                            "them (leave out --strict-framing)\n"),
+            std::string::npos)
+      << strict.Err;
 }
 
 }  // namespace

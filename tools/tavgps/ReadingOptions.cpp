@@ -90,6 +90,12 @@ TInputReview ReviewInput(const TInputStatistics& counts, const TRefusedTalkers& 
   return review;
 }
 
+bool MayNeedRefusalTally(const TInputStatistics& counts, const TReadingOptions& options) {
+  const std::uint64_t refused = counts.RejectedByTalker + counts.BadChecksum + counts.FilteredByType;
+  return counts.RejectedByTalker > counts.Accepted ||
+         (options.StrictFraming && refused > counts.Accepted);
+}
+
 bool WriteRefusalHints(std::ostream& out, const std::string& prefix, const TInputReview& review,
                        const TReadingOptions& options) {
   const TInputStatistics& counts = review.Counts;

@@ -69,6 +69,10 @@ struct TInputReview {
 };
 TInputReview ReviewInput(const TInputStatistics& counts, const TRefusedTalkers& refused);
 
+// Whether the counts may call for a hint that needs TRefusedTalkers' tally: a tool that can
+// read its input again tallies only then.
+bool MayNeedRefusalTally(const TInputStatistics& counts, const TReadingOptions& options);
+
 // When most of the input was refused, one line per likely cause, each after prefix: lines
 // that strict framing cannot end, sentences of a talker the setting refused. True when it
 // named one.

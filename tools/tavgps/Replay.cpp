@@ -76,12 +76,15 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   TLineTally lines;
   TInputStatistics rawCounts;
   std::string pending, joined;
+  // What the settings refused, by talker, for the hints: standard input is tallied as it is
+  // read, a file only when the counts call for it, in a second pass (a tally costs a framing).
   TRefusedTalkers refused(receiver);
+  const bool tallyAsRead = options.File == "-";
   std::string chunk;
   for (;;) {
     const bool complete = ReadChunk(*in, options.Chunk, chunk);
     if (!chunk.empty()) {
-      refused.Take(chunk);
+      if (tallyAsRead) refused.Take(chunk);
       if (gpsd) {
         lines.Take(chunk, rawCounts);
         FrameSentences(receiver.LenientFraming(), pending, joined, chunk,
@@ -111,6 +114,11 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     counts.LinesWithoutDollar = raw.LinesWithoutDollar;
     counts.LinesWithoutCrLf = raw.LinesWithoutCrLf;
     counts.Bytes = raw.Bytes;
+  }
+  if (!tallyAsRead && MayNeedRefusalTally(counts, options.Reading)) {
+    std::ifstream again(options.File, std::ios::binary);
+    while (ReadChunk(again, 1 << 16, chunk)) refused.Take(chunk);
+    refused.Take(chunk);
   }
   WriteInputSummary(io.Err, counts);
   io.Err << "\n"
