@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Delivery latency (Delay 1000, with and without prompt delivery) and the CPU time of an idle
 # open port, on a socat pty pair: natively from build/rel, or with "wine" from build/win32
-# (the COM ports of its prefix linked to the pair). Figures, not a test.
+# (the COM ports of its prefix linked to the pair). Under Wine the latency is measured twice: on
+# the component beneath the control (the probe), and through the registered control itself,
+# an event client stamping OnReceive against the writer's clock (PromptDelivery_test, 100 ms
+# between sentences): the control's figure is the one hosts see. Figures, not a test.
 #   scripts/measure-delivery.sh [native|wine] [sentences] [idle seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,7 +37,12 @@ else
   wine_prefix_init
   probe=$ROOT/build/win32/bench/latency_probe.exe
   harness=$ROOT/tests/serial/run_wine_pty.sh
+  echo "-- the component beneath the control (bench/LatencyProbe)"
   bash "$harness" "$probe" '\\.\COM5' '\\.\COM6' "$count" both
+  echo "-- through the registered control (OnReceive in an event client)"
+  cmake --build build/win32 --target PromptDelivery_test -j"$(nproc)" >/dev/null
+  TAVGPS_DELIVERY_WRITES=$count bash "$harness" \
+    "$ROOT/build/win32/tests/activex/PromptDelivery_test.exe" | grep '^prompt delivery'
   base=$(cpu_ms bash "$harness" "$probe" '\\.\COM5' idle 0)
   open=$(cpu_ms bash "$harness" "$probe" '\\.\COM5' idle "$idle")
   wineserver -k 2>/dev/null || true

@@ -3,7 +3,8 @@
 # every test: the native tests under AddressSanitizer and UndefinedBehaviorSanitizer, again under
 # ThreadSanitizer (the port's reader thread), the same tests and the Windows-only ones under Wine
 # in a 32-bit prefix, the x64 build in a 64-bit prefix, the 32-bit build under WOW64 with both
-# modules registered side by side, and, in CI, the fuzzer for a minute.
+# modules registered side by side, and, in CI, every fuzz target (2.5 minutes in all, two at a
+# time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -84,6 +85,6 @@ done
 
 if [ "${CI:-}" = "true" ] || [ "${TAVGPS_FUZZ_SECONDS:-0}" != "0" ]; then
   echo "== fuzzing =="
-  "$ROOT/scripts/fuzz.sh" "${TAVGPS_FUZZ_SECONDS:-60}"
+  "$ROOT/scripts/fuzz.sh" "${TAVGPS_FUZZ_SECONDS:-150}"
 fi
 echo "All tests passed."

@@ -33,6 +33,12 @@ std::string WaypointSentence(std::string_view name, double latitude, double long
   return Finish(std::move(s));
 }
 
+std::size_t ReservedCharacter(std::string_view text, bool commasAllowed) {
+  const std::string_view reserved = commasAllowed ? std::string_view("\r\n$!*\0", 6)
+                                                  : std::string_view("\r\n$!*,\0", 7);
+  return text.find_first_of(reserved);
+}
+
 std::string RouteSentence(std::string_view route) {
   std::string s = "$GPRTE,1,1,c,0,";
   s += route;

@@ -61,14 +61,15 @@ void TComThread::Create() {
   }
 }
 
-void TComThread::Release() {
-  if (Released_) return;
+bool TComThread::Release() {
+  if (Released_) return true;
   Released_ = true;
   TPortClaim& claim = Owner_.PortClaim();
   if (Timer_) Timer_->SetEnabled(false);
   if (ComHandle_) ComHandle_->SetArrivalNotice({});
   // A connection that a handler opened meanwhile owns the port state; it is not ours to clear.
   if (claim.Owner == this && claim.ConnectedPort != spNone) {
+    const std::weak_ptr<const void> owner = Owner_.PollLifetime();
     Disconnecting_ = true;
     try {
       Owner_.RaiseDisconnect(claim.ConnectedPort);
@@ -76,16 +77,24 @@ void TComThread::Release() {
       // The release completes whatever the host's handler did.
     }
     Disconnecting_ = false;
+    if (owner.expired()) {
+      CloseDevice();
+      return false;
+    }
   }
   ReleaseDevice();
+  return true;
+}
+
+void TComThread::CloseDevice() {
+  if (!ComHandle_) return;
+  ComHandle_->Purge();
+  ComHandle_->Close();
+  ComHandle_.reset();
 }
 
 void TComThread::ReleaseDevice() {
-  if (ComHandle_) {
-    ComHandle_->Purge();
-    ComHandle_->Close();
-    ComHandle_.reset();
-  }
+  CloseDevice();
   TPortClaim& claim = Owner_.PortClaim();
   if (claim.Owner == this) {
     claim.ConnectedPort = spNone;

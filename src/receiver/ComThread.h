@@ -35,6 +35,8 @@ class IComThreadOwner {
   // Applies the line settings; raises what ConfigureLine raises.
   virtual void ConfigurePolledLine(ISerialDevice& device) = 0;
   virtual TPortClaim& PortClaim() = 0;
+  // Expires when the owner is destroyed: a host may let it go from inside an event.
+  virtual std::weak_ptr<const void> PollLifetime() const = 0;
   // Each raises the component's event; a handler's error passes on.
   virtual void RaiseConnect(TCommPort port) = 0;
   virtual void RaiseDisconnect(TCommPort port) = 0;
@@ -68,8 +70,10 @@ class TComThread {
   // releases it and passes on.
   void Create();
   // Disables the timer, raises OnDisconnect, purges and closes the device and clears the
-  // component's port, all once; never raises. The object itself may outlive this.
-  void Release();
+  // component's port, all once; never raises. The object itself may outlive this. False when
+  // the owner was destroyed by an OnDisconnect handler: the device is closed all the same, and
+  // neither the owner nor its caller may touch the owner afterwards.
+  bool Release();
   // Purges and closes the device and gives up the port now, ahead of the rest of Release: an
   // Open from OnDisconnect needs the port at once.
   void ReleaseDevice();
@@ -93,6 +97,7 @@ class TComThread {
 
  private:
   void OnTimer();
+  void CloseDevice();
 
   IComThreadOwner& Owner_;
   std::unique_ptr<ITimer> Timer_;

@@ -1,5 +1,6 @@
 // Open and Close, and the poll timer's calls back into the component.
 #include <algorithm>
+#include <string>
 
 #include "base/RaiseEvent.h"
 #include "base/ReceiverError.h"
@@ -18,7 +19,7 @@ void TTavGPSReceiverX::Open() {
   if (leaving) Claim_.Owner->ReleaseDevice();
   // The connection in use, or the one an OnConnect handler is being told of, goes first.
   if (PollTimer_ || (BuildingTimer_ != nullptr && !BuildingTimer_->Released())) {
-    Close();
+    if (!CloseConnection()) return;
     // An OnDisconnect handler that opened a port itself has the last word.
     if (PollTimer_) return;
   }
@@ -26,12 +27,16 @@ void TTavGPSReceiverX::Open() {
   auto timer = std::make_unique<TComThread>(owner);
   TComThread* const outer = BuildingTimer_;
   BuildingTimer_ = timer.get();
+  // A host may let this component go from OnConnect (or from the OnDisconnect of a failed
+  // connect): nothing of it is touched then.
+  const std::weak_ptr<const void> alive = Lifetime_;
   try {
     timer->Create();
   } catch (...) {
-    BuildingTimer_ = outer;
+    if (!alive.expired()) BuildingTimer_ = outer;
     throw;
   }
+  if (alive.expired()) return;
   BuildingTimer_ = outer;
   // Closed or replaced by an OnConnect handler: that outcome stands.
   if (timer->Released()) return;
@@ -44,24 +49,26 @@ void TTavGPSReceiverX::Open() {
   PollTimer_ = std::move(timer);
 }
 
-void TTavGPSReceiverX::Close() {
+void TTavGPSReceiverX::Close() { static_cast<void>(CloseConnection()); }
+
+bool TTavGPSReceiverX::CloseConnection() {
   PortLost_ = false;
+  ++Closes_;
   if (PollTimer_) {
     std::unique_ptr<TComThread> timer = std::move(PollTimer_);
-    timer->Release();
+    // An OnDisconnect handler that destroyed this component leaves nothing here to touch.
+    if (!timer->Release()) return false;
     if (timer->Polling()) RetiredTimers_.push_back(std::move(timer));
-    return;
+    return true;
   }
-  if (BuildingTimer_ != nullptr && !BuildingTimer_->Released()) {
-    BuildingTimer_->Release();
-    return;
-  }
+  if (BuildingTimer_ != nullptr && !BuildingTimer_->Released()) return BuildingTimer_->Release();
   Claim_.ConnectedPort = spNone;
+  return true;
 }
 
 void TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
   LastErrorText_ = reason;
-  Close();
+  if (!CloseConnection()) return;
   // Unless an OnDisconnect handler connected again.
   if (!PollTimer_) PortLost_ = true;
 }
@@ -69,6 +76,14 @@ void TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
 void TTavGPSReceiverX::SetPromptDelivery(bool value) {
   PromptDelivery_ = value;
   if (PollTimer_) PollTimer_->SetPromptDelivery(value);
+}
+
+// About twelve minutes of the line's fastest speed: far more than a poll can fall behind.
+void TTavGPSReceiverX::SetReceiveBufferBytes(std::uint32_t value) {
+  if (value > MaxReceiveBufferBytes)
+    throw EReceiverError("ReceiveBufferBytes cannot exceed " +
+                         std::to_string(MaxReceiveBufferBytes) + " bytes (64 MiB).");
+  ReceiveBufferBytes_ = value;
 }
 
 // The line's fastest speed, 921,600 baud, brings 92,160 bytes a second.
@@ -88,14 +103,24 @@ ISerialDevice* TTavGPSReceiverX::DeviceInUse() const {
   return nullptr;
 }
 
-void TTavGPSReceiverX::RaiseConnect(TCommPort port) {
-  const THandlerScope scope(HandlerDepth_);
-  RaiseEvent(OnConnect, *this, port);
+// A host may destroy the component from OnConnect or OnDisconnect: the handler count is then
+// gone with it.
+void TTavGPSReceiverX::RaiseConnectionEvent(const TConnectEvent& event, TCommPort port) {
+  const std::weak_ptr<const void> alive = Lifetime_;
+  ++HandlerDepth_;
+  try {
+    RaiseEvent(event, *this, port);
+  } catch (...) {
+    if (!alive.expired()) --HandlerDepth_;
+    throw;
+  }
+  if (!alive.expired()) --HandlerDepth_;
 }
 
+void TTavGPSReceiverX::RaiseConnect(TCommPort port) { RaiseConnectionEvent(OnConnect, port); }
+
 void TTavGPSReceiverX::RaiseDisconnect(TCommPort port) {
-  const THandlerScope scope(HandlerDepth_);
-  RaiseEvent(OnDisconnect, *this, port);
+  RaiseConnectionEvent(OnDisconnect, port);
 }
 
 void TTavGPSReceiverX::RaiseReceive() {

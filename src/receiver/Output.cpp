@@ -52,12 +52,17 @@ std::int32_t TTavGPSReceiverX::SendByte(std::uint8_t number) {
   return static_cast<std::int32_t>(WriteAll(*device, buffer, 1, PortName_, LastErrorText_));
 }
 
+// A name or route that would end the sentence early, or start another, is refused unsent.
 void TTavGPSReceiverX::UploadWaypoint(std::string_view strName, double dLatitude,
                                       double dLongitude) {
+  if (ReservedCharacter(strName, false) != std::string_view::npos)
+    throw EReceiverError("A waypoint name cannot hold a line end, NUL, \"$\", \"!\", \"*\" or \",\".");
   SendString(WaypointSentence(strName, dLatitude, dLongitude));
 }
 
 void TTavGPSReceiverX::UploadRoute(std::string_view strRoute) {
+  if (ReservedCharacter(strRoute, true) != std::string_view::npos)
+    throw EReceiverError("A route cannot hold a line end, NUL, \"$\", \"!\" or \"*\".");
   SendString(RouteSentence(strRoute));
 }
 

@@ -7,24 +7,31 @@ namespace tavgps {
 namespace {
 
 // The decoders' announcements as the component's events.
+// Once the component is closed (by a handler), none of them is raised any more.
 class TComponentEvents : public IDecoderEvents {
  public:
-  explicit TComponentEvents(TTavGPSReceiverX& rx) : Rx_(rx) {}
+  TComponentEvents(TTavGPSReceiverX& rx, const std::uint32_t& closes)
+      : Rx_(rx), Closes_(closes), Before_(closes) {}
+  bool Halted() const { return Closes_ != Before_; }
   void SatelliteReceived(const TSatellite& satellite) override {
-    RaiseEvent(Rx_.OnSatelliteReceive, Rx_, satellite);
+    if (!Halted()) RaiseEvent(Rx_.OnSatelliteReceive, Rx_, satellite);
   }
-  void SatellitesReceived() override { RaiseEvent(Rx_.OnSatellitesReceive, Rx_); }
+  void SatellitesReceived() override {
+    if (!Halted()) RaiseEvent(Rx_.OnSatellitesReceive, Rx_);
+  }
   void Arrived(const std::string& waypoint, double circleRadius) override {
-    RaiseEvent(Rx_.OnArrival, Rx_, waypoint, circleRadius);
+    if (!Halted()) RaiseEvent(Rx_.OnArrival, Rx_, waypoint, circleRadius);
   }
 
  private:
   TTavGPSReceiverX& Rx_;
+  const std::uint32_t& Closes_;
+  const std::uint32_t Before_;
 };
 
 // The change events of one sentence, in this order: 2D, 3D, latitude, longitude, altitude,
-// speed, heading.
-void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes) {
+// speed, heading; those after a handler's Close are not raised.
+void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes, const TComponentEvents& events) {
   const TGPSPosition& p = rx.Position();
   const auto latitude = [&p] {
     return TTavGPSReceiverX::DMSToDecimalDegrees(p.LatitudeDegree, p.LatitudeMinute,
@@ -34,24 +41,25 @@ void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes) {
     return TTavGPSReceiverX::DMSToDecimalDegrees(p.LongitudeDegree, p.LongitudeMinute,
                                                  p.LongitudeSecond, p.LongitudeDirection);
   };
-  if (changes & (chLatitude | chLongitude)) {
+  const auto halted = [&events] { return events.Halted(); };
+  if ((changes & (chLatitude | chLongitude)) && !halted()) {
     RaiseEvent(rx.OnPosition2DChange, rx, latitude(), longitude());
   }
   // Read again after the 2D handler, which may have changed the position.
-  if (changes & (chLatitude | chLongitude | chAltitude)) {
+  if ((changes & (chLatitude | chLongitude | chAltitude)) && !halted()) {
     RaiseEvent(rx.OnPosition3DChange, rx, latitude(), longitude(), p.Altitude);
   }
-  if (changes & chLatitude) {
+  if ((changes & chLatitude) && !halted()) {
     RaiseEvent(rx.OnLatitudeChange, rx, p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond,
                p.LatitudeDirection);
   }
-  if (changes & chLongitude) {
+  if ((changes & chLongitude) && !halted()) {
     RaiseEvent(rx.OnLongitudeChange, rx, p.LongitudeDegree, p.LongitudeMinute,
                p.LongitudeSecond, p.LongitudeDirection);
   }
-  if (changes & chAltitude) RaiseEvent(rx.OnAltitudeChange, rx, p.Altitude);
-  if (changes & chSpeed) RaiseEvent(rx.OnSpeedChange, rx, p.SpeedKmh);
-  if (changes & chHeading) RaiseEvent(rx.OnHeadingChange, rx, p.Heading);
+  if ((changes & chAltitude) && !halted()) RaiseEvent(rx.OnAltitudeChange, rx, p.Altitude);
+  if ((changes & chSpeed) && !halted()) RaiseEvent(rx.OnSpeedChange, rx, p.SpeedKmh);
+  if ((changes & chHeading) && !halted()) RaiseEvent(rx.OnHeadingChange, rx, p.Heading);
 }
 
 }  // namespace
@@ -60,9 +68,9 @@ void TTavGPSReceiverX::ParseSentence(const TKnownSentence& sentence) {
   ++SentencesDecoded_;
   const THandlerScope scope(HandlerDepth_);
   try {
-    TComponentEvents events(*this);
+    TComponentEvents events(*this, Closes_);
     if (const TChangeMask changes = DecodeSentence(sentence, Fix_, events)) {
-      RaiseChangeEvents(*this, changes);
+      RaiseChangeEvents(*this, changes, events);
     }
   } catch (...) {
     // Received data and the host's handlers must not break the stream: the rest of this

@@ -76,7 +76,12 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& sc
   });
   // Not from inside the framing: a handler may feed the component a chunk of its own.
   ReportLogFailure();
-  for (const TKnownSentence& sentence : accepted) ParseSentence(sentence);
+  // A handler's Close ends the chunk: what follows is neither decoded nor announced.
+  const std::uint32_t closes = Closes_;
+  for (const TKnownSentence& sentence : accepted) {
+    if (Closes_ != closes) break;
+    ParseSentence(sentence);
+  }
   accepted.clear();
 }
 

@@ -111,9 +111,11 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void SetPromptDelivery(bool value);
   // The bytes the port's reader holds for the next poll; when more arrive, the oldest go. 0
   // (the default) sizes it at Open for two Delays at 921,600 baud, at least 64 KiB. Taken at
-  // the next Open.
+  // the next Open. More than MaxReceiveBufferBytes raises EReceiverError and leaves the
+  // setting as it was; only the part of the buffer that bytes reach takes memory.
+  static constexpr std::uint32_t MaxReceiveBufferBytes = 64u * 1024u * 1024u;
   std::uint32_t ReceiveBufferBytes() const { return ReceiveBufferBytes_; }
-  void SetReceiveBufferBytes(std::uint32_t value) { ReceiveBufferBytes_ = value; }
+  void SetReceiveBufferBytes(std::uint32_t value);
   // Off (the default): a sentence ends at "\r\n". On: also at "\n" alone, without the "\r"s
   // before it, and a "$$" start counts as one "$" (see SentenceFramer.h). A change drops the
   // sentence begun under the other framing.
@@ -307,6 +309,10 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void ConnectionLost(const std::string& reason) override;
   void ConfigurePolledLine(ISerialDevice& device) override { ConfigureLine(&device); }
   TPortClaim& PortClaim() override { return Claim_; }
+  std::weak_ptr<const void> PollLifetime() const override { return Lifetime_; }
+  // Close, false when an OnDisconnect handler destroyed this component: it is not touched then.
+  bool CloseConnection();
+  void RaiseConnectionEvent(const TConnectEvent& event, TCommPort port);
   void RaiseConnect(TCommPort port) override;
   void RaiseDisconnect(TCommPort port) override;
   void RaiseReceive() override;
@@ -315,6 +321,11 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void PollReturnedReleased(TComThread* timer) override;
 
   TReceiverServices Services_;
+  // Lives as long as this component, for the calls that raise an event and must then learn
+  // whether the host destroyed it.
+  std::shared_ptr<const int> Lifetime_ = std::make_shared<const int>(0);
+  // Counts every Close, so that a chunk in progress stops raising events once it is closed.
+  std::uint32_t Closes_ = 0;
 
   std::string PortName_;
   TLineSettings Line_;

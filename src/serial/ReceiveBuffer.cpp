@@ -1,24 +1,31 @@
 #include "serial/ReceiveBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace tavgps {
 
-TReceiveBuffer::TReceiveBuffer(std::size_t capacity) : Ring_(capacity) {}
+TReceiveBuffer::TReceiveBuffer(std::size_t capacity) { SetCapacity(capacity); }
 
 void TReceiveBuffer::SetCapacity(std::size_t capacity) {
   const std::lock_guard<std::mutex> lock(Mutex_);
-  Ring_.assign(capacity, 0);
+  Ring_.Reset();
+  Capacity_ = 0;
   Head_ = 0;
   Size_ = 0;
+  if (capacity == 0) return;
+  Ring_.Reset(std::malloc(capacity));
+  if (!Ring_) throw std::bad_alloc();
+  Capacity_ = capacity;
 }
 
 void TReceiveBuffer::Append(const std::uint8_t* data, std::size_t count) {
   if (count == 0) return;
   const std::lock_guard<std::mutex> lock(Mutex_);
   const bool wasEmpty = Size_ == 0;
-  const std::size_t capacity = Ring_.size();
+  const std::size_t capacity = Capacity_;
   if (capacity == 0) {
     Dropped_ += count;
     return;
@@ -37,8 +44,8 @@ void TReceiveBuffer::Append(const std::uint8_t* data, std::size_t count) {
   }
   const std::size_t tail = (Head_ + Size_) % capacity;
   const std::size_t first = std::min(count, capacity - tail);
-  std::memcpy(Ring_.data() + tail, data, first);
-  std::memcpy(Ring_.data(), data + first, count - first);
+  std::memcpy(Ring() + tail, data, first);
+  std::memcpy(Ring(), data + first, count - first);
   Size_ += count;
   if (wasEmpty) {
     Arrived_.notify_all();
@@ -64,10 +71,10 @@ std::size_t TReceiveBuffer::Take(std::uint8_t* buffer, std::size_t count) {
   const std::size_t n = std::min(count, Size_);
   if (n == 0) return 0;
   DroppedAtTake_ = Dropped_;
-  const std::size_t capacity = Ring_.size();
+  const std::size_t capacity = Capacity_;
   const std::size_t first = std::min(n, capacity - Head_);
-  std::memcpy(buffer, Ring_.data() + Head_, first);
-  std::memcpy(buffer + first, Ring_.data(), n - first);
+  std::memcpy(buffer, Ring() + Head_, first);
+  std::memcpy(buffer + first, Ring(), n - first);
   Head_ = (Head_ + n) % capacity;
   Size_ -= n;
   return n;

@@ -11,7 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "base/StdioHandles.h"
 
 namespace tavgps {
 
@@ -46,7 +47,10 @@ class TReceiveBuffer {
  private:
   mutable std::mutex Mutex_;
   std::condition_variable Arrived_;
-  std::vector<std::uint8_t> Ring_;
+  std::uint8_t* Ring() const { return static_cast<std::uint8_t*>(Ring_.Get()); }
+  // Not cleared when made: a buffer of megabytes costs only the pages that bytes reach.
+  TUniqueHeapBlock Ring_;
+  std::size_t Capacity_ = 0;
   std::size_t Head_ = 0;  // index of the oldest byte
   std::size_t Size_ = 0;
   std::uint64_t Dropped_ = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "support/ErrorText.h"
 #include "support/ReceiverRig.h"
 
@@ -62,6 +65,29 @@ TEST(Upload, SendsTheSentencesOnTheOpenPortAndNothingWhenClosed) {
   rig.R().UploadRoute("WPT1,WPT2");
   EXPECT_EQ(rig.COM1->Output,
             "$GPWPL,4807.0380,N,01131.0000,E,HOME*46\r\n$GPRTE,1,1,c,0,WPT1,WPT2*04\r\n");
+}
+
+// A name or route that ends its sentence early or starts another (found by fuzz_uploads: the
+// receiver would take the rest as a sentence of its own) is refused, and nothing goes out.
+TEST(Upload, TextThatWouldBreakTheSentenceIsRefusedUnsent) {
+  TReceiverRig rig;
+  rig.OpenOn(spCOM1);
+  const std::string nameRefused =
+      "A waypoint name cannot hold a line end, NUL, \"$\", \"!\", \"*\" or \",\".";
+  const std::string routeRefused =
+      "A route cannot hold a line end, NUL, \"$\", \"!\" or \"*\".";
+  for (const std::string& name : std::vector<std::string>{"X\r\n$GPGGA,1", "A*00", "NORTH,POLE", std::string("A\0B", 3),
+                                 "$", "!AIVDM", "\n"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf([&] { rig.R().UploadWaypoint(name, 1, 2); }), nameRefused);
+  }
+  for (const std::string& route : std::vector<std::string>{"A\r\n$GPGGA", "A*", std::string("A\0", 2), "$B", "!C", "\r"}) {
+    SCOPED_TRACE(route);
+    EXPECT_EQ(ErrorOf([&] { rig.R().UploadRoute(route); }), routeRefused);
+  }
+  EXPECT_EQ(rig.COM1->Output, "");
+  rig.R().UploadRoute("A,B C,-1.5");
+  EXPECT_EQ(rig.COM1->Output, "$GPRTE,1,1,c,0,A,B C,-1.5*4C\r\n");
 }
 
 }  // namespace

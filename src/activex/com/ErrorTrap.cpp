@@ -14,10 +14,14 @@
 #include "base/ReceiverError.h"
 
 HRESULT ReportFailure(HRESULT status, std::wstring_view description) {
+  return ReportFailure(status, description, IID_ITavGPSReceiverAX);
+}
+
+HRESULT ReportFailure(HRESULT status, std::wstring_view description, REFGUID iface) {
   TComPtr<ICreateErrorInfo> create;
   if (SUCCEEDED(CreateErrorInfo(create.Receive()))) {
     const std::wstring text(description);
-    create->SetGUID(IID_ITavGPSReceiverAX);
+    create->SetGUID(iface);
     create->SetSource(const_cast<LPOLESTR>(kProgID));
     create->SetDescription(const_cast<LPOLESTR>(text.c_str()));
     create->SetHelpContext(0);

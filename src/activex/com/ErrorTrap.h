@@ -6,8 +6,10 @@
 
 #include <string_view>
 
-// Sets the thread's error information for a failure of ITavGPSReceiverAX and returns status.
+// Sets the thread's error information for a failure of ITavGPSReceiverAX (or of the interface
+// given) and returns status.
 HRESULT ReportFailure(HRESULT status, std::wstring_view description);
+HRESULT ReportFailure(HRESULT status, std::wstring_view description, REFGUID iface);
 
 // Reports a failure that carries a system status of its own, described by the system's text.
 HRESULT ReportSystemFailure(HRESULT status);

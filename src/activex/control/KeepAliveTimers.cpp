@@ -21,6 +21,8 @@ class TKeepAliveTimer final : public tavgps::ITimer {
     });
   }
   bool SetEnabled(bool enabled) override { return timer_->SetEnabled(enabled); }
+  // The reader's wake-up for prompt delivery, from its own thread.
+  void Trigger() override { timer_->Trigger(); }
 
  private:
   IUnknown* owner_;

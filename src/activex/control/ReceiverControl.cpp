@@ -22,7 +22,7 @@ tavgps::TReceiverServices ControlServices(IUnknown* outer) {
 TTavGPSReceiverAX::TTavGPSReceiverAX(IUnknown* outer)
     : inner_(*this),
       outer_(outer ? outer : &inner_),
-      events_([this] { return embedding_.EventsFrozen(); }),
+      events_(outer_, [this] { return embedding_.EventsFrozen(); }),
       ReceiverComponent_(std::make_unique<tavgps::TTavGPSReceiverX>(ControlServices(outer_))),
       BaseState_(GetSystemMetrics(SM_MIDEASTENABLED) != 0),
       connectionPoint_(outer_, *this, DIID_ITavGPSReceiverAXEvents,

@@ -261,6 +261,9 @@ class TTavGPSReceiverAX final : public TRefCounted,
 
   HRESULT InnerQueryInterface(REFIID riid, void** ppv);
   tavgps::TTavGPSReceiverX& Receiver() { return *ReceiverComponent_; }
+  // Held by every entry that can raise an event: a host may release its last reference from
+  // its handler, and the control then goes only once the entry has returned.
+  TComPtr<IUnknown> KeepAlive() const { return TComPtr<IUnknown>(outer_); }
 
 
   TInnerUnknown inner_;

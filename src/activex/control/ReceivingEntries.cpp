@@ -11,6 +11,7 @@ HRESULT TTavGPSReceiverAX::get_PromptDelivery(VARIANT_BOOL* Value) {
   return Get(Value, [&] { return FlagOut(Receiver().PromptDelivery()); });
 }
 HRESULT TTavGPSReceiverAX::put_PromptDelivery(VARIANT_BOOL Value) {
+  const TComPtr<IUnknown> alive = KeepAlive();
   return Do([&] { Receiver().SetPromptDelivery(FlagIn(Value)); });
 }
 // A double because script hosts have no 64-bit integer; it is exact up to 2^53 bytes.
@@ -28,6 +29,7 @@ HRESULT TTavGPSReceiverAX::get_ReceiveBufferBytes(LONG* Value) {
   return Get(Value, [&] { return static_cast<LONG>(Receiver().ReceiveBufferBytes()); });
 }
 HRESULT TTavGPSReceiverAX::put_ReceiveBufferBytes(LONG Value) {
+  const TComPtr<IUnknown> alive = KeepAlive();
   return Do([&] {
     if (Value < 0) throw tavgps::EReceiverError("ReceiveBufferBytes cannot be negative.");
     Receiver().SetReceiveBufferBytes(static_cast<std::uint32_t>(Value));

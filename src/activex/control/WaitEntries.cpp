@@ -7,6 +7,7 @@
 using namespace entries;
 
 HRESULT TTavGPSReceiverAX::WaitForData(LONG TimeoutMs, VARIANT_BOOL* Value) {
+  const TComPtr<IUnknown> alive = KeepAlive();
   return Get(Value, [&] { return FlagOut(Receiver().WaitForData(TimeoutMs)); });
 }
 HRESULT TTavGPSReceiverAX::get_LastErrorText(BSTR* Value) {

@@ -70,6 +70,8 @@ void TEventForwarder::Fire(DISPID id, VARIANTARG* args, UINT count) {
   // A local reference: the handler may disconnect the sink while it runs.
   TComPtr<IDispatch> sink = sink_;
   if (!sink || frozen_()) return;
+  // Only with a sink: the control's destruction, which has none, still raises OnDisconnect.
+  const TComPtr<IUnknown> alive(owner_);
   DISPPARAMS params{args, nullptr, count, 0};
   sink->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
                nullptr);

@@ -12,8 +12,10 @@
 
 class TEventForwarder {
  public:
-  // frozen: asked before every event that has a sink to go to.
-  explicit TEventForwarder(std::function<bool()> frozen) : frozen_(std::move(frozen)) {}
+  // frozen: asked before every event that has a sink to go to. owner: the control, held while
+  // the sink runs, so that a host letting it go from a handler destroys it afterwards.
+  TEventForwarder(IUnknown* owner, std::function<bool()> frozen)
+      : owner_(owner), frozen_(std::move(frozen)) {}
   TEventForwarder(const TEventForwarder&) = delete;
   TEventForwarder& operator=(const TEventForwarder&) = delete;
 
@@ -27,6 +29,7 @@ class TEventForwarder {
   // Delivers one event; args are in reverse order, last first.
   void Fire(DISPID id, VARIANTARG* args, UINT count);
 
+  IUnknown* owner_;
   std::function<bool()> frozen_;
   TComPtr<IDispatch> sink_;
 };

@@ -51,9 +51,10 @@ class TLineEnd {
   HANDLE h_;
 };
 
-// Dispatches the thread's messages (the poll timer is a window timer) until done() or ten seconds.
-inline bool PumpUntil(const std::function<bool()>& done) {
-  const ULONGLONG deadline = GetTickCount64() + 10000;
+// Dispatches the thread's messages (the poll timer is a window timer) until done() or ten seconds
+// (or the time given).
+inline bool PumpUntil(const std::function<bool()>& done, ULONGLONG timeoutMs = 10000) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   for (;;) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
