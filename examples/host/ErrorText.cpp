@@ -2,8 +2,8 @@
 
 #include <oleauto.h>
 
-#include "activex/com/Bstr.h"
-#include "activex/com/ComPtr.h"
+#include "host/Owners.h"
+
 #include "host/UnitText.h"
 
 std::wstring ErrorInfoText() {

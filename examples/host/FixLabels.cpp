@@ -6,11 +6,12 @@
 
 namespace {
 
+// Without a fix none is used, whatever count the receiver's GGA carries.
 std::wstring Satellites(const TReadings& r) {
   const auto tracked = std::count_if(r.Sky.begin(), r.Sky.end(),
                                      [](const TSkySatellite& s) { return s.Snr > 0; });
-  return Format(L"%ld used, %zu in view, %ld tracked", r.SatellitesUsed, r.Sky.size(),
-                static_cast<long>(tracked));
+  const std::wstring used = r.FixCurrent ? Format(L"%ld used", r.SatellitesUsed) : L"none used";
+  return used + Format(L", %zu in view, %ld tracked", r.Sky.size(), static_cast<long>(tracked));
 }
 
 std::wstring Waypoint(const TNavigation& n) {
@@ -27,6 +28,23 @@ std::wstring RangeAndBearing(const TNavigation& n) {
 }  // namespace
 
 std::vector<TLabel> FixLabels(const TReadings& r) {
+  if (!r.FixCurrent) {
+    const std::wstring none = L"no fix";
+    return {
+        {L"Latitude", none},
+        {L"Longitude", none},
+        {L"Altitude", none},
+        {L"Speed", none},
+        {L"Heading", none},
+        {L"Fix", r.LastFixAgeS < 0 ? none : Format(L"no fix, last fix %ld s ago", r.LastFixAgeS)},
+        {L"DOP", none},
+        {L"Satellites", Satellites(r)},
+        {L"UTC", DateTimeText(r.Utc)},
+        {L"Local time", DateTimeText(r.Local)},
+        {L"Waypoint", Waypoint(r.Navigation)},
+        {L"Range", RangeAndBearing(r.Navigation)},
+    };
+  }
   return {
       {L"Latitude", LatitudeText(r.Latitude) + Format(L"  (%.6f\u00B0)", r.Latitude)},
       {L"Longitude", LongitudeText(r.Longitude) + Format(L"  (%.6f\u00B0)", r.Longitude)},

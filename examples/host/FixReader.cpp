@@ -1,6 +1,6 @@
 #include "host/FixReader.h"
 
-#include "activex/com/Bstr.h"
+#include "host/Owners.h"
 
 namespace {
 

@@ -40,9 +40,12 @@ bool ParseHostOptions(const std::vector<std::wstring>& arguments, THostOptions& 
       o.ScreenshotPath = value;
     } else if (a == L"--dump-labels") {
       o.LabelsPath = value;
+    } else if (a == L"--about") {
+      o.AboutPath = value;
     } else {
       return false;
     }
   }
-  return o.Seconds > 0 || (o.ScreenshotPath.empty() && o.LabelsPath.empty());
+  return o.Seconds > 0 ||
+         (o.ScreenshotPath.empty() && o.LabelsPath.empty() && o.AboutPath.empty());
 }

@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include "base/Win32Handles.h"
+#include "host/Owners.h"
 #include "host/UnitText.h"
 
 bool WriteLabelDump(const std::wstring& path, const std::vector<std::wstring>& lines) {
-  tavgps::TUniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+  TUniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
   std::string text;

@@ -30,4 +30,10 @@ struct TReadings {
   long SatellitesUsed = 0;
   std::vector<TSkySatellite> Sky;
   TNavigation Navigation;
+  // Set by the window, not read from the control: whether the position above is a fix the
+  // receiver has now (a quality above 0 in data that is still arriving), and else how many
+  // seconds ago the last one was (-1: none since the host started). The control keeps its last
+  // values, zeros before any, when the fix or the data stop: those are not shown as data.
+  bool FixCurrent = false;
+  long LastFixAgeS = -1;
 };

@@ -1,7 +1,6 @@
 #include "host/SatelliteReader.h"
 
-#include "activex/com/Bstr.h"
-#include "activex/com/ComPtr.h"
+#include "host/Owners.h"
 
 std::vector<TSkySatellite> ReadSatellites(ITavGPSReceiverAX2* gps) {
   std::vector<TSkySatellite> sky;

@@ -2,7 +2,7 @@
 // The satellites in view, from the control's snapshot collection.
 #include <vector>
 
-#include "activex/TavGPSReceiverAXControl_TLB.h"
+#include "TavGPSReceiverAXControl_TLB.h"
 #include "host/Readings.h"
 
 // Empty when the control gives no collection.

@@ -1,13 +1,9 @@
 #include "host/Screenshot.h"
 
-#include "base/Win32Handles.h"
 #include "host/GdiScopes.h"
+#include "host/Owners.h"
 
 namespace {
-
-using tavgps::TUniqueDC;
-using tavgps::TUniqueFileHandle;
-using tavgps::TUniqueGdiObject;
 
 bool Write(HANDLE file, const void* data, DWORD size) {
   DWORD written = 0;

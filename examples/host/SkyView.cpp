@@ -1,14 +1,14 @@
 #include "host/SkyView.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
-#include "base/Win32Handles.h"
 #include "host/GdiScopes.h"
+#include "host/Owners.h"
+#include "host/SkyLayout.h"
 
 namespace {
-
-using tavgps::TUniqueGdiObject;
 
 void Text(HDC dc, int x, int y, const std::wstring& text) {
   TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
@@ -38,14 +38,14 @@ COLORREF SignalColour(int snr) {
   return StrongColour;
 }
 
-void DrawSky(HDC dc, const RECT& area, const std::vector<TSkySatellite>& satellites) {
+std::vector<RECT> DrawSky(HDC dc, const RECT& area, const std::vector<TSkySatellite>& satellites) {
   const SIZE letter = Extent(dc, L"W");
   const int cx = (area.left + area.right) / 2;
   const int cy = (area.top + area.bottom) / 2;
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   const int radius = (width < height ? width : height) / 2 - letter.cy - 2;
-  if (radius <= 10) return;
+  if (radius <= 10) return {};
   {
     TUniqueGdiObject pen(CreatePen(PS_SOLID, 1, RGB(120, 120, 120)));
     TSelected p(dc, pen.Get());
@@ -56,6 +56,7 @@ void DrawSky(HDC dc, const RECT& area, const std::vector<TSkySatellite>& satelli
     }
   }
   SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   Text(dc, cx - Extent(dc, L"N").cx / 2, cy - radius - letter.cy - 1, L"N");
   Text(dc, cx + radius + 3, cy - letter.cy / 2, L"E");
   Text(dc, cx - Extent(dc, L"S").cx / 2, cy + radius + 1, L"S");
@@ -69,14 +70,18 @@ void DrawSky(HDC dc, const RECT& area, const std::vector<TSkySatellite>& satelli
                  cy - static_cast<int>(std::lround(r * std::cos(a)))};
   };
   // Every mark before any name, so that no mark hides a neighbour's name.
+  std::vector<POINT> marks;
+  std::vector<SIZE> sizes;
+  std::vector<std::wstring> names;
   for (const TSkySatellite& s : satellites) {
-    const POINT p = place(s);
-    Mark(dc, p.x, p.y, markRadius, SignalColour(s.Snr), s.Used);
+    marks.push_back(place(s));
+    names.push_back(s.Talker + std::to_wstring(s.Prn));
+    sizes.push_back(Extent(dc, names.back()));
+    Mark(dc, marks.back().x, marks.back().y, markRadius, SignalColour(s.Snr), s.Used);
   }
-  for (const TSkySatellite& s : satellites) {
-    const POINT p = place(s);
-    Text(dc, p.x + markRadius + 2, p.y - letter.cy / 2, s.Talker + std::to_wstring(s.Prn));
-  }
+  const std::vector<RECT> labels = PlaceSkyLabels(marks, markRadius, sizes, area);
+  for (std::size_t i = 0; i < labels.size(); ++i) Text(dc, labels[i].left, labels[i].top, names[i]);
+  return labels;
 }
 
 void DrawSkyLegend(HDC dc, const RECT& area, int lineHeight) {
@@ -88,6 +93,7 @@ void DrawSkyLegend(HDC dc, const RECT& area, int lineHeight) {
       {WeakColour, L"< 20"}, {FairColour, L"20\u201335"}, {StrongColour, L"> 35 dB-Hz"},
       {UntrackedColour, L"not tracked"}};
   SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   const int r = lineHeight / 3;
   int x = area.left;
   int y = area.top;

@@ -15,8 +15,9 @@ constexpr COLORREF UntrackedColour = RGB(150, 150, 150);
 
 COLORREF SignalColour(int snr);
 
-// Horizon, 30 and 60 degree rings, the cardinal points and the satellites, in area.
-void DrawSky(HDC dc, const RECT& area, const std::vector<TSkySatellite>& satellites);
+// Horizon, 30 and 60 degree rings, the cardinal points and the satellites, in area; gives where
+// each satellite's name went (apart from every other name and mark, see SkyLayout.h).
+std::vector<RECT> DrawSky(HDC dc, const RECT& area, const std::vector<TSkySatellite>& satellites);
 // One row per colour band, then what filled and hollow mean; lineHeight from the font.
 void DrawSkyLegend(HDC dc, const RECT& area, int lineHeight);
 // Rows DrawSkyLegend uses.

@@ -1,7 +1,8 @@
-// TavGPSHost: a sample host for the TavGPSReceiverAX control. It creates the control by its
-// ProgID, connects to its events (printing each to standard output), opens a port and shows the
-// port's status, the live fix and the satellites in view until its window is closed or --seconds
-// have passed. Usage: see HostUsage (TavGPSHost --help).
+// TavGPSHost: a sample host for the TavGPSReceiverAX control. It sites the control in its window
+// through the system's ATL host, connects to its events (printing each to standard output),
+// opens a port and shows the port's status, the live fix (or that there is none, and since when)
+// and the satellites in view until its window is closed or --seconds have passed. It uses the
+// control only through the header made from its type library. Usage: see HostUsage.
 #include <windows.h>
 #include <ocidl.h>
 #include <ole2.h>
@@ -11,15 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "activex/com/Bstr.h"
-#include "activex/com/ComPtr.h"
-#include "activex/TavGPSReceiverAXControl_TLB.h"
-#include "base/Win32Handles.h"
+#include "TavGPSReceiverAXControl_TLB.h"
 #include "host/ErrorText.h"
 #include "host/EventPrinter.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/LabelDump.h"
+#include "host/Owners.h"
 #include "host/Screenshot.h"
 #include "host/UnitText.h"
 
@@ -45,7 +44,7 @@ class TOleSession {
 std::vector<std::wstring> Arguments() {
   int count = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  tavgps::TUniqueLocalMemory owner(reinterpret_cast<HLOCAL>(argv));
+  const TUniqueLocalMemory owner(reinterpret_cast<HLOCAL>(argv));
   std::vector<std::wstring> arguments;
   for (int i = 1; argv && i < count; ++i) arguments.emplace_back(argv[i]);
   return arguments;
@@ -67,8 +66,8 @@ bool OpenPort(ITavGPSReceiverAX2* gps, const THostOptions& options, THostWindow&
     // The system's own words first: the control's message only says that it could not connect.
     std::wstring reason = FailureText(hr);
     TBstr system;
-    if (SUCCEEDED(gps->get_LastErrorText(system.Receive())) && system.Get() && *system.Get()) {
-      reason = std::wstring(system.Get()) + L" \u2014 " + reason;
+    if (SUCCEEDED(gps->get_LastErrorText(system.Receive())) && !system.Text().empty()) {
+      reason = system.Text() + L" \u2014 " + reason;
     }
     window.Status().Refused(options.Port, reason);
     std::printf("Open %s failed: %s\n", Utf8(options.Port).c_str(), Utf8(reason).c_str());
@@ -85,30 +84,35 @@ void Record(THostWindow& window, const THostOptions& options) {
       !SaveWindowBitmap(window.Handle(), options.ScreenshotPath)) {
     std::printf("cannot write the screenshot %s\n", Utf8(options.ScreenshotPath).c_str());
   }
-  if (!options.LabelsPath.empty() && !WriteLabelDump(options.LabelsPath, window.LabelLines())) {
+  // The labels as the screenshot shows them; the About box after both (showing a window can
+  // hold the thread for a moment, and the status would count that as silence).
+  std::vector<std::wstring> lines = window.LabelLines();
+  if (!options.AboutPath.empty()) {
+    lines.push_back(L"About box: " + window.CaptureAbout(options.AboutPath));
+  }
+  if (!options.LabelsPath.empty() && !WriteLabelDump(options.LabelsPath, lines)) {
     std::printf("cannot write the labels %s\n", Utf8(options.LabelsPath).c_str());
   }
 }
 
 int Run(const THostOptions& options) {
   CLSID clsid;
-  HRESULT hr = CLSIDFromProgID(ProgID, &clsid);
-  if (FAILED(hr)) {
+  if (FAILED(CLSIDFromProgID(ProgID, &clsid))) {
     std::printf("%ls is not registered (regsvr32 TavGPSReceiverAXControl.ocx)\n", ProgID);
     return 2;
   }
-  TComPtr<ITavGPSReceiverAX2> gps;
-  hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_ITavGPSReceiverAX2,
-                        gps.ReceiveVoid());
-  if (FAILED(hr)) {
-    std::printf("cannot create %ls: 0x%08lX\n", ProgID, static_cast<unsigned long>(hr));
+  THostWindow window;
+  std::wstring failure;
+  if (!window.Create(ProgID, failure)) {
+    std::printf("cannot start: %s\n", Utf8(failure).c_str());
     return 2;
   }
+  ITavGPSReceiverAX2* gps = window.Gps();
   double version = 0;
   gps->get_Version(&version);
-  std::printf("created %ls, version %.2f\n", ProgID, version);
+  std::printf("sited %ls, version %.2f\n", ProgID, version);
   if (!options.Talkers.empty()) {
-    hr = gps->put_Talkers(TBstr::FromWide(options.Talkers).Get());
+    const HRESULT hr = gps->put_Talkers(TBstr::FromWide(options.Talkers).Get());
     if (FAILED(hr)) {
       std::printf("--talkers %s refused: %s\n", Utf8(options.Talkers).c_str(),
                   Utf8(FailureText(hr)).c_str());
@@ -117,13 +121,8 @@ int Run(const THostOptions& options) {
   }
   TBstr talkers;
   gps->get_Talkers(talkers.Receive());
-  std::printf("talkers %s\n", Utf8(talkers.Get() ? talkers.Get() : L"").c_str());
+  std::printf("talkers %s\n", Utf8(talkers.Text()).c_str());
 
-  THostWindow window(gps.Get());
-  if (!window.Create()) {
-    std::printf("cannot create the window\n");
-    return 2;
-  }
   // Connected last and disconnected on every path below: the control holds the sink, which
   // lives on this stack.
   TEventPrinter printer(DIID_ITavGPSReceiverAXEvents, [&](DISPID id) { window.OnEvent(id); });
@@ -137,7 +136,7 @@ int Run(const THostOptions& options) {
     return 2;
   }
 
-  const bool open = OpenPort(gps.Get(), options, window);
+  const bool open = OpenPort(gps, options, window);
   if (open && !options.WaypointName.empty()) {
     window.UploadWaypoint(options.WaypointName, options.WaypointLatitude,
                           options.WaypointLongitude);
@@ -158,8 +157,11 @@ int Run(const THostOptions& options) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-  if (open) gps->Close();
-  point->Unadvise(cookie);
+  // The window, and with it the ATL host's reference, is gone; the host's own keeps the control.
+  HRESULT hr = open ? gps->Close() : S_OK;
+  if (FAILED(hr)) std::printf("Close failed: %s\n", Utf8(FailureText(hr)).c_str());
+  hr = point->Unadvise(cookie);
+  if (FAILED(hr)) std::printf("Unadvise failed: 0x%08lX\n", static_cast<unsigned long>(hr));
   std::fflush(stdout);
   return open ? 0 : 3;
 }

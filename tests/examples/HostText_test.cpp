@@ -8,6 +8,7 @@
 #include "host/EventPrinter.h"
 #include "host/FixLabels.h"
 #include "host/HostOptions.h"
+#include "host/SkyLayout.h"
 #include "host/SkyView.h"
 #include "host/UnitText.h"
 
@@ -63,6 +64,7 @@ TEST(HostFixLabels, EveryValueCarriesItsUnit) {
   r.SatellitesUsed = 2;
   r.Sky = {{2, 62, 118, 42, true, L"GP"}, {65, 48, 300, 0, false, L"GL"}};
   r.Navigation = {L"START", L"DEST", 1.537, 60.3, 0.012};
+  r.FixCurrent = true;
   const std::vector<TLabel> labels = FixLabels(r);
   EXPECT_EQ(L"33\u00B052.000'S  (-33.866667\u00B0)", Value(labels, L"Latitude"));
   EXPECT_EQ(L"70\u00B039.000'W  (-70.650000\u00B0)", Value(labels, L"Longitude"));
@@ -78,6 +80,44 @@ TEST(HostFixLabels, EveryValueCarriesItsUnit) {
   r.Navigation = TNavigation();
   EXPECT_EQ(L"(none active)", Value(FixLabels(r), L"Waypoint"));
   EXPECT_EQ(L"(no range received)", Value(FixLabels(r), L"Range"));
+}
+
+// The control keeps its last values (zeros before any fix) when the fix or the data stop: none
+// of them is shown as a position then, and the fix line tells how old the last fix is.
+TEST(HostFixLabels, NoCurrentFixShowsNoValuesAndTheAgeOfTheLastFix) {
+  TReadings r;
+  r.Latitude = 48.1173;
+  r.Longitude = 11.516666667;
+  r.Altitude = 519.5;
+  r.Quality = 1;
+  r.Mode = 3;
+  r.SatellitesUsed = 8;
+  r.Sky = {{2, 62, 118, 42, false, L"GP"}, {5, 41, 302, 0, false, L"GP"}};
+  r.Utc = 45458.4375;
+  const struct {
+    bool current;
+    long age;
+    const wchar_t* fix;
+  } cases[] = {
+      {false, -1, L"no fix"},
+      {false, 0, L"no fix, last fix 0 s ago"},
+      {false, 75, L"no fix, last fix 75 s ago"},
+  };
+  for (const auto& c : cases) {
+    r.FixCurrent = c.current;
+    r.LastFixAgeS = c.age;
+    const std::vector<TLabel> labels = FixLabels(r);
+    for (const wchar_t* name :
+         {L"Latitude", L"Longitude", L"Altitude", L"Speed", L"Heading", L"DOP"}) {
+      EXPECT_EQ(L"no fix", Value(labels, name)) << name << ", age " << c.age;
+    }
+    EXPECT_EQ(c.fix, Value(labels, L"Fix"));
+    EXPECT_EQ(L"none used, 2 in view, 1 tracked", Value(labels, L"Satellites"));
+    EXPECT_EQ(L"2024-06-15 10:30:00", Value(labels, L"UTC")) << "the receiver's clock is data";
+  }
+  r.FixCurrent = true;
+  EXPECT_EQ(L"519.5 m", Value(FixLabels(r), L"Altitude"));
+  EXPECT_EQ(L"8 used, 2 in view, 1 tracked", Value(FixLabels(r), L"Satellites"));
 }
 
 TEST(HostConnectionStatus, SaysWhatHappenedToThePort) {
@@ -160,7 +200,7 @@ TEST(HostOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
   THostOptions o;
   ASSERT_TRUE(ParseHostOptions({L"--port", L"COM7", L"--talkers", L"*", L"--seconds", L"2.5",
                                 L"--waypoint", L"HOME,48.1173,-11.5", L"--screenshot", L"a.bmp",
-                                L"--dump-labels", L"a.txt"},
+                                L"--dump-labels", L"a.txt", L"--about", L"b.bmp"},
                                o));
   EXPECT_EQ(L"COM7", o.Port);
   EXPECT_EQ(L"*", o.Talkers);
@@ -168,6 +208,7 @@ TEST(HostOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
   EXPECT_EQ(L"HOME", o.WaypointName);
   EXPECT_DOUBLE_EQ(-11.5, o.WaypointLongitude);
   EXPECT_EQ(L"a.bmp", o.ScreenshotPath);
+  EXPECT_EQ(L"b.bmp", o.AboutPath);
   THostOptions p;
   EXPECT_FALSE(ParseHostOptions({L"--seconds", L"0"}, p));
   EXPECT_FALSE(ParseHostOptions({L"--seconds", L"5s"}, p));
@@ -176,6 +217,7 @@ TEST(HostOptions, ReadsEveryOptionAndRefusesWhatItCannotUse) {
   EXPECT_FALSE(ParseHostOptions({L"--colour", L"red"}, p));
   THostOptions q;
   EXPECT_FALSE(ParseHostOptions({L"--screenshot", L"a.bmp"}, q)) << "a screenshot needs an end";
+  EXPECT_FALSE(ParseHostOptions({L"--about", L"b.bmp"}, q)) << "so does the About box";
 }
 
 TEST(HostSky, SignalBandsMeetAtTheirLimits) {
@@ -184,6 +226,36 @@ TEST(HostSky, SignalBandsMeetAtTheirLimits) {
   EXPECT_EQ(FairColour, SignalColour(20));
   EXPECT_EQ(FairColour, SignalColour(35));
   EXPECT_EQ(StrongColour, SignalColour(36));
+}
+
+// A crowded sky: marks a few pixels apart, as satellites of four systems low in one quarter
+// are. No name may cover another name or any mark, and every name stays in the sky's area.
+TEST(HostSky, SatelliteNamesNeverOverlapEachOtherOrAMark) {
+  const RECT area = {0, 0, 300, 300};
+  const int radius = 6;
+  const SIZE name = {30, 13};
+  std::vector<POINT> marks;
+  for (int i = 0; i < 12; ++i) marks.push_back(POINT{150 + (i % 4) * 14, 150 + (i / 4) * 14});
+  marks.push_back(POINT{290, 290});  // in a corner: its name must turn inwards
+  const std::vector<RECT> names =
+      PlaceSkyLabels(marks, radius, std::vector<SIZE>(marks.size(), name), area);
+  ASSERT_EQ(marks.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const RECT& r = names[i];
+    EXPECT_EQ(name.cx, r.right - r.left);
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 300 && r.bottom <= 300) << i;
+    for (size_t j = 0; j < names.size(); ++j) {
+      if (j != i) EXPECT_FALSE(Overlap(r, names[j])) << "names " << i << " and " << j;
+    }
+    for (const POINT& m : marks) {
+      const RECT mark = {m.x - radius, m.y - radius, m.x + radius + 1, m.y + radius + 1};
+      EXPECT_FALSE(Overlap(r, mark)) << "name " << i << " covers the mark at " << m.x << ","
+                                     << m.y;
+    }
+  }
+  // A lone mark's name goes to its right, where a reader looks first.
+  const std::vector<RECT> lone = PlaceSkyLabels({POINT{100, 100}}, radius, {name}, area);
+  EXPECT_EQ(100 + radius + 2, lone[0].left);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 # the other end; the host leaves its screenshot (BMP, and PNG when ImageMagick is there) and its
 # labels in the artefacts folder, and check_host_output.py judges them.
 # Usage: HostUnderWine.sh MODULE HOST ARTIFACTS NAME [--recording FILE] [--port P]
-#          [--talkers T] [--seconds N] [--exit STATUS] -- CHECKS...
+#          [--talkers T] [--seconds N] [--exit STATUS] [--about] -- CHECKS...
+#   --about  the host then opens its About box: its text joins the labels ("About box"), its
+#            picture is host-NAME-about.bmp (and .png)
 set -uo pipefail
 module=$1 host=$2 artifacts=$3 name=$4
 shift 4
-recording="" port=COM7 talkers="" seconds=5 expected_exit=0
+recording="" port=COM7 talkers="" seconds=5 expected_exit=0 about=0
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   case "$1" in
     --recording) recording=$2; shift ;;
@@ -16,6 +18,7 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     --talkers) talkers=$2; shift ;;
     --seconds) seconds=$2; shift ;;
     --exit) expected_exit=$2; shift ;;
+    --about) about=1 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -32,7 +35,8 @@ windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 mkdir -p "$artifacts"
 bmp=$artifacts/host-$name.bmp
 labels=$artifacts/host-$name.labels.txt
-rm -f "$bmp" "$labels" "$artifacts/host-$name.png"
+about_bmp=$artifacts/host-$name-about.bmp
+rm -f "$bmp" "$labels" "$artifacts/host-$name.png" "$about_bmp" "$artifacts/host-$name-about.png"
 links=$(mktemp -d)
 pids=()
 cleanup() {
@@ -67,12 +71,19 @@ fi
 args=(--port "$port" --seconds "$seconds" --screenshot "$(windows_path "$bmp")"
       --dump-labels "$(windows_path "$labels")")
 [ -n "$talkers" ] && args+=(--talkers "$talkers")
+[ $about -eq 1 ] && args+=(--about "$(windows_path "$about_bmp")")
 wine "$host" "${args[@]}" </dev/null >"$artifacts/host-$name.out.txt" 2>&1
 status=$?
 echo "host exit status $status"
 echo "--- labels"; cat "$labels" 2>/dev/null
-if command -v convert >/dev/null && [ -f "$bmp" ]; then
-  convert "$bmp" "$artifacts/host-$name.png" || echo "convert failed"
+if command -v convert >/dev/null; then
+  for picture in "$bmp" "$about_bmp"; do
+    [ -f "$picture" ] && { convert "$picture" "${picture%.bmp}.png" || echo "convert failed"; }
+  done
+fi
+if [ $about -eq 1 ] && [ ! -s "$about_bmp" ]; then
+  echo "FAIL: no picture of the About box"
+  exit 1
 fi
 python3 "$here/check_host_output.py" --bmp "$bmp" --labels "$labels" \
   --output "$artifacts/host-$name.out.txt" "$@" || exit 1

@@ -6,6 +6,12 @@
   --sky-bands COLOURS      the sky area holds at least 12 pixels of each named band colour
                            (weak, fair, strong, untracked: the host's SkyView.h)
   --ink AREA               the named area holds pixels other than the background (text drawn)
+  --contrast AREA          the text in the named area stands out from its background by at
+                           least 4.5:1 (relative luminance, as WCAG measures it); the figure is
+                           printed
+  --no-stdout 'REGEX'      no line of the host's standard output matches
+  --labels-apart           the sky's satellite names, one per satellite, overlap neither each
+                           other nor leave the sky area
 """
 import argparse
 import re
@@ -42,6 +48,23 @@ def read_bmp(path):
     return width, height, pixel
 
 
+def luminance(colour):
+    def channel(c):
+        c = c / 255.0
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in colour)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def rects(text):
+    return [tuple(int(v) for v in r.split(",")) for r in text.split(";") if r.strip()]
+
+
 def area(labels, name):
     l, t, r, b = (int(v) for v in labels[name + " area"].split(","))
     return l, t, r, b
@@ -64,6 +87,9 @@ def main():
     p.add_argument("--stdout", action="append", default=[], dest="stdout_patterns")
     p.add_argument("--sky-bands", default="")
     p.add_argument("--ink", action="append", default=[])
+    p.add_argument("--contrast", action="append", default=[])
+    p.add_argument("--no-stdout", action="append", default=[], dest="absent_patterns")
+    p.add_argument("--labels-apart", action="store_true")
     a = p.parse_args()
     failures = []
 
@@ -86,7 +112,28 @@ def main():
         if not re.search(pattern, output, re.MULTILINE):
             failures.append("no line of the host's output matches /%s/" % pattern)
 
-    if a.sky_bands or a.ink:
+    for pattern in a.absent_patterns:
+        for line in output.splitlines():
+            if re.search(pattern, line):
+                failures.append("the host printed %r, matching /%s/" % (line, pattern))
+                break
+
+    if a.labels_apart:
+        names = rects(labels.get("Sky labels", ""))
+        in_view = labels.get("Sky", "").count(" dB-Hz ")
+        if len(names) != in_view:
+            failures.append("%d satellite names for %d satellites" % (len(names), in_view))
+        sky = area(labels, "Sky")
+        for i, r in enumerate(names):
+            if r[0] < sky[0] or r[1] < sky[1] or r[2] > sky[2] or r[3] > sky[3]:
+                failures.append("satellite name %d at %s leaves the sky %s" % (i + 1, r, sky))
+            for j in range(i):
+                q = names[j]
+                if r[0] < q[2] and q[0] < r[2] and r[1] < q[3] and q[1] < r[3]:
+                    failures.append("satellite names %d %s and %d %s overlap" %
+                                    (j + 1, q, i + 1, r))
+
+    if a.sky_bands or a.ink or a.contrast:
         try:
             image = read_bmp(a.bmp)
         except (OSError, ValueError) as e:
@@ -111,6 +158,20 @@ def main():
                 if ink < 20:
                     failures.append("%s area %s is blank (%d pixels off its background)" %
                                     (name, rect, ink))
+            for name in a.contrast:
+                colours = {}
+                for c in pixels_in(image, area(labels, name)):
+                    colours[c] = colours.get(c, 0) + 1
+                if not colours:
+                    failures.append("%s area is empty" % name)
+                    continue
+                background = max(colours, key=colours.get)
+                # The text's own colour is the one that stands out most: anti-aliased edges
+                # lie between it and the background.
+                ratio = max(contrast(c, background) for c in colours)
+                print("%s contrast %.1f:1 (background %s)" % (name, ratio, background))
+                if ratio < 4.5:
+                    failures.append("%s text contrast %.2f:1 is under 4.5:1" % (name, ratio))
 
     for f in failures:
         print("FAIL: " + f)

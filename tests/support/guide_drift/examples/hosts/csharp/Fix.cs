@@ -1,0 +1,1 @@
+class C { void M(dynamic gps) { gps.IsFix(); gps.Frobnicate(); } }
