@@ -28,7 +28,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.tx
 name=TavGPSReceiverAX-$version
 stage=build/package/$name
 rm -rf "$stage" "build/package/$name.zip"
-mkdir -p "$stage/docs"
+mkdir -p "$stage/docs" "$stage/data"
 for arch in x86 x64; do
   t=${tree[$arch]}
   mkdir -p "$stage/$arch"
@@ -38,7 +38,8 @@ for arch in x86 x64; do
 done
 cp packaging/README.txt packaging/LICENSE.txt packaging/install.cmd packaging/uninstall.cmd \
    "$stage/"
-cp docs/host-guide.md docs/deployment.md docs/persistence-format.md "$stage/docs/"
+cp docs/host-guide.md docs/deployment.md docs/persistence-format.md docs/tools.md "$stage/docs/"
+cp data/sample_route.nmea data/modern_route.nmea "$stage/data/"
 
 # What ships is what was tested: Release, stripped, the right machine in each folder.
 . scripts/wine-arch.sh

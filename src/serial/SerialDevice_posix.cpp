@@ -56,6 +56,51 @@ bool SpeedTaken(std::uint32_t asked, std::uint32_t got) {
   return diff * 100 <= static_cast<long long>(asked) * 3;
 }
 
+std::string DataBitsText(tcflag_t cflag) {
+  switch (cflag & CSIZE) {
+    case CS5: return "5 data bits";
+    case CS6: return "6 data bits";
+    case CS7: return "7 data bits";
+    default: return "8 data bits";
+  }
+}
+
+std::string ParityText(tcflag_t cflag) {
+  if (!(cflag & PARENB)) return "no parity";
+  if (cflag & CMSPAR) return (cflag & PARODD) ? "mark parity" : "space parity";
+  return (cflag & PARODD) ? "odd parity" : "even parity";
+}
+
+std::string StopBitsText(tcflag_t cflag) {
+  if (!(cflag & CSTOPB)) return "1 stop bit";
+  return (cflag & CSIZE) == CS5 ? "1.5 stop bits" : "2 stop bits";
+}
+
+// "7 data bits (it kept 8 data bits), even parity (it kept no parity)": the framing settings
+// asked for that the driver did not keep.
+std::string KeptText(tcflag_t asked, tcflag_t got) {
+  std::string text;
+  const auto compare = [&](std::string (*name)(tcflag_t)) {
+    if (name(asked) == name(got)) return;
+    if (!text.empty()) text += ", ";
+    text += name(asked) + " (it kept " + name(got) + ")";
+  };
+  compare(&DataBitsText);
+  compare(&ParityText);
+  compare(&StopBitsText);
+  return text;
+}
+
+std::string FramingText(const TDCB& dcb) {
+  return std::to_string(dcb.ByteSize) + " data bits with " +
+         (dcb.StopBits == OneAndHalfStopBits ? "1.5" : "2") + " stop bits";
+}
+
+std::string LineText(const TDCB& dcb) {
+  return "the line " + std::to_string(dcb.BaudRate) + " baud, " +
+         std::to_string(dcb.ByteSize) + " data bits";
+}
+
 class TPosixSerialDevice : public ISerialDevice {
  public:
   explicit TPosixSerialDevice(TUniqueFd fd) : Fd_(std::move(fd)) {}
@@ -94,9 +139,9 @@ class TPosixSerialDevice : public ISerialDevice {
   }
 
   bool SetCommState(const TDCB& dcb) override {
-    errno = EINVAL;  // a configuration termios cannot express fails without an errno of its own
-    if (ApplyCommState(dcb)) return true;
-    LastErrorText_ = ErrorText(errno);
+    const std::string refused = ApplyCommState(dcb);
+    if (refused.empty()) return true;
+    LastErrorText_ = refused;
     return false;
   }
 
@@ -105,10 +150,13 @@ class TPosixSerialDevice : public ISerialDevice {
   }
 
  private:
-  bool ApplyCommState(const TDCB& dcb) {
+  // Empty when the device took the whole line; else which setting it refused and why.
+  std::string ApplyCommState(const TDCB& dcb) {
     termios2 t{};
-    if (!Fd_ || !GetLine(Fd_.Get(), t)) return false;
-    if (dcb.BaudRate == 0) return false;
+    if (!Fd_) return ErrorText(EBADF);
+    if (!GetLine(Fd_.Get(), t)) return "cannot read the line settings: " + ErrorText(errno);
+    const std::string invalid = ": " + ErrorText(EINVAL);
+    if (dcb.BaudRate == 0) return "0 baud" + invalid;
 
     tcflag_t size = 0;
     switch (dcb.ByteSize) {
@@ -116,7 +164,7 @@ class TPosixSerialDevice : public ISerialDevice {
       case 6: size = CS6; break;
       case 7: size = CS7; break;
       case 8: size = CS8; break;
-      default: return false;
+      default: return std::to_string(dcb.ByteSize) + " data bits" + invalid;
     }
     tcflag_t parity = 0;
     switch (dcb.Parity) {
@@ -125,7 +173,7 @@ class TPosixSerialDevice : public ISerialDevice {
       case 2: parity = PARENB; break;
       case 3: parity = PARENB | CMSPAR | PARODD; break;
       case 4: parity = PARENB | CMSPAR; break;
-      default: return false;
+      default: return "parity " + std::to_string(dcb.Parity) + invalid;
     }
     // As Windows: 1.5 stop bits only with 5 data bits, 2 only with more. With 5 data bits a UART
     // sends 1.5 stop bits for CSTOPB.
@@ -133,20 +181,22 @@ class TPosixSerialDevice : public ISerialDevice {
     switch (dcb.StopBits) {
       case OneStopBit: break;
       case OneAndHalfStopBits:
-        if (dcb.ByteSize != 5) return false;
+        if (dcb.ByteSize != 5) return FramingText(dcb) + invalid;
         stop = CSTOPB;
         break;
       case TwoStopBits:
-        if (dcb.ByteSize == 5) return false;
+        if (dcb.ByteSize == 5) return FramingText(dcb) + invalid;
         stop = CSTOPB;
         break;
-      default: return false;
+      default: return "stop bits " + std::to_string(dcb.StopBits) + invalid;
     }
     const std::uint32_t dtr = dcbflags::DtrControl(dcb.Flags);
     const std::uint32_t rts = dcbflags::RtsControl(dcb.Flags);
     // termios has no DTR handshake, DSR flow or RTS toggling.
-    if (dtr == 2 || dtr == 3 || rts == 3) return false;
-    if (dcb.Flags & (dcbflags::fOutxDsrFlow | dcbflags::fDsrSensitivity)) return false;
+    if (dtr == 2 || dtr == 3) return "DTR handshaking" + invalid;
+    if (rts == 3) return "RTS toggling" + invalid;
+    if (dcb.Flags & (dcbflags::fOutxDsrFlow | dcbflags::fDsrSensitivity))
+      return "DSR flow control" + invalid;
     const bool hardwareFlow = rts == 2 || (dcb.Flags & dcbflags::fOutxCtsFlow);
 
     // Binary mode: no line editing, echo, signals or translation of bytes.
@@ -167,18 +217,25 @@ class TPosixSerialDevice : public ISerialDevice {
     t.c_cc[VTIME] = 0;
     t.c_cc[VSTART] = static_cast<cc_t>(dcb.XonChar);
     t.c_cc[VSTOP] = static_cast<cc_t>(dcb.XoffChar);
-    if (::ioctl(Fd_.Get(), TCSETS2, &t) != 0) return false;
+    if (::ioctl(Fd_.Get(), TCSETS2, &t) != 0)
+      return LineText(dcb) + ": " + ErrorText(errno);
 
-    // The driver may adjust what it cannot do instead of failing; compare with what it took.
+    // The driver may adjust what it cannot do instead of failing (a pseudo-terminal keeps 8 data
+    // bits and no parity whatever it is asked); compare with what it took.
     termios2 got{};
-    if (!GetLine(Fd_.Get(), got)) return false;
-    const tcflag_t framing = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;
-    if ((got.c_cflag & framing) != (t.c_cflag & framing)) return false;
-    if (!SpeedTaken(dcb.BaudRate, got.c_ospeed)) return false;
+    if (!GetLine(Fd_.Get(), got)) return "cannot read the line settings: " + ErrorText(errno);
+    std::string kept = KeptText(t.c_cflag, got.c_cflag);
+    if (!SpeedTaken(dcb.BaudRate, got.c_ospeed))
+      kept += (kept.empty() ? "" : ", ") + std::to_string(dcb.BaudRate) + " baud (it set " +
+              std::to_string(got.c_ospeed) + ")";
+    if (!kept.empty())
+      return "the device did not take " + kept + ", though the system reported no error";
 
-    if (!hardwareFlow && !SetModemLine(Fd_.Get(), TIOCM_RTS, rts == 1)) return false;
-    if (!SetModemLine(Fd_.Get(), TIOCM_DTR, dtr == 1)) return false;
-    return true;
+    if (!hardwareFlow && !SetModemLine(Fd_.Get(), TIOCM_RTS, rts == 1))
+      return std::string(rts == 1 ? "raising" : "lowering") + " RTS: " + ErrorText(errno);
+    if (!SetModemLine(Fd_.Get(), TIOCM_DTR, dtr == 1))
+      return std::string(dtr == 1 ? "raising" : "lowering") + " DTR: " + ErrorText(errno);
+    return {};
   }
 
  public:

@@ -34,6 +34,37 @@ std::string ErrorText(DWORD error) {
 
 void ReleaseClaim(TUniqueHandle& claim);
 
+std::string DataBitsText(const TDCB& dcb) { return std::to_string(dcb.ByteSize) + " data bits"; }
+
+std::string ParityText(const TDCB& dcb) {
+  static const char* const names[] = {"no parity", "odd parity", "even parity", "mark parity",
+                                      "space parity"};
+  return dcb.Parity < 5 ? names[dcb.Parity] : "parity " + std::to_string(dcb.Parity);
+}
+
+std::string StopBitsText(const TDCB& dcb) {
+  static const char* const names[] = {"1 stop bit", "1.5 stop bits", "2 stop bits"};
+  return dcb.StopBits < 3 ? names[dcb.StopBits] : "stop bits " + std::to_string(dcb.StopBits);
+}
+
+// "the line 4800 baud, 7 data bits, even parity, 1 stop bit": what a refused SetCommState asked.
+std::string LineText(const TDCB& dcb) {
+  return "the line " + std::to_string(dcb.BaudRate) + " baud, " + DataBitsText(dcb) + ", " +
+         ParityText(dcb) + ", " + StopBitsText(dcb);
+}
+
+// "7 data bits (it kept 8 data bits), even parity (it kept no parity)": the framing asked for
+// that the device does not hold.
+std::string KeptText(const TDCB& asked, const TDCB& held) {
+  std::string text;
+  for (std::string (*name)(const TDCB&) : {&DataBitsText, &ParityText, &StopBitsText}) {
+    if (name(asked) == name(held)) continue;
+    if (!text.empty()) text += ", ";
+    text += name(asked) + " (it kept " + name(held) + ")";
+  }
+  return text;
+}
+
 // What a serial port reports once its device is removed, or under Wine once the pty behind it
 // hung up (ReadFile: ERROR_BROKEN_PIPE; status queries and writes then: ERROR_NOT_READY). Such
 // a device never recovers. ERROR_IO_PENDING and a single time-out are ordinary; any other error,
@@ -101,8 +132,18 @@ class TWin32SerialDevice : public ISerialDevice {
   bool SetCommState(const TDCB& dcb) override {
     DCB native = ToWin32Dcb(dcb);
     if (!Handle_) return false;
-    if (::SetCommState(Handle_.Get(), &native)) return true;
-    LastErrorText_ = ErrorText(::GetLastError());
+    if (!::SetCommState(Handle_.Get(), &native)) {
+      LastErrorText_ = LineText(dcb) + ": " + ErrorText(::GetLastError());
+      return false;
+    }
+    // Wine on a pty reports success and keeps 8 data bits and no parity (docs/wine-notes.md):
+    // compare the framing with what the device holds now.
+    DCB held{};
+    held.DCBlength = sizeof held;
+    if (!::GetCommState(Handle_.Get(), &held)) return true;
+    const std::string kept = KeptText(dcb, FromWin32Dcb(held));
+    if (kept.empty()) return true;
+    LastErrorText_ = "the device did not take " + kept + ", though the system reported no error";
     return false;
   }
   bool SetupComm(std::uint32_t inQueue, std::uint32_t outQueue) override {

@@ -204,6 +204,11 @@ TEST(PosixDevice, FramingReachesTheTerminalOrIsRefused) {
                                                  c.Odd, c.Stick, c.StopFlag);
     if (!kept) {
       EXPECT_EQ(ErrorOf([&] { rig.R().Open(); }), "Cannot connect to COM1.") << row;
+      // The reason names what the driver kept instead (a pty: 8 data bits, no parity).
+      EXPECT_EQ(rig.R().LastErrorText().rfind("the device did not take ", 0), 0u)
+          << row << ": " << rig.R().LastErrorText();
+      EXPECT_NE(rig.R().LastErrorText().find("(it kept "), std::string::npos)
+          << row << ": " << rig.R().LastErrorText();
       EXPECT_EQ(rig.R().IsConnected(), spNone) << row;
       EXPECT_NE(TSystemSerialPorts::OpenDevice(rig.Pty.Path), nullptr) << row << ": released";
       continue;
@@ -249,18 +254,21 @@ TEST(PosixDevice, RefusesWhatTermiosCannotTake) {
     std::uint32_t Speed;
     std::uint8_t Bits, Parity, Stop;
     std::uint32_t Flags;
+    const char* Reason;  // the device's LastErrorText
   };
   const TRow rows[] = {
-      {"9 data bits", 4800, 9, 0, 0, 0x1011},
-      {"4 data bits", 4800, 4, 0, 0, 0x1011},
-      {"parity 5", 4800, 8, 5, 0, 0x1011},
-      {"1.5 stop bits with 8 data bits", 4800, 8, 0, 1, 0x1011},
-      {"2 stop bits with 5 data bits", 4800, 5, 0, 2, 0x1011},
-      {"stop code 3", 4800, 8, 0, 3, 0x1011},
-      {"speed 0", 0, 8, 0, 0, 0x1011},
-      {"DTR handshake", 4800, 8, 0, 0, 0x1021},
-      {"RTS toggle", 4800, 8, 0, 0, 0x3011},
-      {"DSR flow", 4800, 8, 0, 0, 0x1019},
+      {"9 data bits", 4800, 9, 0, 0, 0x1011, "9 data bits: Invalid argument"},
+      {"4 data bits", 4800, 4, 0, 0, 0x1011, "4 data bits: Invalid argument"},
+      {"parity 5", 4800, 8, 5, 0, 0x1011, "parity 5: Invalid argument"},
+      {"1.5 stop bits with 8 data bits", 4800, 8, 0, 1, 0x1011,
+       "8 data bits with 1.5 stop bits: Invalid argument"},
+      {"2 stop bits with 5 data bits", 4800, 5, 0, 2, 0x1011,
+       "5 data bits with 2 stop bits: Invalid argument"},
+      {"stop code 3", 4800, 8, 0, 3, 0x1011, "stop bits 3: Invalid argument"},
+      {"speed 0", 0, 8, 0, 0, 0x1011, "0 baud: Invalid argument"},
+      {"DTR handshake", 4800, 8, 0, 0, 0x1021, "DTR handshaking: Invalid argument"},
+      {"RTS toggle", 4800, 8, 0, 0, 0x3011, "RTS toggling: Invalid argument"},
+      {"DSR flow", 4800, 8, 0, 0, 0x1019, "DSR flow control: Invalid argument"},
   };
   for (const TRow& r : rows) {
     TDCB dcb;
@@ -270,6 +278,7 @@ TEST(PosixDevice, RefusesWhatTermiosCannotTake) {
     dcb.StopBits = r.Stop;
     dcb.Flags = r.Flags;
     EXPECT_FALSE(device->SetCommState(dcb)) << r.What;
+    EXPECT_EQ(device->LastErrorText(), r.Reason) << r.What;
   }
 }
 

@@ -181,6 +181,36 @@ TEST_F(Win32PtyTest, ReconfiguringWhileTheReaderWaitsKeepsTheConnection) {
   EXPECT_EQ(R().IsConnected(), Port);
 }
 
+// A pty keeps 8 data bits and no parity whatever it is asked. A line the device takes is the
+// line it then holds; one it does not take is refused, and LastErrorText names it, on the
+// device and on the component.
+TEST_F(Win32PtyTest, ALineTheDeviceDoesNotTakeIsRefusedAndNamed) {
+  {
+    auto device = TSystemSerialPorts::OpenDevice("\\\\.\\" + Pair.Component);
+    ASSERT_NE(device, nullptr);
+    TDCB asked;
+    ASSERT_TRUE(device->GetCommState(asked));
+    asked.BaudRate = 4800;
+    asked.ByteSize = 7;
+    asked.Parity = 2;
+    asked.StopBits = 0;
+    if (device->SetCommState(asked)) {
+      TDCB held;
+      ASSERT_TRUE(device->GetCommState(held));
+      EXPECT_EQ(held.ByteSize, 7);
+      EXPECT_EQ(held.Parity, 2);
+      return;
+    }
+    EXPECT_NE(device->LastErrorText().find("7 data bits"), std::string::npos)
+        << device->LastErrorText();
+  }
+  R().SetDataWidth(dw7Bits);
+  R().SetParity(pbEven);
+  EXPECT_EQ(ErrorOf([&] { R().Open(); }), "Cannot connect to " + Pair.Component + ".");
+  EXPECT_NE(R().LastErrorText().find("7 data bits"), std::string::npos) << R().LastErrorText();
+  EXPECT_EQ(R().IsConnected(), spNone);
+}
+
 TEST_F(Win32PtyTest, APortThatDoesNotExistCannotBeConnected) {
   R().SetPort(spCOM(9));
   EXPECT_EQ(ErrorOf([&] { R().Open(); }), "Cannot connect to COM9.");

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/SentenceLines.h"
 #include "tavgps/GpxTrack.h"
 #include "tavgps/XmlWriter.h"
 #include "tools/ToolRun.h"
@@ -211,6 +212,43 @@ TEST(GpxCommand, ReadsRecordingsAsTheyComeAndNamesWhyNotWhenStrict) {
     EXPECT_EQ(run.Status, row.Status) << ::testing::PrintToString(row.Options);
     EXPECT_EQ(run.Err, row.Err) << ::testing::PrintToString(row.Options);
   }
+}
+
+// A receiver that reports its fix under two talkers for the same second ($GPGGA then $GLGGA)
+// gives one track point per second, as gpsbabel reads the file back.
+TEST(GpxTrack, OnePointPerEpochWhenTwoTalkersSendGga) {
+  std::string recording;
+  for (int second = 4; second < 10; ++second) {
+    const std::string time = "10300" + std::to_string(second) + ".00";
+    const std::string latitude = "4807.0" + std::to_string(3800 + second);
+    recording += test::Line("$GPRMC," + time + ",A," + latitude +
+                            ",N,01131.00099,E,1.915,68.69,150624,3.9,E,A");
+    for (const char* talker : {"GP", "GL"})
+      recording += test::Line("$" + std::string(talker) + "GGA," + time + "," + latitude +
+                              ",N,01131.00099,E,1,10,1.15,519.5,M,47.4,M,,");
+  }
+  const std::string path = ::testing::TempDir() + "two_talkers.nmea";
+  std::ofstream(path, std::ios::binary) << recording;
+  const std::string gpxPath = ::testing::TempDir() + "two_talkers.gpx";
+  const TRun gpx = RunTavgps({"gpx", path, "--talkers", "*", "--out", gpxPath});
+  ASSERT_EQ(gpx.Status, 0) << gpx.Err;
+  EXPECT_NE(gpx.Err.find("6 track points"), std::string::npos) << gpx.Err;
+
+  int status = 0;
+  const std::string csv =
+      Command("gpsbabel -t -i gpx -f '" + gpxPath + "' -o unicsv -F - 2>&1", status);
+  ASSERT_EQ(status, 0) << "gpsbabel: " << csv;
+  std::istringstream lines(csv);
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  std::vector<std::string> times;
+  std::size_t timeColumn = 0;
+  const std::vector<std::string> header = Cells(line);
+  while (timeColumn < header.size() && header[timeColumn] != "Time") ++timeColumn;
+  ASSERT_LT(timeColumn, header.size()) << line;
+  while (std::getline(lines, line)) times.push_back(Cells(line)[timeColumn].substr(0, 8));
+  EXPECT_EQ(times, (std::vector<std::string>{"10:30:04", "10:30:05", "10:30:06", "10:30:07",
+                                              "10:30:08", "10:30:09"}));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "base/PosixHandles.h"
 #include "support/PtyPair.h"
+#include "support/SentenceLines.h"
 #include "tavgps/Command.h"
 #include "tools/ToolRun.h"
 
@@ -192,6 +193,24 @@ TEST(Simulate, SendsTheRecordingOnceWithCrLfAndEndsAfterTheLastEpoch) {
   EXPECT_EQ(pty.Available(), "");
 }
 
+// Without a FILE the route built into the program plays, whatever the working directory: the
+// package's tavgps.exe has no data folder beside it.
+TEST(Simulate, WithoutAFilePlaysTheRouteBuiltIntoTheProgram) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  const std::string route = ReadFile(std::string(TAVGPS_SOURCE_DIR) + "/data/sample_route.nmea");
+  const std::string firstEpoch = route.substr(0, route.find("$GPGGA", route.find("$GPGGA") + 1));
+  ASSERT_GT(firstEpoch.size(), 100u);
+  TLiveRun run({"simulate", pty.Path, "--rate", "50", "--seconds", kBound});
+  EXPECT_EQ(pty.Receive(firstEpoch.size()), firstEpoch);
+  EXPECT_TRUE(run.WaitForOutput("simulate: 249 epochs of the bundled sample route to " +
+                                pty.Path))
+      << run.Out() << run.Err();
+  run.Interrupt();
+  while (!run.Ended()) pty.Drain();
+  EXPECT_EQ(run.Status(), 0) << run.Err();
+}
+
 TEST(Simulate, SendsALogsSentencesWithoutTheirDateAndTime) {
   TPty pty;
   ASSERT_FALSE(pty.Path.empty());
@@ -293,6 +312,41 @@ TEST(Monitor, RawViewShowsEveryLineEscapedAndSouthWestHemispheres) {
   EXPECT_NE(out.find("DGPS  age 0.0 s  lat 48.117310 S  lon 11.516706 W  alt 519.6 m"),
             std::string::npos)
       << out;
+}
+
+// Off a terminal each fix is one plain line, however often the receiver's sentences of that
+// epoch arrive, and a lost fix is "no fix" with the last fix's age, not a position of 0.
+TEST(Monitor, OffATerminalWritesOnePlainLinePerFixAndNoFixWithoutAPosition) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  TLiveRun run({"monitor", "COM12", "--device", pty.Path, "--delay", "10", "--seconds", kBound,
+                "--talkers", "*"});
+  ASSERT_TRUE(run.WaitForOutput("at 4800 8N1\n")) << run.Err();
+  // The first epoch in three writes, the second under two talkers.
+  pty.Send(kGGA);
+  EXPECT_TRUE(run.WaitForOutput("12:35:19 UTC")) << run.Out();
+  pty.Send(kRMC);
+  pty.Send(kGGA);
+  pty.Send(test::Line("$GPRMC,123520,A,4807.040,N,01131.010,E,022.4,084.4,230394,003.1,W") +
+           test::Line("$GPGGA,123520,4807.040,N,01131.010,E,1,08,0.9,545.5,M,46.9,M,,"));
+  pty.Send(test::Line("$GLGGA,123520,4807.040,N,01131.010,E,1,08,0.9,545.5,M,46.9,M,,"));
+  EXPECT_TRUE(run.WaitForOutput("12:35:20 UTC")) << run.Out();
+  pty.Send(test::Line("$GPGGA,123521,,,,,0,00,99.99,,,,,,"));
+  EXPECT_TRUE(run.WaitForOutput("no fix")) << run.Out();
+  run.Interrupt();
+  EXPECT_EQ(run.Status(), 0) << run.Err();
+  std::istringstream lines(run.Out());
+  std::vector<std::string> shown;
+  for (std::string line; std::getline(lines, line);) shown.push_back(line);
+  ASSERT_EQ(shown.size(), 5u) << run.Out();
+  EXPECT_EQ(shown[1].rfind("12:35:19 UTC  fix  age ", 0), 0u) << shown[1];
+  EXPECT_EQ(shown[2].rfind("12:35:20 UTC  fix  age ", 0), 0u) << shown[2];
+  EXPECT_NE(shown[2].find("lat 48.117333 N  lon 11.516833 E  alt 545.5 m"), std::string::npos)
+      << shown[2];
+  EXPECT_EQ(shown[3].rfind("no fix  last fix ", 0), 0u) << shown[3];
+  EXPECT_NE(shown[3].find(" s ago  sats 0 used, 0 in view"), std::string::npos) << shown[3];
+  EXPECT_EQ(shown[3].find("lat"), std::string::npos) << shown[3];
+  EXPECT_EQ(run.Out().find('\033'), std::string::npos) << run.Out();
 }
 
 TEST(Monitor, WarnsWhenNoDataComes) {

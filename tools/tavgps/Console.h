@@ -18,5 +18,7 @@ class TInterruptStop {
 };
 // True when standard output is a terminal that a line can be redrawn on.
 bool StdoutIsTerminal();
+// The width of that terminal in columns now; 0 when it is none or does not say.
+int StdoutColumns();
 
 }  // namespace tavgps::tool

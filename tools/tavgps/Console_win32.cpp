@@ -34,4 +34,10 @@ bool TInterruptStop::Requested() const { return Interrupted; }
 
 bool StdoutIsTerminal() { return ::_isatty(::_fileno(stdout)) != 0; }
 
+int StdoutColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 }  // namespace tavgps::tool

@@ -45,7 +45,8 @@ std::string DeviceProblem(const std::string& path) {
       serial.type == PORT_UNKNOWN)
     return "no UART behind this port";
   if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-    return errno == EWOULDBLOCK ? "in use by another program" : std::strerror(errno);
+    return errno == EWOULDBLOCK ? std::string("in use by another program: ") + kSharedReceiverHint
+                                : std::strerror(errno);
   ::flock(fd.Get(), LOCK_UN);
   return {};
 }

@@ -23,7 +23,13 @@ std::string SystemMessage(DWORD code) {
 std::string DeviceProblem(const std::string& path) {
   const TUniqueFileHandle device(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                                nullptr, OPEN_EXISTING, 0, nullptr));
-  if (!device) return SystemMessage(::GetLastError());
+  if (!device) {
+    const DWORD error = ::GetLastError();
+    // What Windows answers for a port that another program has open.
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+      return SystemMessage(error) + ", in use by another program? " + kSharedReceiverHint;
+    return SystemMessage(error);
+  }
   DCB line{};
   line.DCBlength = sizeof line;
   if (!::GetCommState(device.Get(), &line)) return SystemMessage(::GetLastError());

@@ -8,6 +8,7 @@
 #include "receiver/TavGPSReceiverX.h"
 #include "tavgps/FixJson.h"
 #include "tavgps/FixKind.h"
+#include "tavgps/Recording.h"
 #include "tavgps/TalkerOption.h"
 #include "tavgps/XmlWriter.h"
 
@@ -68,16 +69,21 @@ std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpx
   // the point is taken right after its GGA.
   std::size_t points = 0;
   std::string pending, joined, sentence;
+  // One point per epoch: a receiver that sends GGA under several talkers ($GPGGA and $GLGGA
+  // for the same second) gives the first of them the point.
+  std::optional<double> lastEpoch;
   auto take = [&](std::string_view framed) {
     sentence.assign(framed);
     sentence += "\r\n";
     receiver.ProcessReceived(sentence);
     // GGA of whichever talker the setting admits ("$GNGGA" with --talkers GN).
     const bool gga = framed.size() >= AddressLength && framed.substr(3, 3) == "GGA";
-    if (gga && receiver.IsSentenceAccepted(framed) && receiver.IsFix() > 0) {
-      WritePoint(xml, receiver);
-      ++points;
-    }
+    if (!gga || !receiver.IsSentenceAccepted(framed) || receiver.IsFix() <= 0) return;
+    const std::optional<double> epoch = SentenceTime(framed);
+    if (epoch && epoch == lastEpoch) return;
+    lastEpoch = epoch;
+    WritePoint(xml, receiver);
+    ++points;
   };
   std::string chunk(1 << 16, '\0');
   while (recording) {

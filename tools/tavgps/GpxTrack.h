@@ -1,7 +1,7 @@
 #pragma once
-// A recording as a GPX 1.1 track: one track point for every GGA sentence the component accepts
-// while it holds a fix, with the component's fix at that moment (time, lat/lon, ele, fix, sat,
-// hdop).
+// A recording as a GPX 1.1 track: one track point per epoch (a GGA's time), from the first GGA
+// of that time the component accepts while it holds a fix, with the component's fix at that
+// moment (time, lat/lon, ele, fix, sat, hdop).
 #include <istream>
 #include <ostream>
 #include <string>

@@ -6,6 +6,17 @@
 #include "tavgps/DeviceCheck.h"
 
 namespace tavgps::tool {
+namespace {
+
+// "the device did not take ..." as a sentence of its own after the component's message.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+}  // namespace
 
 TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TListener listener,
                                std::shared_ptr<TWriteLimit> limit) {
@@ -25,15 +36,18 @@ TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TL
 
 bool OpenOnTarget(TTavGPSReceiverX& receiver, const TPortTarget& target,
                   const std::string& command, std::ostream& err) {
-  // Asked first: the component's open reports no reason, and a legacy port without a UART
-  // would open and stay silent.
+  // Asked first: the system's reason for a device that cannot be opened at all, and a legacy
+  // port without a UART would open and stay silent.
   std::string problem = DeviceProblem(target.Device);
   if (problem.empty()) {
     try {
       receiver.Open();
       return true;
     } catch (const EReceiverError& e) {
-      problem = e.what();
+      // The component's message names the port only; its LastErrorText says what the device
+      // refused and why.
+      const std::string why = receiver.LastErrorText();
+      problem = why.empty() ? e.what() : std::string(e.what()) + " " + Sentence(why);
     }
   }
   err << command << ": Cannot open " << target.Device << " ("

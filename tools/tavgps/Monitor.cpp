@@ -18,11 +18,14 @@
 #include "tavgps/ByteEscape.h"
 #include "tavgps/Command.h"
 #include "tavgps/Console.h"
+#include "tavgps/FixDisplay.h"
 #include "tavgps/FixKind.h"
 #include "tavgps/LineOptions.h"
 #include "tavgps/ReadingOptions.h"
 #include "tavgps/LineSplitter.h"
 #include "tavgps/LiveReceiver.h"
+#include "tavgps/NumberChecks.h"
+#include "tavgps/Recording.h"
 #include "tavgps/Uploads.h"
 #include "tavgps/WriteLimit.h"
 
@@ -48,63 +51,53 @@ char Hemisphere(double value, char positive, char negative) {
   return value < 0 ? negative : positive;
 }
 
-// "10:34:08 UTC  3D  age 0.4 s  lat 48.129914 N  lon 11.549764 E  alt 519.5 m  ..."
-std::string FixLine(const TTavGPSReceiverX& r, std::optional<double> age) {
-  const TGPSPosition& p = r.Position();
-  const double latitude = r.GetLatitudeAsDecimalDegrees();
-  const double longitude = r.GetLongitudeAsDecimalDegrees();
+std::string Seconds(double value) {
   std::ostringstream s;
-  s << std::setfill('0') << std::setw(2) << p.Hour << ':' << std::setw(2) << p.Minute << ':'
-    << std::setw(2) << p.Second << " UTC  " << FixKindText(FixKindOf(p)) << "  age ";
-  if (age) s << std::fixed << std::setprecision(1) << *age << " s";
-  else s << "-";
-  s << std::setfill(' ') << std::fixed << std::setprecision(6) << "  lat "
-    << std::fabs(latitude) << ' ' << Hemisphere(latitude, 'N', 'S') << "  lon "
-    << std::fabs(longitude) << ' ' << Hemisphere(longitude, 'E', 'W') << std::setprecision(1)
-    << "  alt " << r.GetAltitude() << " m  speed " << r.GetSpeed_KMH() << " km/h  heading "
-    << r.GetHeading() << " deg  sats " << r.GetSatelliteCount() << " used, "
-    << p.Satellites.size() << " in view  HDOP " << std::setprecision(2) << r.GetHDOP();
+  s << std::fixed << std::setprecision(1) << value << " s";
   return s.str();
 }
 
-// Redraws the fix in place on a terminal; elsewhere writes each new fix on a line of its own.
-class TFixDisplay {
- public:
-  TFixDisplay(std::ostream& out, bool terminal) : Out_(out), Terminal_(terminal) {}
-  bool Terminal() const { return Terminal_; }
-  void Event(const std::string& text) {
-    if (Terminal_ && Drawn_) Out_ << "\r\033[K";
-    Out_ << text << "\n";
-    Drawn_ = false;
-    if (Terminal_ && !Last_.empty()) Draw(Last_);
-    Out_.flush();
-  }
-  void Fix(const std::string& line) {
-    if (line == Last_ && (Drawn_ || !Terminal_)) return;
-    Last_ = line;
-    Draw(line);
-    Out_.flush();
-  }
-  void End() {
-    if (Terminal_ && Drawn_) Out_ << "\n";
-    Drawn_ = false;
-    Out_.flush();
-  }
+// "10:34:08 UTC", "3D", "age 0.4 s", "lat 48.129914 N", "lon 11.549764 E", "alt 519.5 m", ...;
+// without a fix none of the position's fields (they would read as 0 deg 0' and 0 m), but when
+// the last fix was.
+std::vector<std::string> FixFields(const TTavGPSReceiverX& r, std::optional<double> age) {
+  const TGPSPosition& p = r.Position();
+  std::ostringstream sats;
+  sats << "sats " << r.GetSatelliteCount() << " used, " << p.Satellites.size() << " in view";
+  const TFixKind kind = FixKindOf(p);
+  if (kind == fkNone)
+    return {FixKindText(kind), age ? "last fix " + Seconds(*age) + " ago" : "none since start",
+            sats.str()};
+  const double latitude = r.GetLatitudeAsDecimalDegrees();
+  const double longitude = r.GetLongitudeAsDecimalDegrees();
+  std::vector<std::string> fields;
+  const auto add = [&fields](const std::ostringstream& s) { fields.push_back(s.str()); };
+  std::ostringstream time, lat, lon, alt, speed, heading, hdop;
+  time << std::setfill('0') << std::setw(2) << p.Hour << ':' << std::setw(2) << p.Minute << ':'
+       << std::setw(2) << p.Second << " UTC";
+  add(time);
+  fields.push_back(FixKindText(kind));
+  fields.push_back("age " + (age ? Seconds(*age) : std::string("-")));
+  lat << std::fixed << std::setprecision(6) << "lat " << std::fabs(latitude) << ' '
+      << Hemisphere(latitude, 'N', 'S');
+  lon << std::fixed << std::setprecision(6) << "lon " << std::fabs(longitude) << ' '
+      << Hemisphere(longitude, 'E', 'W');
+  alt << std::fixed << std::setprecision(1) << "alt " << r.GetAltitude() << " m";
+  speed << std::fixed << std::setprecision(1) << "speed " << r.GetSpeed_KMH() << " km/h";
+  heading << std::fixed << std::setprecision(1) << "heading " << r.GetHeading() << " deg";
+  hdop << std::fixed << std::setprecision(2) << "HDOP " << r.GetHDOP();
+  for (const auto* s : {&lat, &lon, &alt, &speed, &heading}) add(*s);
+  add(sats);
+  add(hdop);
+  return fields;
+}
 
- private:
-  void Draw(const std::string& line) {
-    if (Terminal_) {
-      Out_ << "\r\033[K" << line;
-      Drawn_ = true;
-    } else {
-      Out_ << line << "\n";
-    }
-  }
-  std::ostream& Out_;
-  bool Terminal_;
-  bool Drawn_ = false;
-  std::string Last_;
-};
+// What a fix line stands for, the fix and its epoch: off a terminal one line is written per key.
+std::string FixKey(const TGPSPosition& p, std::optional<double> epoch) {
+  const TFixKind kind = FixKindOf(p);
+  if (kind == fkNone) return FixKindText(kind);
+  return std::string(FixKindText(kind)) + ' ' + (epoch ? std::to_string(*epoch) : "-");
+}
 
 std::string WithoutLineEnd(std::string sentence) {
   while (!sentence.empty() && (sentence.back() == '\n' || sentence.back() == '\r'))
@@ -112,14 +105,13 @@ std::string WithoutLineEnd(std::string sentence) {
   return sentence;
 }
 
-// When the receiver last told a new fix time: the fix's age counts from there.
+// When the receiver last told a fix of a new epoch: the fix's age counts from there.
 class TFixClock {
  public:
-  void Saw(const TGPSPosition& p) {
-    const long long stamp = ((p.Hour * 60LL + p.Minute) * 60 + p.Second) * 1000 + p.Millisecond;
+  void Saw(const TGPSPosition& p, std::optional<double> epoch) {
     if (p.Fix == 0) return;
-    if (!Since_ || stamp != Stamp_) Since_ = Clock::now();
-    Stamp_ = stamp;
+    if (!Since_ || epoch != Stamp_) Since_ = Clock::now();
+    Stamp_ = epoch;
   }
   std::optional<double> Age() const {
     if (!Since_) return std::nullopt;
@@ -127,7 +119,7 @@ class TFixClock {
   }
 
  private:
-  long long Stamp_ = -1;
+  std::optional<double> Stamp_;
   std::optional<Clock::time_point> Since_;
 };
 
@@ -135,10 +127,19 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   const TPortTarget target = o.Device.empty() ? ResolvePort(o.Port)
                                               : TPortTarget{ResolvePort(o.Port).Port, o.Device};
   // Redrawing suits only the process's own terminal, not another stream a caller passes in.
-  TFixDisplay display(io.Out, io.Out.rdbuf() == std::cout.rdbuf() && StdoutIsTerminal());
+  TFixDisplay display(io.Out, io.Out.rdbuf() == std::cout.rdbuf() && StdoutIsTerminal(),
+                      &StdoutColumns);
   Clock::time_point lastData = Clock::now();
   bool warned = false;
   TLineSplitter raw([&](std::string_view line) { display.Event("< " + EscapeBytes(line)); });
+  // The receiver's epoch: the time of the last sentence that carries one (GGA, RMC, ZDA, GLL).
+  // The component's own time of day comes only with some of them.
+  std::optional<double> epoch;
+  TLineSplitter epochs([&](std::string_view line) {
+    const std::size_t dollar = line.find('$');
+    if (dollar == std::string_view::npos) return;
+    if (const std::optional<double> time = SentenceTime(line.substr(dollar))) epoch = time;
+  });
   // Every write ends by --seconds, counted from the start, or by Ctrl-C.
   auto limit = std::make_shared<TWriteLimit>();
   if (o.Seconds > 0)
@@ -151,11 +152,15 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
       [&](std::string_view bytes, bool afterGap) {
         lastData = Clock::now();
         warned = false;
-        if (afterGap) raw.Reset();
+        if (afterGap) {
+          raw.Reset();
+          epochs.Reset();
+        }
         if (refused) {
           if (afterGap) refused->Gap();
           refused->Take(bytes);
         }
+        epochs.Take(bytes);
         if (o.Raw) raw.Take(bytes);
       },
       limit);
@@ -200,8 +205,8 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
                     " bytes that arrived faster than they were collected");
       dropped = sender.DroppedBytes();
     }
-    fixClock.Saw(sender.Position());
-    display.Fix(FixLine(sender, fixClock.Age()));
+    fixClock.Saw(sender.Position(), epoch);
+    display.Fix(FixFields(sender, fixClock.Age()), FixKey(sender.Position(), epoch));
   };
   r.SetDelay(o.Delay);
   if (!OpenOnTarget(r, target, "tavgps monitor", io.Err)) return kExitFailure;
@@ -245,7 +250,8 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
       if (display.Terminal()) display.Event(s.str());
       else io.Err << s.str() << std::endl;
     }
-    if (display.Terminal() && fixClock.Age()) display.Fix(FixLine(r, fixClock.Age()));
+    if (display.Terminal() && fixClock.Age())
+      display.Fix(FixFields(r, fixClock.Age()), FixKey(r.Position(), epoch));
   });
   housekeeping->SetEnabled(true);
   if (const auto deadline = limit->Deadline())
@@ -279,14 +285,14 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
                   "COM7 --device /dev/pts/3");
   app->add_option("--delay", o->Delay,
                   "The component's poll interval in milliseconds. Example: --delay 100")
-      ->check(CLI::Range(1, 86400000))
+      ->check(WholeFrom(1, 86400000))
       ->capture_default_str();
   app->add_option("--seconds", o->Seconds,
                   "Stop after this long (default: until Ctrl-C). Example: --seconds 15")
-      ->check(CLI::PositiveNumber);
+      ->check(AboveZero());
   app->add_option("--warn-after", o->WarnAfter,
                   "Warn when no byte has come for this many seconds. Example: --warn-after 10")
-      ->check(CLI::PositiveNumber)
+      ->check(AboveZero())
       ->capture_default_str();
   app->add_flag("--raw", o->Raw,
                 "Scroll every line received above the fix line (bytes outside ASCII as \\xHH). "
@@ -304,9 +310,11 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
   AddLineOptions(*app, o->Line);
   AddReadingOptions(*app, o->Reading);
   app->footer(
-      "The fix line: UTC time, no fix / fix / 2D / 3D / DGPS, the fix's age, latitude and "
-      "longitude with N/S and E/W, altitude (m), speed (km/h), heading (deg), satellites used "
-      "and in view, HDOP. Uploads end by --seconds (counted from the start) or Ctrl-C.\nExit "
+      "The fix: UTC time, fix / 2D / 3D / DGPS, the fix's age, latitude and longitude with N/S "
+      "and E/W, altitude (m), speed (km/h), heading (deg), satellites used and in view, HDOP; "
+      "without a fix \"no fix\", how long ago the last one was, and the satellites. On a "
+      "terminal it takes as many lines as the width needs and is redrawn in place; elsewhere "
+      "each new fix is one line. Uploads end by --seconds (counted from the start) or Ctrl-C.\nExit "
       "status: 0 done (Ctrl-C or --seconds), 1 the port cannot be opened or an upload went out "
       "in part, 2 bad usage.");
   return {app, [o](TToolStreams& io) { return Monitor(*o, io); }};

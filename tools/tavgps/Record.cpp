@@ -13,11 +13,13 @@
 #include "receiver/Environment.h"
 #include "tavgps/Command.h"
 #include "tavgps/Console.h"
+#include "tavgps/Files.h"
 #include "tavgps/GpxTrack.h"
 #include "tavgps/LineOptions.h"
 #include "tavgps/ReadingOptions.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/LogFormat.h"
+#include "tavgps/NumberChecks.h"
 
 namespace tavgps::tool {
 namespace {
@@ -36,27 +38,38 @@ struct TRecordOptions {
 
 int WriteGpxOf(const std::string& recording, const std::string& gpxPath,
                const TReadingOptions& reading, TToolStreams& io) {
-  std::ifstream in(recording, std::ios::binary);
-  std::ofstream gpx(gpxPath, std::ios::binary | std::ios::trunc);
-  if (!in || !gpx) {
-    io.Err << "tavgps record: cannot write " << gpxPath << "\n";
+  std::ifstream in;
+  TOutputFile gpx(gpxPath);
+  std::string error = OpenInput(recording, in);
+  if (error.empty()) error = gpx.Open();
+  if (!error.empty()) {
+    io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
   TGpxOptions options;
   options.TrackName = recording;
   options.Reading = reading;
-  const std::size_t points = WriteGpxTrack(in, gpx, options);
+  const std::size_t points = WriteGpxTrack(in, gpx.Stream(), options);
+  if (in.bad()) error = ReadErrorText(recording);
+  if (error.empty()) error = gpx.Commit();
+  if (!error.empty()) {
+    io.Err << "tavgps record: " << error << "\n";
+    return kExitFailure;
+  }
   io.Err << "tavgps record: " << points << " track points to " << gpxPath << "\n";
   return kExitOk;
 }
 
 int Record(const TRecordOptions& o, TToolStreams& io) {
   const TPortTarget target = ResolvePort(o.Port);
-  std::ofstream out(o.Out, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    io.Err << "tavgps record: cannot write " << o.Out << "\n";
+  // Written in place as it comes, so that a run cut short keeps what came; replaced only once
+  // the port is open, so that a port that cannot be used leaves an earlier recording as it was.
+  TInPlaceOutput outFile(o.Out);
+  if (const std::string error = outFile.Check(); !error.empty()) {
+    io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
+  std::ostream& out = outFile.Stream();
   const bool logFormat = o.Format == "log";
   const std::unique_ptr<IEnvironment> environment = MakeSystemEnvironment();
   std::uint64_t bytes = 0, sentences = 0;
@@ -91,6 +104,11 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   receiver->SetForceCheckSum(!o.NoChecksum);
   const TInterruptStop interrupts(*live.Timers);
   if (!OpenOnTarget(*receiver, target, "tavgps record", io.Err)) return kExitFailure;
+  if (const std::string error = outFile.Open(); !error.empty()) {
+    receiver->Close();
+    io.Err << "tavgps record: " << error << "\n";
+    return kExitFailure;
+  }
   io.Err << "tavgps record: recording " << Describe(target) << " at " << LineText(o.Line)
          << " to " << o.Out << (logFormat ? " (NMEA.log format)" : "") << std::endl;
   if (o.Seconds > 0)
@@ -99,9 +117,8 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   else
     live.Timers->Run();
   receiver->Close();
-  out.close();
-  if (!out) {
-    io.Err << "tavgps record: cannot write " << o.Out << "\n";
+  if (const std::string error = outFile.Close(); !error.empty()) {
+    io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
   io.Err << "tavgps record: " << bytes << " bytes";
@@ -130,7 +147,7 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
                   "drive.nmea")
       ->required()
       ->check(PortValidator());
-  app->add_option("--out", o->Out, "The file to write (replaced). Example: --out drive.nmea")
+  app->add_option("--out", o->Out, "The file to write, replaced once the port is open. Example: --out drive.nmea")
       ->required();
   app->add_option("--format", o->Format,
                   "nmea: the bytes as received; log: the accepted sentences as NMEA.log lines "
@@ -142,10 +159,10 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
                   "drive.gpx");
   app->add_option("--seconds", o->Seconds,
                   "Stop after this long (default: until Ctrl-C). Example: --seconds 60")
-      ->check(CLI::PositiveNumber);
+      ->check(AboveZero());
   app->add_option("--delay", o->Delay,
                   "The component's poll interval in milliseconds. Example: --delay 50")
-      ->check(CLI::Range(1, 86400000))
+      ->check(WholeFrom(1, 86400000))
       ->capture_default_str();
   app->add_flag("--no-checksum", o->NoChecksum,
                 "With --format log, log sentences whatever their checksum (ForceCheckSum off). "

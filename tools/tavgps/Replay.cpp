@@ -12,9 +12,11 @@
 
 #include "tavgps/Command.h"
 #include "nmea/SentenceFramer.h"
+#include "tavgps/Files.h"
 #include "tavgps/FixJson.h"
 #include "tavgps/GpsdJson.h"
 #include "tavgps/InputSummary.h"
+#include "tavgps/NumberChecks.h"
 #include "tavgps/ReadingOptions.h"
 
 namespace tavgps::tool {
@@ -52,9 +54,8 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   std::ifstream file;
   std::istream* in = &io.In;
   if (options.File != "-") {
-    file.open(options.File, std::ios::binary);
-    if (!file) {
-      io.Err << "tavgps replay: cannot read " << options.File << "\n";
+    if (const std::string error = OpenInput(options.File, file); !error.empty()) {
+      io.Err << "tavgps replay: " << error << "\n";
       return kExitFailure;
     }
     in = &file;
@@ -98,7 +99,8 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     }
     if (in->bad()) {
       json.FlushTo(io.Out);
-      io.Err << "tavgps replay: error reading " << options.File << "\n";
+      io.Err << "tavgps replay: "
+             << ReadErrorText(options.File == "-" ? "standard input" : options.File) << "\n";
       return kExitFailure;
     }
     if (!complete) break;
@@ -146,7 +148,7 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_option("--chunk", options->Chunk,
                   "Bytes handed to the component at a time, as a serial poll would; the events "
                   "do not depend on it. Example: --chunk 1")
-      ->check(CLI::PositiveNumber.description(""))
+      ->check(WholeFrom(1))
       ->type_name("BYTES")
       ->capture_default_str();
   app->add_flag("--no-checksum", options->NoChecksum,

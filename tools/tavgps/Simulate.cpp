@@ -19,10 +19,13 @@
 #include "tavgps/Command.h"
 #include "tavgps/Console.h"
 #include "tavgps/DeviceCheck.h"
+#include "tavgps/Files.h"
 #include "tavgps/LineOptions.h"
 #include "tavgps/LineSplitter.h"
+#include "tavgps/NumberChecks.h"
 #include "tavgps/PortTarget.h"
 #include "tavgps/Recording.h"
+#include "tavgps/SampleRoute.h"
 #include "tavgps/WriteLimit.h"
 
 namespace tavgps::tool {
@@ -38,13 +41,7 @@ struct TSimulateOptions {
   TLineOptions Line;
 };
 
-std::string DefaultRecording() {
-  for (const char* candidate : {"data/sample_route.nmea", TAVGPS_DATA_DIR "/sample_route.nmea"}) {
-    std::ifstream probe(candidate, std::ios::binary);
-    if (probe) return candidate;
-  }
-  return "data/sample_route.nmea";
-}
+constexpr const char* kBundledName = "the bundled sample route";
 
 std::uint32_t Milliseconds(double seconds) {
   // Within the timer's range: at least a millisecond (0 would never fire), at most 49 days.
@@ -58,13 +55,24 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
   line.SetPort(target.Port);
   ApplyLineOptions(o.Line, line);
 
-  const std::string file = o.File.empty() ? DefaultRecording() : o.File;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    io.Err << "tavgps simulate: cannot read " << file << "\n";
+  const std::string file = o.File.empty() ? kBundledName : o.File;
+  std::ifstream fileIn;
+  std::istringstream bundled;
+  std::istream* in = &bundled;
+  if (o.File.empty()) {
+    bundled.str(std::string(SampleRoute()));
+  } else {
+    if (const std::string error = OpenInput(file, fileIn); !error.empty()) {
+      io.Err << "tavgps simulate: " << error << "\n";
+      return kExitFailure;
+    }
+    in = &fileIn;
+  }
+  const std::vector<TEpoch> epochs = SplitEpochs(*in);
+  if (in->bad()) {
+    io.Err << "tavgps simulate: " << ReadErrorText(file) << "\n";
     return kExitFailure;
   }
-  const std::vector<TEpoch> epochs = SplitEpochs(in);
   if (epochs.empty()) {
     io.Err << "tavgps simulate: no sentences in " << file << "\n";
     return kExitFailure;
@@ -173,22 +181,23 @@ TSubcommand AddSimulateCommand(CLI::App& tool) {
       ->check(PortValidator());
   app->add_option("FILE", o->File,
                   "The recording: NMEA as received, or the control's NMEA.log (its date and "
-                  "time prefixes are not sent); default the bundled data/sample_route.nmea. "
+                  "time prefixes are not sent); default the sample route built into the program "
+                  "(data/sample_route.nmea). "
                   "Example: tavgps simulate /dev/pts/4 NMEA.log");
   auto* speed = app->add_option("--speed", o->Speed,
                                 "Play this many times faster than recorded. Example: --speed 10")
-                    ->check(CLI::PositiveNumber)
+                    ->check(AboveZero())
                     ->capture_default_str();
   app->add_option("--rate", o->Rate,
                   "Ignore the recording's times and send this many epochs a second. Example: "
                   "--rate 5")
-      ->check(CLI::PositiveNumber)
+      ->check(AboveZero())
       ->excludes(speed);
   app->add_flag("--loop", o->Loop, "Start over after the last epoch. Example: --loop");
   app->add_option("--seconds", o->Seconds,
                   "Stop after this long (default: at the end, or Ctrl-C with --loop). Example: "
                   "--seconds 30")
-      ->check(CLI::PositiveNumber);
+      ->check(AboveZero());
   AddLineOptions(*app, o->Line);
   app->footer(
       "Each epoch (the sentences of one fix time) goes out at once; the waits between epochs "

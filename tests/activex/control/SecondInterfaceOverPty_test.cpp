@@ -184,6 +184,29 @@ TEST_F(SecondInterfaceOverPty, LenientFramingReadsLfCrCrLfAndDoubledDollar) {
       lfOnly(Sentence("GPGGA,120002,3000.000,N,01131.000,E,1,08,0.9,3.0,M,0,M,,")), 30.0));
 }
 
+// The pty behind the port keeps 8 data bits and no parity, and Wine reports the change as made:
+// the open is refused and LastErrorText names the settings the device did not take.
+TEST_F(SecondInterfaceOverPty, LastErrorTextNamesTheLineSettingsTheDeviceDidNotTake) {
+  ASSERT_HR(S_OK, control_->Close());
+  ASSERT_HR(S_OK, control_->put_DataWidth(dw7Bits));
+  ASSERT_HR(S_OK, control_->put_Parity(pbEven));
+  const HRESULT hr = control_->Open();
+  EXPECT_HR(E_UNEXPECTED, hr);
+  TxCommPort connected = spCOM1;
+  EXPECT_HR(S_OK, control_->IsConnected(&connected));
+  EXPECT_EQ(connected, spNone);
+  TBstr text;
+  EXPECT_HR(S_OK, control_->get_LastErrorText(text.Receive()));
+  ASSERT_NE(text.Get(), nullptr);
+  EXPECT_EQ(std::wstring(text.Get()),
+            L"the device did not take 7 data bits (it kept 8 data bits), even parity (it kept "
+            L"no parity), though the system reported no error");
+  // Back to the line the device takes: the same port opens.
+  ASSERT_HR(S_OK, control_->put_DataWidth(dw8Bits));
+  ASSERT_HR(S_OK, control_->put_Parity(pbNone));
+  EXPECT_HR(S_OK, control_->Open());
+}
+
 TEST_F(SecondInterfaceOverPty, SatellitesAreASnapshotInTalkerOrder) {
   SendFiveSatellites();
   TComPtr<ITavGPSSatellites> held = Satellites();
