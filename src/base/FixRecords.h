@@ -42,8 +42,9 @@ struct TGPSPosition {
   std::int32_t Fix = 0;
   std::int32_t Mode1 = 1;
   std::int32_t Mode2 = 1;
-  // Satellites in view from each talker's last GSV cycle. Each object keeps its address until
-  // its talker's list is next emptied, so a reference handed to an event handler stays valid.
+  // Satellites in view from each talker's last GSV cycle of each signal. Each object keeps its
+  // address while it is in view (and after, until its entry is taken again), so a reference
+  // handed to an event handler stays valid.
   TSatelliteSky Satellites;
 };
 

@@ -1,5 +1,6 @@
 #include "base/SatelliteSky.h"
 
+#include <algorithm>
 
 namespace tavgps {
 namespace {
@@ -17,25 +18,70 @@ void CopyTalker(char (&to)[3], std::string_view talker) {
   to[2] = '\0';
 }
 
+// From one time of day to a later one; both lie within the day, so the difference is within
+// a day either way.
+std::int32_t Elapsed(std::int32_t from, std::int32_t to) {
+  std::int32_t age = to - from;
+  if (age < 0) age += MillisecondsPerDay;
+  return age;
+}
+
 }  // namespace
+
+std::string_view SystemName(std::uint8_t system) {
+  switch (system) {
+    case gsGPS: return "GPS";
+    case gsGLONASS: return "GLONASS";
+    case gsGalileo: return "Galileo";
+    case gsBeiDou: return "BeiDou";
+    case gsQZSS: return "QZSS";
+    case gsNavIC: return "NavIC";
+    case gsSBAS: return "SBAS";
+    default: return {};
+  }
+}
+
+TSignal TSatellite::SignalAt(std::size_t index) const {
+  unsigned bits = Signals;
+  for (; bits != 0; bits &= bits - 1) {
+    if (index-- == 0) break;
+  }
+  if (bits == 0) return {};
+  const auto id = static_cast<std::size_t>(__builtin_ctz(bits));
+  return {static_cast<std::int32_t>(id), SignalNoise[id]};
+}
+
+std::int32_t TSatelliteSky::Strongest(const TSatellite& s) {
+  unsigned bits = s.Signals;
+  std::int32_t best = s.SignalNoise[static_cast<std::size_t>(__builtin_ctz(bits))];
+  for (bits &= bits - 1; bits != 0; bits &= bits - 1) {
+    best = std::max<std::int32_t>(best, s.SignalNoise[static_cast<std::size_t>(__builtin_ctz(bits))]);
+  }
+  return best;
+}
 
 std::size_t TSatelliteSky::size() const {
   std::size_t n = 0;
-  for (const TSlot& slot : Slots_) n += slot.Count;
+  for (const TSlot& slot : Slots_) n += slot.InView;
   return n;
 }
 
 const TSatellite* TSatelliteSky::operator[](std::size_t index) const {
   for (const TSlot& slot : Slots_) {
-    if (index < slot.Count) return &slot.Satellites[index];
-    index -= slot.Count;
+    if (index >= slot.InView) {
+      index -= slot.InView;
+      continue;
+    }
+    for (std::size_t i = 0; i < slot.Count; ++i) {
+      if (slot.Satellites[i].Signals != 0 && index-- == 0) return &slot.Satellites[i];
+    }
   }
   return nullptr;
 }
 
 std::size_t TSatelliteSky::CountOf(std::string_view talker) const {
   const TSlot* slot = Find(talker);
-  return slot ? slot->Count : 0;
+  return slot ? slot->InView : 0;
 }
 
 TSatelliteSky::TSlot* TSatelliteSky::Find(std::string_view talker) {
@@ -55,19 +101,79 @@ const TSatelliteSky::TSlot* TSatelliteSky::Find(std::string_view talker) const {
 TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
   if (TSlot* slot = Find(talker)) return slot;
   if (talker.size() != 2) return nullptr;
+  // A talker that aged out keeps its slot, and with it its cadence, until a new talker needs
+  // the room.
+  TSlot* free = nullptr;
   for (TSlot& slot : Slots_) {
     if (slot.Talker[0] == '\0') {
-      CopyTalker(slot.Talker, talker);
-      slot.Count = 0;
-      slot.HeardAt = Now_;
-      return &slot;
+      free = &slot;
+      break;
     }
+    if (free == nullptr && slot.InView == 0) free = &slot;
   }
-  return nullptr;
+  if (free == nullptr) return nullptr;
+  *free = TSlot{};
+  CopyTalker(free->Talker, talker);
+  free->HeardAt = Now_;
+  return free;
 }
 
 TSatelliteSky::TTalkerList TSatelliteSky::ListOf(std::string_view talker) {
   return TTalkerList(*this, talker);
+}
+
+void TSatelliteSky::NoteCycle(TSlot& slot) {
+  if (!Now_) return;
+  if (slot.CycleAt) {
+    const std::int32_t interval = Elapsed(*slot.CycleAt, *Now_);
+    // The same time is another signal's cycle of the same epoch; more than half a day is a
+    // time that went back.
+    if (interval == 0) return;
+    if (interval <= MillisecondsPerDay / 2) {
+      slot.Intervals[slot.NextInterval] = interval;
+      slot.NextInterval = (slot.NextInterval + 1) % CadenceIntervals;
+      slot.Cadence = interval;
+      for (const std::int32_t seen : slot.Intervals) {
+        if (seen > 0 && seen < slot.Cadence) slot.Cadence = seen;
+      }
+    }
+  }
+  slot.CycleAt = Now_;
+}
+
+void TSatelliteSky::StartCycle(TSlot& slot, unsigned signal) {
+  NoteCycle(slot);
+  if (signal >= TSatellite::MaxSignals) return;
+  const auto bit = static_cast<std::uint16_t>(1u << signal);
+  // A receiver of one signal starts its whole list again, as receivers always did.
+  if ((slot.Signals & ~bit) == 0) return Empty(slot);
+  slot.Signals = static_cast<std::uint16_t>(slot.Signals & ~bit);
+  for (std::size_t i = 0; i < slot.Count; ++i) {
+    TSatellite& s = slot.Satellites[i];
+    if ((s.Signals & bit) == 0) continue;
+    s.Signals = static_cast<std::uint16_t>(s.Signals & ~bit);
+    if (s.Signals == 0) {
+      --slot.InView;
+    } else {
+      s.SignalToNoiseRatio = Strongest(s);
+    }
+  }
+  if (slot.InView == 0) Empty(slot);
+}
+
+TSatellite* TSatelliteSky::Place(TSlot& slot, const TReport& report) {
+  TSatellite* hole = nullptr;
+  for (std::size_t i = 0; i < slot.Count; ++i) {
+    TSatellite& s = slot.Satellites[i];
+    if (s.SatelliteNumber == report.SatelliteNumber && s.System == report.System) return &s;
+    if (hole == nullptr && s.Signals == 0) hole = &s;
+  }
+  // Room after the others first; an entry out of view only when the list is full.
+  if (slot.Count < MaxPerTalker) {
+    hole = &slot.Satellites[slot.Count++];
+    hole->Signals = 0;
+  }
+  return hole;
 }
 
 void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
@@ -77,20 +183,33 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
           ? millisecondOfDay
           : ((millisecondOfDay % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay);
   Now_ = now;
+  // A talker whose cadence is not known yet (heard once) goes by the receiver's slowest known
+  // one; while none is known, by none: a receiver that sends its satellites once a minute keeps
+  // them through its first minute too.
+  std::int32_t slowest = -1;
   for (TSlot& slot : Slots_) {
     if (slot.Talker[0] == '\0') continue;
     if (!slot.HeardAt) {
       slot.HeardAt = now;
       continue;
     }
-    // Both times lie within the day, so their difference is within a day either way.
-    std::int32_t age = now - *slot.HeardAt;
-    if (age < 0) age += MillisecondsPerDay;
+    const std::int32_t age = Elapsed(*slot.HeardAt, now);
     if (age > MillisecondsPerDay / 2) {
       slot.HeardAt = now;
-    } else if (AgeLimit_ > 0 && age > AgeLimit_) {
-      slot = TSlot{};
+      slot.CycleAt.reset();
+      continue;
     }
+    if (AgeLimit_ <= 0 || slot.Count == 0 || age <= AgeLimit_) continue;
+    std::int32_t cadence = slot.Cadence;
+    if (cadence == 0) {
+      if (slowest < 0) {
+        slowest = 0;
+        for (const TSlot& other : Slots_) slowest = std::max(slowest, other.Cadence);
+      }
+      if (slowest == 0) continue;
+      cadence = slowest;
+    }
+    if (age > MissedCycles * cadence) Empty(slot);
   }
 }
 
@@ -98,18 +217,31 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
   const bool joins = LastUsedSentence_ && *LastUsedSentence_ + 1 == sentence;
   LastUsedSentence_ = sentence;
   if (joins) return;
-  for (auto& system : Used_) system.reset();
+  for (unsigned bits = UsedSystems_; bits != 0; bits &= bits - 1) {
+    Used_[static_cast<std::size_t>(__builtin_ctz(bits))].reset();
+  }
+  UsedSystems_ = 0;
 }
 
 void TSatelliteSky::RefreshUsed() {
-  // A satellite stored since the last refresh took its flag from the set in force, so a set
-  // that has not changed since leaves nothing to do: a receiver mostly uses the same
-  // satellites from one second to the next.
-  if (Used_ == MarkedFrom_) return;
-  MarkedFrom_ = Used_;
+  // A satellite stored since the last refresh took its flag from the set in force, so only the
+  // satellites of a system whose set changed since need theirs set again: a receiver mostly
+  // uses the same satellites from one second to the next, and of the GSAs of one epoch each
+  // changes its own system's set.
+  unsigned changed = 0;
+  for (unsigned bits = UsedSystems_ | MarkedSystems_; bits != 0; bits &= bits - 1) {
+    const auto system = static_cast<std::size_t>(__builtin_ctz(bits));
+    if (Used_[system] != MarkedFrom_[system]) {
+      changed |= 1u << system;
+      MarkedFrom_[system] = Used_[system];
+    }
+  }
+  MarkedSystems_ = UsedSystems_;
+  if (changed == 0) return;
   for (TSlot& slot : Slots_) {
     for (std::size_t i = 0; i < slot.Count; ++i) {
-      slot.Satellites[i].Used = IsUsed(slot.Systems[i], slot.Satellites[i].PseudoRandomCode);
+      TSatellite& s = slot.Satellites[i];
+      if ((changed >> s.System) & 1u) s.Used = IsUsed(s.System, s.SatelliteNumber);
     }
   }
 }

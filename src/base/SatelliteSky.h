@@ -1,8 +1,20 @@
 #pragma once
-// The satellites in view, kept per talker: each talker's GSV cycle replaces only its own
+// The satellites in view, kept per talker: each talker's GSV cycles replace only its own
 // satellites, and the satellites in view are those of every talker one after another, in the
-// order the talkers were first heard. Storage is fixed inside the record, so no satellite costs
-// an allocation and each keeps its address until its talker's list is next emptied.
+// order the talkers were first heard. A receiver of NMEA 4.10 and later sends one cycle per
+// signal (L1, then L5...): a talker's cycles are kept per signal id, and a satellite is one
+// entry, in view while the last cycle of any of its signals lists it.
+//
+// Storage is fixed inside the record, so no satellite costs an allocation. An entry never
+// moves: a satellite keeps its address while it is in view, and one that leaves and comes back
+// (its signals' next cycles) takes its old entry again. Only when none of a talker's
+// satellites is left in view does its list start again from its first entry.
+//
+// Reading the sky (the component, the tools, a gpsd-style writer): iterate it for pointers to
+// the satellites in view; each gives its System (a TGnssSystem value, SystemName for its
+// text), SatelliteNumber (the number within its system, gpsd's svid), PseudoRandomCode (the
+// number as its sentence sent it), Elevation, Azimuth, Used, and its signals in id order
+// through SignalCount and SignalAt (id 0: a sentence without a signal id).
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -13,15 +25,48 @@
 
 namespace tavgps {
 
+// The satellite systems, numbered as the NMEA 4.11 system id where it has one.
+enum TGnssSystem : std::uint8_t {
+  gsUnknown = 0,
+  gsGPS = 1,
+  gsGLONASS = 2,
+  gsGalileo = 3,
+  gsBeiDou = 4,
+  gsQZSS = 5,
+  gsNavIC = 6,
+  gsSBAS = 7,
+};
+constexpr std::size_t GnssSystemCount = 8;
+
+// "GPS", "SBAS", "GLONASS", "Galileo", "BeiDou", "QZSS", "NavIC"; empty when not known.
+std::string_view SystemName(std::uint8_t system);
+
+struct TSignal {
+  std::int32_t SignalId = 0;
+  std::int32_t SignalToNoiseRatio = 0;
+};
+
 struct TSatellite {
-  std::int32_t PseudoRandomCode = 0;
+  // NMEA 4.11 signal ids are one hexadecimal digit.
+  static constexpr std::size_t MaxSignals = 16;
+
+  std::int32_t PseudoRandomCode = 0;  // the number as its GSV sent it
   std::int32_t Azimuth = 0;
   std::int32_t Elevation = 0;
-  std::int32_t SignalToNoiseRatio = 0;
+  std::int32_t SignalToNoiseRatio = 0;  // the strongest of its signals
   char Talker[3] = {};  // the two letters of the GSV that reported it ("GP", "GL"...)
   bool Used = false;    // in the set of satellites used of the last GSA set
+  std::uint8_t System = gsUnknown;
+  std::int32_t SatelliteNumber = 0;  // within its system
+  std::uint16_t Signals = 0;         // bit n: signal n's last cycle lists it
+  // By signal id, for those listed, in dB-Hz: NMEA sends 0 to 99, held in a byte (beyond it,
+  // the nearest), so a satellite takes 48 bytes.
+  std::array<std::uint8_t, MaxSignals> SignalNoise{};
 
   std::string_view TalkerId() const { return std::string_view(Talker, Talker[0] ? 2 : 0); }
+  std::size_t SignalCount() const { return static_cast<std::size_t>(__builtin_popcount(Signals)); }
+  // The signal at that place in id order; index below SignalCount.
+  TSignal SignalAt(std::size_t index) const;
 };
 
 class TSatelliteSky {
@@ -30,9 +75,13 @@ class TSatelliteSky {
   // Nine GSV sentences of four groups: the most one cycle can carry. A talker's satellites
   // beyond this (a cycle that never starts again) are dropped.
   static constexpr std::size_t MaxPerTalker = 36;
-  // Systems are numbered as the NMEA 4.11 system id; 0 is a system not known by its talker.
-  static constexpr std::size_t MaxSystems = 7;
+  static constexpr std::size_t MaxSystems = GnssSystemCount;
   static constexpr std::int32_t MaxUsedNumber = 255;
+  // A talker's cadence is the shortest of its last few intervals between cycles, so one late
+  // cycle does not stretch it.
+  static constexpr std::size_t CadenceIntervals = 4;
+  // A talker ages out when it missed this many of its own cycles.
+  static constexpr std::int32_t MissedCycles = 3;
 
   // Iteration yields pointers, as the satellites always were handed out.
   class TIterator {
@@ -59,8 +108,12 @@ class TSatelliteSky {
     bool operator!=(const TIterator& o) const { return !(*this == o); }
 
    private:
+    // On to the next entry in view.
     void Settle() {
-      while (Slot_ < MaxTalkers && Index_ >= Sky_->Slots_[Slot_].Count) {
+      while (Slot_ < MaxTalkers) {
+        const TSlot& slot = Sky_->Slots_[Slot_];
+        while (Index_ < slot.Count && slot.Satellites[Index_].Signals == 0) ++Index_;
+        if (Index_ < slot.Count) return;
         ++Slot_;
         Index_ = 0;
       }
@@ -78,24 +131,39 @@ class TSatelliteSky {
   const TSatellite* operator[](std::size_t index) const;
   std::size_t CountOf(std::string_view talker) const;
 
+  // A satellite of a sentence, as its decoder read it.
+  struct TReport {
+    std::int32_t PseudoRandomCode = 0;
+    std::uint8_t System = gsUnknown;
+    std::int32_t SatelliteNumber = 0;
+    std::int32_t Elevation = 0;
+    std::int32_t Azimuth = 0;
+    std::int32_t SignalToNoiseRatio = 0;
+    bool HasPlace = false;  // elevation and azimuth were sent
+  };
+
   class TTalkerList;
   // The list of one talker, found (or given a free slot) once for all the satellites of a
   // sentence.
   TTalkerList ListOf(std::string_view talker);
 
   // The UTC time of the latest sentence that carried one, in milliseconds from midnight (taken
-  // modulo a day). A talker not heard for more
-  // than the age limit of this time base loses its satellites; a time that went back (more
-  // than half a day "ahead") restarts the count instead. The limit 0 keeps them for ever.
+  // modulo a day). A talker that missed MissedCycles of its own GSV cadence (the time between
+  // its cycles), and was not heard for more than the age limit either, loses its satellites; a
+  // talker heard only once goes by the slowest cadence of the others, and while no talker's
+  // cadence is known nothing ages. A time that went back (more than half a day "ahead")
+  // restarts the count instead. The limit 0 keeps them for ever.
   void NoteTime(std::int64_t millisecondOfDay);
   void SetAgeLimit(std::int32_t milliseconds) { AgeLimit_ = milliseconds; }
 
   // The set of satellites used. Sentence is the running number of the decoded sentence: a GSA
-  // right after another one adds to that one's set, any other starts a new set.
+  // right after another one adds to that one's set, any other starts a new set. Satellites are
+  // named by system and number within it.
   void BeginUsedSet(std::uint32_t sentence);
   void MarkUsed(std::uint8_t system, std::int32_t number) {
     if (system < MaxSystems && number > 0 && number <= MaxUsedNumber) {
       Used_[system].set(static_cast<std::size_t>(number));
+      UsedSystems_ = static_cast<std::uint8_t>(UsedSystems_ | 1u << system);
     }
   }
   // Sets every satellite's Used from the present set.
@@ -108,36 +176,82 @@ class TSatelliteSky {
  private:
   struct TSlot {
     char Talker[3] = {};
-    std::size_t Count = 0;
+    std::size_t Count = 0;   // entries taken, some perhaps out of view
+    std::size_t InView = 0;  // of those, the ones a signal lists
+    std::uint16_t Signals = 0;  // the signals of its entries
     std::optional<std::int32_t> HeardAt;
+    std::optional<std::int32_t> CycleAt;  // when a cycle last started
+    std::array<std::int32_t, CadenceIntervals> Intervals{};  // 0: not seen
+    std::size_t NextInterval = 0;
+    std::int32_t Cadence = 0;  // the shortest of them, 0 when none was seen
     std::array<TSatellite, MaxPerTalker> Satellites{};
-    std::array<std::uint8_t, MaxPerTalker> Systems{};
   };
   TSlot* Find(std::string_view talker);
   const TSlot* Find(std::string_view talker) const;
   TSlot* FindOrTake(std::string_view talker);
+  void StartCycle(TSlot& slot, unsigned signal);
+  void NoteCycle(TSlot& slot);
+  TSatellite* Place(TSlot& slot, const TReport& report);
+  static void Empty(TSlot& slot) {
+    slot.Count = 0;
+    slot.InView = 0;
+    slot.Signals = 0;
+  }
 
   // Inline, so that a satellite just read goes to its place from registers.
-  const TSatellite* Append(TSlot& slot, std::uint8_t system, const TSatellite& value) {
-    if (slot.Count == MaxPerTalker) return nullptr;
-    TSatellite& stored = slot.Satellites[slot.Count];
+  const TSatellite* Append(TSlot& slot, unsigned signal, const TReport& value) {
+    const auto bit = static_cast<std::uint16_t>(1u << signal);
+    slot.Signals |= bit;
+    // A list of this signal alone, with no entry out of view, has no entry to find again: the
+    // satellite goes after the others, as a receiver of one signal always had it.
+    if ((slot.Signals & ~bit) == 0 && slot.Count == slot.InView) {
+      if (slot.Count == MaxPerTalker) return nullptr;
+      return Fresh(slot, slot.Satellites[slot.Count++], bit, signal, value);
+    }
+    TSatellite* stored = Place(slot, value);
+    if (stored == nullptr) return nullptr;
+    if (stored->Signals == 0) return Fresh(slot, *stored, bit, signal, value);
+    // Another signal of a satellite in view: its place if sent, the strongest signal.
+    stored->PseudoRandomCode = value.PseudoRandomCode;
+    if (value.HasPlace) {
+      stored->Elevation = value.Elevation;
+      stored->Azimuth = value.Azimuth;
+    }
+    stored->SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
+    stored->Signals |= bit;
+    stored->SignalToNoiseRatio = Strongest(*stored);
+    return stored;
+  }
+  // A satellite new to the list, or back in view: everything as this sentence says.
+  const TSatellite* Fresh(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
+                          const TReport& value) {
     stored.PseudoRandomCode = value.PseudoRandomCode;
-    stored.Azimuth = value.Azimuth;
     stored.Elevation = value.Elevation;
+    stored.Azimuth = value.Azimuth;
     stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
     stored.Talker[0] = slot.Talker[0];
     stored.Talker[1] = slot.Talker[1];
     stored.Talker[2] = '\0';
-    stored.Used = IsUsed(system, value.PseudoRandomCode);
-    slot.Systems[slot.Count] = system;
-    ++slot.Count;
+    stored.System = value.System;
+    stored.SatelliteNumber = value.SatelliteNumber;
+    stored.Used = IsUsed(value.System, value.SatelliteNumber);
+    stored.SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
+    stored.Signals = bit;
+    ++slot.InView;
     return &stored;
+  }
+  static std::int32_t Strongest(const TSatellite& s);
+  static std::uint8_t Narrow(std::int32_t snr) {
+    return static_cast<std::uint8_t>(snr < 0 ? 0 : snr > 255 ? 255 : snr);
   }
 
   std::array<TSlot, MaxTalkers> Slots_{};
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};
   // The set every satellite's Used was last set from.
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> MarkedFrom_{};
+  // The systems with a satellite in each: only those sets are compared.
+  std::uint8_t UsedSystems_ = 0;
+  std::uint8_t MarkedSystems_ = 0;
   std::optional<std::uint32_t> LastUsedSentence_;
   std::optional<std::int32_t> Now_;
   std::int32_t AgeLimit_ = 0;
@@ -148,19 +262,21 @@ class TSatelliteSky {
 // again when it no longer holds the talker.
 class TSatelliteSky::TTalkerList {
  public:
-  // A GSV sentence numbered 1: the talker's satellites are emptied.
-  void StartCycle() {
-    if (TSlot* slot = Slot()) slot->Count = 0;
+  // A GSV sentence numbered 1 of that signal (0 for a sentence without a signal id): the
+  // satellites that signal listed leave it; those no other signal lists leave the sky.
+  void StartCycle(unsigned signal) {
+    if (TSlot* slot = Slot()) Sky_.StartCycle(*slot, signal);
   }
   // A GSV sentence of the talker arrived: its satellites are fresh as of the last time noted.
   void Heard() {
     if (TSlot* slot = Slot()) slot->HeardAt = Sky_.Now_;
   }
-  // Stores a satellite of the given system after the talker's others and marks it used from
-  // the present set; the stored object, or null when there is no room.
-  const TSatellite* Append(std::uint8_t system, const TSatellite& value) {
+  // Lists a satellite for that signal: after the talker's others when it is new, in its entry
+  // when it is in view (or was, and no other took its entry since), and marks it used from the
+  // present set. The stored object, or null when there is no room.
+  const TSatellite* Append(unsigned signal, const TReport& value) {
     TSlot* slot = Slot();
-    return slot ? Sky_.Append(*slot, system, value) : nullptr;
+    return slot && signal < TSatellite::MaxSignals ? Sky_.Append(*slot, signal, value) : nullptr;
   }
 
  private:

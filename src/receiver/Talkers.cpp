@@ -12,7 +12,8 @@ void TTavGPSReceiverX::SetTalkers(std::string_view value) {
   }
   Talkers_ = *talkers;
   // One talker keeps its satellites until its next cycle, as a GPS receiver always has; with
-  // several, one that falls silent must leave the sky of the others.
+  // several, one that falls silent must leave the sky of the others (the limit is the least
+  // wait; a slow receiver's own cadence may make it longer).
   Fix_.Position.Satellites.SetAgeLimit(Talkers_.AdmitsSeveral() ? SatelliteAgeLimitMs : 0);
 }
 

@@ -98,7 +98,8 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // The talkers whose sentences are accepted: "GP" (the default), a list such as "GP,GN,GL",
   // or "*" for any; kept normalised (see TTalkerSet). An invalid list raises EReceiverError
   // and leaves the setting as it was. With more than one talker, a talker's satellites age
-  // out SatelliteAgeLimitMs after its last GSV, by the sentences' own UTC time.
+  // out once it missed three of its own GSV cycles and SatelliteAgeLimitMs has passed since
+  // its last GSV, by the sentences' own UTC time.
   std::string Talkers() const { return Talkers_.Text(); }
   void SetTalkers(std::string_view value);
   static constexpr std::int32_t SatelliteAgeLimitMs = 5000;

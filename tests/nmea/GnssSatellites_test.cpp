@@ -83,7 +83,11 @@ TEST_F(GnssDecoders, AnAnnouncedSatelliteKeepsItsAddressWhileOtherTalkersFill) {
 TEST_F(GnssDecoders, ATalkersListStopsAtItsCapacityWithoutAnnouncing) {
   // A cycle that never starts again keeps appending, as it always has, up to nine sentences'
   // worth of satellites.
-  for (int i = 0; i < 10; ++i) Decode("$GPGSV,9,2,36,01,1,1,1,02,2,2,2,03,3,3,3,04,4,4,4");
+  for (int i = 0; i < 10; ++i) {
+    std::string gsv = "$GPGSV,9,2,36";
+    for (int n = 4 * i + 1; n <= 4 * i + 4; ++n) gsv += Format(",%d,1,1,1", n);
+    Decode(gsv);
+  }
   EXPECT_EQ(fix_.Position.Satellites.size(), TSatelliteSky::MaxPerTalker);
   EXPECT_EQ(Take().size(), TSatelliteSky::MaxPerTalker);
   Decode("$GLGSV,1,1,01,65,48,300,40");
@@ -119,17 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TUsedCase{"GPGSA applies to GP",
                   {"$GPGSA,A,3,02,05,70,,,,,,,,,,1.0,1.0,1.0"},
-                  {"GP 2 used", "GP 5 used", "GP 40", "GP 70 used", "GL 65", "GL 70", "GA 2",
+                  {"GP 2 used", "GP 5 used", "GP 40", "GP 70 used", "GL 65", "GL 70 used", "GA 2",
                    "GA 5", "GB 5"}},
         TUsedCase{"GNGSA with system ids, one per system, in a row: one set",
                   {"$GNGSA,A,3,02,,,,,,,,,,,,1.0,1.0,1.0,1", "$GNGSA,A,3,70,,,,,,,,,,,,1.0,1.0,1.0,2",
                    "$GNGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0,3", "$GNGSA,A,3,05,,,,,,,,,,,,1.0,1.0,1.0,4"},
-                  {"GP 2 used", "GP 5", "GP 40", "GP 70", "GL 65", "GL 70 used", "GA 2",
+                  {"GP 2 used", "GP 5", "GP 40", "GP 70 used", "GL 65", "GL 70 used", "GA 2",
                    "GA 5 used", "GB 5 used"}},
         TUsedCase{"GNGSA without system id: by number range",
                   {"$GNGSA,A,3,02,40,,,,,,,,,,,1.0,1.0,1.0", "$GNGSA,A,3,65,70,,,,,,,,,,,1.0,1.0,1.0"},
-                  {"GP 2 used", "GP 5", "GP 40 used", "GP 70", "GL 65 used", "GL 70 used", "GA 2",
-                   "GA 5", "GB 5"}},
+                  {"GP 2 used", "GP 5", "GP 40 used", "GP 70 used", "GL 65 used", "GL 70 used",
+                   "GA 2", "GA 5", "GB 5"}},
         TUsedCase{"GLGSA without system id applies to GL",
                   {"$GLGSA,A,3,65,,,,,,,,,,,,1.0,1.0,1.0"},
                   {"GP 2", "GP 5", "GP 40", "GP 70", "GL 65 used", "GL 70", "GA 2", "GA 5",
@@ -244,6 +248,171 @@ TEST(GnssAgeing, ATalkerNotHeardForMoreThanTheLimitLosesItsSatellites) {
   for (const TAgeingStep& step : steps) {
     DecodeSentence(WithChecksum(step.Body), fix, calls);
     EXPECT_EQ(Sky(fix), step.Expected) << step.Body;
+  }
+}
+
+// Satellites with their system, number within it and signals, as "GA Galileo 3 [7:45 2:47]".
+std::vector<std::string> Named(const TFixRecords& fix) {
+  std::vector<std::string> out;
+  for (const TSatellite* s : fix.Position.Satellites) {
+    std::string text = std::string(s->TalkerId()) + " " + std::string(SystemName(s->System)) +
+                       " " + std::to_string(s->SatelliteNumber) + " snr " +
+                       std::to_string(s->SignalToNoiseRatio) + " [";
+    for (std::size_t i = 0; i < s->SignalCount(); ++i) {
+      text += Format("%s%d:%d", i ? " " : "", s->SignalAt(i).SignalId,
+                     s->SignalAt(i).SignalToNoiseRatio);
+    }
+    out.push_back(text + "]" + (s->Used ? " used" : ""));
+  }
+  return out;
+}
+
+TEST_F(GnssDecoders, EachSignalsCycleReplacesOnlyThatSignalsSatellites) {
+  // L1 lists three, L2 two of them, stronger for one and weaker for the other.
+  Decode("$GPGSV,1,1,03,05,40,100,30,12,50,200,40,19,60,300,35,1");
+  Decode("$GPGSV,1,1,02,05,40,100,33,19,,,20,6");
+  EXPECT_EQ(Named(fix_), (TList{"GP GPS 5 snr 33 [1:30 6:33]", "GP GPS 12 snr 40 [1:40]",
+                                "GP GPS 19 snr 35 [1:35 6:20]"}));
+  const TSatellite* five = fix_.Position.Satellites[0];
+  EXPECT_EQ(five->Elevation, 40) << "an empty place of another signal keeps the one known";
+  // The next L1 cycle drops 12, which L2 never listed; 5 and 19 stay where they were.
+  Decode("$GPGSV,1,1,02,05,41,101,31,19,61,301,36,1");
+  EXPECT_EQ(Named(fix_), (TList{"GP GPS 5 snr 33 [1:31 6:33]", "GP GPS 19 snr 36 [1:36 6:20]"}));
+  EXPECT_EQ(fix_.Position.Satellites[0], five) << "a satellite in view keeps its address";
+  EXPECT_EQ(five->Elevation, 41);
+  // An L2 cycle without 5: 5 keeps its L1 signal and SNR.
+  Decode("$GPGSV,1,1,01,19,61,301,22,6");
+  EXPECT_EQ(Named(fix_), (TList{"GP GPS 5 snr 31 [1:31]", "GP GPS 19 snr 36 [1:36 6:22]"}));
+  // 12 comes back, into the entry it had.
+  Decode("$GPGSV,1,1,03,05,41,101,31,12,50,200,40,19,61,301,36,1");
+  EXPECT_EQ(fix_.Position.Satellites.size(), 3u);
+  EXPECT_EQ(fix_.Position.Satellites[1], five + 1);
+  // Hexadecimal signal ids, and one cycle of a signal listing none.
+  Decode("$GBGSV,1,1,01,11,58,230,42,1");
+  Decode("$GBGSV,1,1,01,11,58,230,44,B");
+  EXPECT_EQ(Named(fix_).back(), "GB BeiDou 11 snr 44 [1:42 11:44]");
+  Decode("$GBGSV,1,1,00,B");
+  EXPECT_EQ(Named(fix_).back(), "GB BeiDou 11 snr 42 [1:42]");
+  Decode("$GBGSV,1,1,00,1");
+  EXPECT_EQ(fix_.Position.Satellites.CountOf("GB"), 0u);
+}
+
+TEST_F(GnssDecoders, ASignalIdOutOfRangeChangesNothing) {
+  Decode("$GPGSV,1,1,01,05,40,100,30,1");
+  const std::vector<std::string> before = Named(fix_);
+  Take();
+  for (const char* signal : {"G", "16", "-1", "1F", "x", "99999999999"}) {
+    Decode(std::string("$GPGSV,1,1,01,07,40,100,30,") + signal);
+    EXPECT_EQ(Named(fix_), before) << signal;
+  }
+  EXPECT_EQ(Take(), TList{});
+  // Decimal ids are taken too; an empty field is no signal id.
+  Decode("$GPGSV,1,1,01,07,40,100,30,12");
+  Decode("$GPGSV,1,1,01,08,40,100,30,");
+  EXPECT_EQ(Named(fix_), (TList{"GP GPS 5 snr 30 [1:30]", "GP GPS 7 snr 30 [12:30]",
+                                "GP GPS 8 snr 30 [0:30]"}));
+}
+
+TEST_F(GnssDecoders, EverySignalOfMoreSatellitesThanFitStopsAtTheCapacity) {
+  for (int signal = 0; signal < 16; ++signal) {
+    for (int part = 1; part <= 12; ++part) {
+      std::string gsv = Format("$GPGSV,12,%d,48", part);
+      for (int n = 1; n <= 4; ++n) gsv += Format(",%d,10,10,%d", part * 4 + n, signal + 10);
+      Decode(gsv + Format(",%X", signal));
+    }
+  }
+  EXPECT_EQ(fix_.Position.Satellites.size(), TSatelliteSky::MaxPerTalker);
+  const TSatellite* first = fix_.Position.Satellites[0];
+  EXPECT_EQ(first->SignalCount(), 16u);
+  EXPECT_EQ(first->SignalToNoiseRatio, 25);
+}
+
+// How a sentence's numbers name satellites: the GSV of each talker lists its satellite, the
+// GSA (talker, system id, number) must mark it.
+struct TNumberingCase {
+  const char* Gsv;
+  const char* Gsa;
+  const char* Expected;  // the satellite as Named gives it
+};
+
+TEST(GnssNumbering, GsaAndGsvOfAnyNumberingNameOneSatellite) {
+  const TNumberingCase cases[] = {
+      {"$GPGSV,1,1,01,05,40,100,30", "$GNGSA,A,3,05,,,,,,,,,,,,1,1,1", "GP GPS 5"},
+      {"$GPGSV,1,1,01,05,40,100,30", "$GNGSA,A,3,05,,,,,,,,,,,,1,1,1,1", "GP GPS 5"},
+      {"$GPGSV,1,1,01,46,40,100,30", "$GNGSA,A,3,133,,,,,,,,,,,,1,1,1", "GP SBAS 133"},
+      {"$GPGSV,1,1,01,46,40,100,30", "$GPGSA,A,3,46,,,,,,,,,,,,1,1,1", "GP SBAS 133"},
+      {"$GPGSV,1,1,01,133,40,100,30", "$GNGSA,A,3,46,,,,,,,,,,,,1,1,1,1", "GP SBAS 133"},
+      {"$GLGSV,1,1,01,72,40,100,30", "$GNGSA,A,3,72,,,,,,,,,,,,1,1,1", "GL GLONASS 8"},
+      {"$GLGSV,1,1,01,72,40,100,30", "$GNGSA,A,3,08,,,,,,,,,,,,1,1,1,2", "GL GLONASS 8"},
+      {"$GLGSV,1,1,01,08,40,100,30", "$GLGSA,A,3,72,,,,,,,,,,,,1,1,1", "GL GLONASS 8"},
+      {"$GAGSV,1,1,01,03,40,100,30", "$GNGSA,A,3,303,,,,,,,,,,,,1,1,1", "GA Galileo 3"},
+      {"$GAGSV,1,1,01,303,40,100,30", "$GNGSA,A,3,03,,,,,,,,,,,,1,1,1,3", "GA Galileo 3"},
+      {"$BDGSV,1,1,01,08,40,100,30", "$BDGSA,A,3,208,,,,,,,,,,,,1,1,1,4", "BD BeiDou 8"},
+      {"$GBGSV,1,1,01,08,40,100,30", "$GNGSA,A,3,208,,,,,,,,,,,,1,1,1", "GB BeiDou 8"},
+      {"$GBGSV,1,1,01,08,40,100,30", "$GNGSA,A,3,408,,,,,,,,,,,,1,1,1", "GB BeiDou 8"},
+      {"$GBGSV,1,1,01,408,40,100,30", "$GBGSA,A,3,08,,,,,,,,,,,,1,1,1", "GB BeiDou 8"},
+      {"$GNGSV,1,1,01,225,40,100,30", "$GNGSA,A,3,25,,,,,,,,,,,,1,1,1,4", "GN BeiDou 25"},
+      {"$GQGSV,1,1,01,02,40,100,30", "$GNGSA,A,3,194,,,,,,,,,,,,1,1,1", "GQ QZSS 2"},
+      {"$GPGSV,1,1,01,194,40,100,30", "$GNGSA,A,3,02,,,,,,,,,,,,1,1,1,5", "GP QZSS 2"},
+      {"$QZGSV,1,1,01,194,40,100,30", "$GNGSA,A,3,02,,,,,,,,,,,,1,1,1,5", "QZ QZSS 2"},
+      {"$GIGSV,1,1,01,07,40,100,30", "$GNGSA,A,3,07,,,,,,,,,,,,1,1,1,6", "GI NavIC 7"},
+      {"$GPGSV,1,1,01,99,40,100,30", "$GPGSA,A,3,99,,,,,,,,,,,,1,1,1", "GP  99"},
+  };
+  for (const TNumberingCase& c : cases) {
+    TFixRecords fix;
+    TCalls calls;
+    DecodeSentence(WithChecksum(c.Gsv), fix, calls);
+    DecodeSentence(WithChecksum(c.Gsa), fix, calls);
+    ASSERT_EQ(fix.Position.Satellites.size(), 1u) << c.Gsv;
+    EXPECT_EQ(Named(fix).front(), std::string(c.Expected) + " snr 30 [0:30] used")
+        << c.Gsv << " " << c.Gsa;
+    // The number as received stays as received.
+    const std::string gsv = c.Gsv;
+    EXPECT_EQ(fix.Position.Satellites[0]->PseudoRandomCode,
+              std::stoi(gsv.substr(14, gsv.find(',', 14) - 14)));
+  }
+  // A GSA of another system or numbering marks nothing of it.
+  TFixRecords fix;
+  TCalls calls;
+  DecodeSentence(WithChecksum("$GBGSV,1,1,01,08,40,100,30"), fix, calls);
+  DecodeSentence(WithChecksum("$GNGSA,A,3,08,,,,,,,,,,,,1,1,1"), fix, calls);
+  EXPECT_FALSE(fix.Position.Satellites[0]->Used) << "08 without a system id is GPS 8";
+}
+
+TEST(GnssAgeing, ATalkerGoesOnlyWhenItMissedItsOwnCadence) {
+  TFixRecords fix;
+  fix.Position.Satellites.SetAgeLimit(5000);
+  TCalls calls;
+  const auto at = [&](int second) {
+    DecodeSentence(WithChecksum(Format("$GNGGA,12%02d%02d.00,,,,,0,00,,,,,,,", second / 60,
+                                       second % 60)),
+                   fix, calls);
+  };
+  const std::string gp = "$GPGSV,1,1,01,02,55,130,44";
+  const std::string gl = "$GLGSV,1,1,01,65,48,300,40";
+  // Once a minute, from the start: nothing ages while no cadence is known.
+  for (int second = 0; second <= 240; ++second) {
+    at(second);
+    if (second % 60 == 0 && second < 240) {
+      DecodeSentence(WithChecksum(gp), fix, calls);
+      DecodeSentence(WithChecksum(gl), fix, calls);
+    }
+    EXPECT_EQ(Sky(fix), (TList{"GP 2", "GL 65"})) << second;
+  }
+  // Three minutes after its last cycle, a talker of a one-minute cadence has missed three.
+  for (int second = 241; second <= 365; ++second) {
+    at(second);
+    EXPECT_EQ(Sky(fix).size(), second <= 180 + 3 * 60 ? 2u : 0u) << second;
+  }
+  // A talker heard once beside one of a one-second cadence goes by that one: the least wait.
+  TFixRecords quick;
+  quick.Position.Satellites.SetAgeLimit(5000);
+  for (int second = 0; second <= 12; ++second) {
+    DecodeSentence(WithChecksum(Format("$GNGGA,1300%02d.00,,,,,0,00,,,,,,,", second)), quick,
+                   calls);
+    DecodeSentence(WithChecksum(gp), quick, calls);
+    if (second == 1) DecodeSentence(WithChecksum(gl), quick, calls);
+    EXPECT_EQ(Sky(quick).size(), second >= 1 && second <= 6 ? 2u : 1u) << second;
   }
 }
 

@@ -2,6 +2,7 @@
 // both up for every satellite is kept here as the oracle it must agree with on any input.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,7 +26,24 @@ class TAnnouncements : public IDecoderEvents {
   void Arrived(const std::string&, double) override { Calls.push_back("arrived"); }
 };
 
-// The previous form of the decoder: the talker's list and system found for every satellite.
+// The previous form of the decoder: the talker's list and system found for every satellite,
+// the signal id found by splitting the text.
+int ReferenceSignal(std::string_view groups) {
+  int commas = 0;
+  for (const char c : groups) commas += c == ',';
+  if (commas % 4 != 0) return 0;
+  std::string_view field = groups.substr(groups.rfind(',') == std::string_view::npos
+                                             ? 0
+                                             : groups.rfind(',') + 1);
+  field = field.substr(0, field.find('*'));
+  if (field.empty()) return 0;
+  if (field.size() == 1 && std::isxdigit(static_cast<unsigned char>(field[0]))) {
+    return std::stoi(std::string(field), nullptr, 16);
+  }
+  const auto read = ReadInteger(field);
+  return read && *read >= 0 && *read < 16 ? *read : -1;
+}
+
 void ReferenceGSV(std::string_view sentence, TSatelliteSky& sky, IDecoderEvents& events) {
   TFieldWalk fields(sentence);
   const std::string_view talker = TalkerOf(fields.Peek());
@@ -33,21 +51,31 @@ void ReferenceGSV(std::string_view sentence, TSatelliteSky& sky, IDecoderEvents&
   const std::string_view number = fields.Next();
   const auto sentenceNumber = ReadInteger(number);
   if (!sentenceNumber) return;
-  if (*sentenceNumber == 1) sky.ListOf(talker).StartCycle();
-  sky.ListOf(talker).Heard();
   fields.Next();
+  const bool hasGroups = fields.HasComma();
   fields.Skip();
-  std::int32_t commas = fields.CommasLeft();
-  while (commas >= 3) {
-    TSatellite satellite;
+  const int signal = hasGroups ? ReferenceSignal(fields.Cursor()) : 0;
+  if (signal < 0) return;
+  if (*sentenceNumber == 1) sky.ListOf(talker).StartCycle(static_cast<unsigned>(signal));
+  sky.ListOf(talker).Heard();
+  std::int32_t commas = hasGroups ? fields.CommasLeft() : 0;
+  while (hasGroups && commas >= 3) {
+    TSatelliteSky::TReport satellite;
     satellite.PseudoRandomCode = ReadInteger(fields.Peek()).value_or(0);
-    satellite.Elevation = ReadInteger(fields.Next()).value_or(0);
-    satellite.Azimuth = ReadInteger(fields.Next()).value_or(0);
+    satellite.HasPlace = !fields.Next().empty();
+    satellite.Elevation = ReadInteger(fields.Peek()).value_or(0);
+    satellite.HasPlace = !fields.Next().empty() || satellite.HasPlace;
+    satellite.Azimuth = ReadInteger(fields.Peek()).value_or(0);
     satellite.SignalToNoiseRatio = ReadInteger(fields.NextLast()).value_or(0);
     commas = fields.HasComma() ? commas - 4 : 0;
     fields.Skip();
+    if (satellite.PseudoRandomCode <= 0) continue;
+    const TSatelliteName name =
+        NameSatellite(NumberingOfTalker(talker), satellite.PseudoRandomCode);
+    satellite.System = name.System;
+    satellite.SatelliteNumber = name.Number;
     const TSatellite* stored =
-        sky.ListOf(talker).Append(SatelliteSystem(talker, satellite.PseudoRandomCode), satellite);
+        sky.ListOf(talker).Append(static_cast<unsigned>(signal), satellite);
     if (stored != nullptr) events.SatelliteReceived(*stored);
   }
   if (!number.empty() && number == count && !sky.empty()) events.SatellitesReceived();
@@ -56,8 +84,9 @@ void ReferenceGSV(std::string_view sentence, TSatelliteSky& sky, IDecoderEvents&
 std::string Sky(const TSatelliteSky& sky) {
   std::string text;
   for (const TSatellite* s : sky) {
-    text += Format("%s:%d/%d/%d/%d ", std::string(s->TalkerId()).c_str(), s->PseudoRandomCode,
-                   s->Elevation, s->Azimuth, s->SignalToNoiseRatio);
+    text += Format("%s:%d/%d/%d/%d/%d:%d:%x ", std::string(s->TalkerId()).c_str(),
+                   s->PseudoRandomCode, s->Elevation, s->Azimuth, s->SignalToNoiseRatio,
+                   s->System, s->SatelliteNumber, s->Signals);
   }
   return text;
 }
@@ -81,7 +110,7 @@ std::string RandomGSV(std::mt19937& random) {
     for (int f = 0; f < 4; ++f) s += "," + field();
   }
   const unsigned tail = random() % 5;
-  if (tail == 1) s += ",1";                 // a signal id
+  if (tail == 1) s += "," + std::string(1, "0123456789ABCDEFx"[random() % 17]);  // a signal id
   if (tail == 2) s += "," + field() + "," + field();  // part of a group
   if (tail != 3) s += "*4F";                // the checksum, unchecked here
   return s;
@@ -107,7 +136,12 @@ TEST(GsvGroups, ATalkerAgedAwayMidSentenceIsFoundAgain) {
   TFixRecords fix;
   TSatelliteSky& sky = fix.Position.Satellites;
   sky.SetAgeLimit(5000);
+  // GLONASS heard once a second so far.
   sky.NoteTime(0);
+  TAnnouncements before;
+  DecodeSentence("$GLGSV,1,1,01,65,10,100,30*4F", fix, before);
+  sky.NoteTime(1000);
+  DecodeSentence("$GLGSV,1,1,01,65,10,100,30*4F", fix, before);
   struct TAgeing : TAnnouncements {
     TSatelliteSky* Sky = nullptr;
     void SatelliteReceived(const TSatellite& s) override {
@@ -117,7 +151,7 @@ TEST(GsvGroups, ATalkerAgedAwayMidSentenceIsFoundAgain) {
   } events;
   events.Sky = &sky;
   DecodeSentence("$GLGSV,1,1,03,65,10,100,30,66,20,200,40,67,30,300,50*4F", fix, events);
-  EXPECT_EQ(Sky(sky), "GL:66/20/200/40 GL:67/30/300/50 ");
+  EXPECT_EQ(Sky(sky), "GL:66/20/200/40/2:2:1 GL:67/30/300/50/2:3:1 ");
   EXPECT_EQ(sky.CountOf("GL"), 2u);
 }
 

@@ -38,11 +38,18 @@ TEST_F(DecoderTest, ASingleSentenceCycleWithoutGroupsEmptiesTheList) {
 }
 
 TEST_F(DecoderTest, GSVGroupsNeedThreeCommasAndMayBeEmpty) {
-  // An empty group is a satellite of zeros; a trailing non-group field is ignored.
-  EXPECT_EQ(Feed("$GPGSV,1,1,02,,,,,07,79,048,42,1"),
-            (TEvents{"Satellite 0 0 0 0", "Satellite 7 79 48 42", "Satellites"}));
-  // Unreadable numbers read 0.
-  EXPECT_EQ(Feed("$GPGSV,1,1,01,x,79,1.5,"), (TEvents{"Satellite 0 79 0 0", "Satellites"}));
+  // A group without a satellite number (the padding of a last sentence) is no satellite.
+  EXPECT_EQ(Feed("$GPGSV,1,1,02,,,,,07,79,048,42"),
+            (TEvents{"Satellite 7 79 48 42", "Satellites"}));
+  // Other unreadable numbers read 0; an unreadable satellite number is none, and a cycle of
+  // none completes nothing.
+  EXPECT_EQ(Feed("$GPGSV,1,1,01,08,x,1.5,"), (TEvents{"Satellite 8 0 0 0", "Satellites"}));
+  EXPECT_EQ(Feed("$GPGSV,1,1,01,x,79,1.5,"), TEvents{});
+  EXPECT_TRUE(P().Satellites.empty());
+  // Padded with a signal id after it, as NMEA 4.10 receivers send; 0 is no number either.
+  EXPECT_EQ(Feed("$GPGSV,1,1,03,07,79,048,42,00,10,100,30,,,,,,,,,1"),
+            (TEvents{"Satellite 7 79 48 42", "Satellites"}));
+  EXPECT_EQ(P().Satellites.size(), 1u);
 }
 
 TEST_F(DecoderTest, GSVNumbersAreComparedAsText) {

@@ -96,7 +96,51 @@ INSTANTIATE_TEST_SUITE_P(Recordings, SteadyInputTest,
                                            // sky of the last one keeps the check below.
                                            TSteadyCase{"receiver_status.nmea+gns_receiver.nmea+"
                                                        "modern_route.nmea",
-                                                       "*"}));
+                                                       "*"},
+                                           TSteadyCase{"sky_dual_band.nmea", "*"},
+                                           TSteadyCase{"sky_numbering.nmea", "*"},
+                                           TSteadyCase{"sky_slow_gsv.nmea", "*"}));
+
+// What no receiver should send: signal ids out of range, every signal id on more satellites
+// than a talker's list holds, numbers of no system. Nothing crashes, nothing is allocated.
+TEST(SteadyInput, BadSatelliteSentencesAllocateNothing) {
+  std::string stream;
+  const auto line = [&stream](std::string body) {
+    unsigned sum = 0;
+    for (const char c : body.substr(1)) sum ^= static_cast<unsigned char>(c);
+    static const char hex[] = "0123456789ABCDEF";
+    stream += body + "*" + hex[sum >> 4] + hex[sum & 15] + "\r\n";
+  };
+  for (int second = 0; second < 20; ++second) {
+    line("$GNGGA,1200" + std::string(second < 10 ? "0" : "") + std::to_string(second) +
+         ".00,4807.038,N,01131.000,E,1,12,0.8,519.4,M,47.0,M,,");
+    for (const char* signal : {"G", "16", "-1", "1F", "99999999999", ""}) {
+      line(std::string("$GPGSV,1,1,04,01,10,100,30,02,20,200,40,03,30,300,50,04,40,40,45,") +
+           signal);
+    }
+    for (int id = 0; id < 16; ++id) {
+      for (int part = 1; part <= 12; ++part) {
+        std::string gsv = "$GNGSV,12,"  + std::to_string(part) + ",48";
+        for (int n = 0; n < 4; ++n) {
+          gsv += "," + std::to_string(400 + part * 4 + n) + ",45,180," + std::to_string(id + 20);
+        }
+        static const char hex[] = "0123456789ABCDEF";
+        line(gsv + "," + hex[id]);
+      }
+    }
+    line("$GNGSA,A,3,999,464,0,-5,2147483647,,,,,,,,1.0,1.0,1.0,4");
+    line("$GNGSA,A,3,401,463,337,,,,,,,,,,1.0,1.0,1.0");
+  }
+  TTavGPSReceiverX rx;
+  rx.SetTalkers("*");
+  double sum = 0;
+  AssignHandlers(rx, sum);
+  Feed(rx, stream, 64);
+  const long before = allocations.load();
+  for (int pass = 0; pass < 5; ++pass) Feed(rx, stream, 64);
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_LE(rx.Satellites().size(), 2 * TSatelliteSky::MaxPerTalker);
+}
 
 }  // namespace
 }  // namespace tavgps::test

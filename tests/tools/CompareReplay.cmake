@@ -1,5 +1,5 @@
-# cmake -DTOOL=... -DINPUT=... -DGOLDEN=... [-DCHUNK=N] [-DTALKERS=list] [-DFORMAT=gpsd]
-#       [-DEMULATOR=a|b|c]
+# cmake -DTOOL=... -DINPUT=... -DGOLDEN=... [-DCHUNK=N] [-DTALKERS=list] [-DSKY=ON]
+#       [-DFORMAT=gpsd] [-DEMULATOR=a|b|c]
 #       -P CompareReplay.cmake
 # Runs `tavgps replay` on the recording and compares its whole output with the golden file.
 set(command ${TOOL} replay)
@@ -15,6 +15,9 @@ if(TALKERS)
 endif()
 if(FORMAT)
   list(APPEND command --format ${FORMAT})
+endif()
+if(SKY)
+  list(APPEND command --sky)
 endif()
 execute_process(COMMAND ${command} ${INPUT} OUTPUT_VARIABLE actual RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

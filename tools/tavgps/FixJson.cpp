@@ -23,7 +23,7 @@ void WriteCommPort(TJsonWriter& json, TCommPort value) {
   json.Integer(static_cast<int>(value));
 }
 
-void WriteSatellite(TJsonWriter& json, const TSatellite& s) {
+void WriteSatellite(TJsonWriter& json, const TSatellite& s, bool sky) {
   json.BeginObject();
   json.Key("PseudoRandomCode"), json.Integer(s.PseudoRandomCode);
   json.Key("Elevation"), json.Integer(s.Elevation);
@@ -31,6 +31,20 @@ void WriteSatellite(TJsonWriter& json, const TSatellite& s) {
   json.Key("SignalToNoiseRatio"), json.Integer(s.SignalToNoiseRatio);
   json.Key("talker"), json.String(s.TalkerId());
   json.Key("used"), json.Boolean(s.Used);
+  if (sky) {
+    json.Key("system"), json.String(SystemName(s.System));
+    json.Key("svid"), json.Integer(s.SatelliteNumber);
+    json.Key("signals");
+    json.BeginArray();
+    for (std::size_t i = 0; i < s.SignalCount(); ++i) {
+      const TSignal signal = s.SignalAt(i);
+      json.BeginObject();
+      json.Key("id"), json.Integer(signal.SignalId);
+      json.Key("snr"), json.Integer(signal.SignalToNoiseRatio);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
   json.EndObject();
 }
 
@@ -173,12 +187,14 @@ std::optional<std::string> UtcText(double utc) {
   return std::string(text);
 }
 
-void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver) {
+void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver, bool sky) {
   json.BeginObject();
   json.Key("fix"), WritePosition(json, receiver.Position());
   json.Key("satellites");
   json.BeginArray();
-  for (const auto& satellite : receiver.Position().Satellites) WriteSatellite(json, *satellite);
+  for (const auto& satellite : receiver.Position().Satellites) {
+    WriteSatellite(json, *satellite, sky);
+  }
   json.EndArray();
   json.Key("status"), WriteStatus(json, receiver.Status());
   json.Key("navigation"), WriteNavigation(json, receiver.Navigation());
@@ -263,7 +279,7 @@ void BindEventWriters(TTavGPSReceiverX& rx, TEventSink& sink) {
   rx.OnDisconnect = connect("OnDisconnect");
   rx.OnSatelliteReceive = [s](R&, const TSatellite& satellite) {
     WriteEvent(*s, "OnSatelliteReceive", [&](TJsonWriter& json) {
-      json.Key("Satellite"), WriteSatellite(json, satellite);
+      json.Key("Satellite"), WriteSatellite(json, satellite, s->Sky);
     });
   };
   rx.OnSatellitesReceive = notify("OnSatellitesReceive");

@@ -14,7 +14,9 @@ namespace tavgps::tool {
 void WriteCardinalPoint(TJsonWriter& json, TCardinalPoint value);
 void WriteCommPort(TJsonWriter& json, TCommPort value);
 
-void WriteSatellite(TJsonWriter& json, const TSatellite& satellite);
+// With sky, after the first interface's fields: "system" (its name, "" unknown), "svid" (the
+// number within it) and "signals" ([{"id", "snr"}] in id order).
+void WriteSatellite(TJsonWriter& json, const TSatellite& satellite, bool sky = false);
 // Every field of the position but the satellite list.
 void WritePosition(TJsonWriter& json, const TGPSPosition& position);
 void WriteStatus(TJsonWriter& json, const TReceiverStatus& status);
@@ -28,12 +30,13 @@ std::optional<std::string> UtcText(double utc);
 // The closing summary line: fix, satellites, status, navigation, utc, decimal degrees, texts,
 // then accuracy, trueHeading, receiverText, faultDetection and positionModes, each only once a
 // sentence has given it.
-void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver);
+void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver, bool sky = false);
 
 // Where the event writers write; it must outlive the handlers bound to it.
 struct TEventSink {
   TJsonWriter& Json;
   std::function<void()> LineWritten;
+  bool Sky = false;  // satellites with their system, number and signals
 };
 
 // Assigns every event slot a handler that writes {"event": name, arguments...} as a line of

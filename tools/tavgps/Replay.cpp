@@ -27,6 +27,7 @@ struct TReplayOptions {
   bool NoChecksum = false;
   bool Quiet = false;
   bool AllowEmpty = false;
+  bool Sky = false;
   TReadingOptions Reading;
   std::string Format = "events";
   std::string File;
@@ -68,6 +69,7 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   TEventSink sink{json, [&] {
                     if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
                   }};
+  sink.Sky = options.Sky;
   const bool gpsd = options.Format == "gpsd";
   if (!options.Quiet && !gpsd) BindEventWriters(receiver, sink);
   // gpsd's reports are cut at epochs, so its sentences are framed here and decoded one by one;
@@ -106,7 +108,7 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     if (!complete) break;
   }
   if (report) report->Finish();
-  if (!gpsd) WriteSummary(json, receiver);
+  if (!gpsd) WriteSummary(json, receiver, options.Sky);
   json.FlushTo(io.Out);
   io.Out.flush();
   io.Err << "tavgps replay: ";
@@ -160,6 +162,9 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_flag("--allow-empty", options->AllowEmpty,
                 "Exit 0 even when nothing in the input could be decoded. Example: tavgps replay "
                 "--allow-empty maybe-empty.nmea");
+  app->add_flag("--sky", options->Sky,
+                "List each satellite also with its system, its number within it (svid) and its "
+                "signals (id and SNR). Example: tavgps replay --sky --talkers '*' dual-band.nmea");
   app->add_option("--format", options->Format,
                   "events: the component's events and its final fix; gpsd: gpsd's TPV (one an "
                   "epoch) and SKY (one a satellite cycle) reports, as `gpspipe -w` prints them. "

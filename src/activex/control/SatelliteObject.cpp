@@ -3,6 +3,7 @@
 #include <string>
 
 #include "activex/control/EntryHelpers.h"
+#include "activex/control/SignalCollection.h"
 
 using namespace entries;
 
@@ -34,4 +35,19 @@ HRESULT TSatelliteObject::get_Used(VARIANT_BOOL* Value) {
 }
 HRESULT TSatelliteObject::get_Talker(BSTR* Value) {
   return Text(Value, [&] { return std::string(Satellite_.TalkerId()); });
+}
+HRESULT TSatelliteObject::get_System(BSTR* Value) {
+  return Text(Value, [&] { return std::string(tavgps::SystemName(Satellite_.System)); });
+}
+HRESULT TSatelliteObject::get_SatelliteNumber(LONG* Value) {
+  return Get(Value, [&] { return Satellite_.SatelliteNumber; });
+}
+HRESULT TSatelliteObject::get_Signals(ITavGPSSignals** Value) {
+  if (Value) *Value = nullptr;
+  return Guarded([&] {
+    TComPtr<ITavGPSSignals> signals(MakeComObject<TSignalCollection>(Satellite_).Get());
+    if (!Value) return StoreResult<LONG>(nullptr, 0);
+    *Value = signals.Detach();
+    return S_OK;
+  });
 }

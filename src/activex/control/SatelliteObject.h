@@ -25,6 +25,10 @@ class TSatelliteObject final
   HRESULT STDMETHODCALLTYPE get_SignalToNoiseRatio(LONG* Value) override;
   HRESULT STDMETHODCALLTYPE get_Used(VARIANT_BOOL* Value) override;
   HRESULT STDMETHODCALLTYPE get_Talker(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE get_System(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE get_SatelliteNumber(LONG* Value) override;
+  // A new collection each time, of the signals as they were when the satellite was taken.
+  HRESULT STDMETHODCALLTYPE get_Signals(ITavGPSSignals** Value) override;
 
  private:
   const tavgps::TSatellite Satellite_;

@@ -7,7 +7,8 @@ namespace {
 
 const GUID* const kCachedTypes[] = {&IID_ITavGPSReceiverAX,    &IID_ITavGPSReceiverAX2,
                                     &IID_ITavGPSSatellites,    &IID_ITavGPSSatellite,
-                                    &DIID_ITavGPSReceiverAXEvents, &CLSID_TavGPSReceiverAX};
+                                    &DIID_ITavGPSReceiverAXEvents, &CLSID_TavGPSReceiverAX,
+                                    &IID_ITavGPSSignals,       &IID_ITavGPSSignal};
 
 }  // namespace
 

@@ -20,7 +20,7 @@ class TTypeLibrary {
   HRESULT Library(TComPtr<ITypeLib>& out);
   // The description of guid as the library stores it (the dispatch view of a dual interface),
   // borrowed: valid until Release. guid is one of the control's two interfaces, the satellite
-  // collection's or item's interface, the event interface or the class; anything else is
+  // or signal collection's or item's interface, the event interface or the class; anything else is
   // TYPE_E_ELEMENTNOTFOUND.
   HRESULT TypeInfoOf(REFGUID guid, ITypeInfo*& out);
   // The vtable view of a dual interface, on which ITypeInfo::Invoke calls the entries; borrowed.
@@ -31,7 +31,7 @@ class TTypeLibrary {
 
  private:
   enum TView { vDispatch, vVtable, vCount };
-  static constexpr std::size_t kTypes = 6;
+  static constexpr std::size_t kTypes = 8;
 
   // A failed lookup is not cached: the next call tries again.
   HRESULT Cached(REFGUID guid, TView view, ITypeInfo*& out);

@@ -404,3 +404,114 @@ TEST_F(SecondInterfaceOverPty, WaitForDataFromAnEventHandlerFails) {
 }
 
 }  // namespace
+
+// A property of an automation object late bound, by DISPID, as a script reads it.
+void GetByDispid(IDispatch* object, DISPID id, TVariant& value) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_HR(S_OK, object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                 value.Get(), nullptr, nullptr))
+      << id;
+}
+
+// A dual-band GPS receiver, BeiDou under its own numbering in the GSV and the 2xx one in the
+// GSA, and a last GLONASS sentence padded with empty groups: one item per satellite (talker
+// after talker, as first heard), each with its system, number within it and signals.
+TEST_F(SecondInterfaceOverPty, SatellitesTellTheirSystemNumberAndSignals) {
+  ASSERT_HR(S_OK, control_->put_Talkers(TBstr::FromWide(L"*").Get()));
+  ASSERT_TRUE(SendAndWait({"GNGSA,A,3,05,,,,,,,,,,,,1.5,0.9,1.2,1",
+                           "GNGSA,A,3,208,,,,,,,,,,,,1.5,0.9,1.2,4",
+                           "GPGSV,1,1,02,05,40,100,30,12,50,200,40,1",
+                           "GPGSV,1,1,01,05,40,100,33,6",
+                           "GBGSV,1,1,01,08,58,230,42,1",
+                           "GLGSV,1,1,02,65,48,300,30,,,,,,,,,,,,,1"},
+                          [&] { return InView() == 4; }))
+      << "satellites in view: " << InView();
+  TComPtr<ITavGPSSatellites> held = Satellites();
+  ASSERT_TRUE(held);
+  struct TWant {
+    LONG Prn, Snr;
+    const wchar_t* System;
+    LONG Number;
+    VARIANT_BOOL Used;
+    std::vector<std::pair<LONG, LONG>> Signals;
+  };
+  const TWant want[] = {{5, 33, L"GPS", 5, VARIANT_TRUE, {{1, 30}, {6, 33}}},
+                        {12, 40, L"GPS", 12, VARIANT_FALSE, {{1, 40}}},
+                        {8, 42, L"BeiDou", 8, VARIANT_TRUE, {{1, 42}}},
+                        {65, 30, L"GLONASS", 1, VARIANT_FALSE, {{1, 30}}}};
+  LONG count = 0;
+  EXPECT_HR(S_OK, held->get_Count(&count));
+  ASSERT_EQ(count, 4) << "no satellite for the empty groups";
+  for (LONG i = 1; i <= count; ++i) {
+    SCOPED_TRACE("item " + std::to_string(i));
+    const TWant& w = want[i - 1];
+    TComPtr<ITavGPSSatellite> item;
+    ASSERT_HR(S_OK, held->get_Item(i, item.Receive()));
+    const TSeen seen = Read(item.Get());
+    EXPECT_EQ(seen.Prn, w.Prn);
+    EXPECT_EQ(seen.Snr, w.Snr) << "the strongest signal";
+    EXPECT_EQ(seen.Used, w.Used);
+    TBstr system;
+    ASSERT_HR(S_OK, item->get_System(system.Receive()));
+    EXPECT_STREQ(system.Get(), w.System);
+    LONG number = 0;
+    EXPECT_HR(S_OK, item->get_SatelliteNumber(&number));
+    EXPECT_EQ(number, w.Number);
+    TComPtr<ITavGPSSignals> signals;
+    ASSERT_HR(S_OK, item->get_Signals(signals.Receive()));
+    LONG signalCount = 0;
+    EXPECT_HR(S_OK, signals->get_Count(&signalCount));
+    ASSERT_EQ(signalCount, static_cast<LONG>(w.Signals.size()));
+    for (LONG k = 1; k <= signalCount; ++k) {
+      TComPtr<ITavGPSSignal> signal;
+      ASSERT_HR(S_OK, signals->get_Item(k, signal.Receive()));
+      LONG id = -1, snr = -1;
+      EXPECT_HR(S_OK, signal->get_SignalId(&id));
+      EXPECT_HR(S_OK, signal->get_SignalToNoiseRatio(&snr));
+      EXPECT_EQ(id, w.Signals[k - 1].first);
+      EXPECT_EQ(snr, w.Signals[k - 1].second);
+    }
+    TComPtr<ITavGPSSignal> none;
+    EXPECT_HR(DISP_E_BADINDEX, signals->get_Item(0, none.Receive()));
+    EXPECT_HR(DISP_E_BADINDEX, signals->get_Item(signalCount + 1, none.Receive()));
+    EXPECT_TRUE(TakeErrorInfo().Present);
+  }
+
+  // Late bound, as a script host reads them: the new members by their DISPIDs, For Each over
+  // the signals through _NewEnum.
+  TComPtr<ITavGPSSatellite> first;
+  ASSERT_HR(S_OK, held->get_Item(1, first.Receive()));
+  TVariant system;
+  GetByDispid(first.Get(), 7, system);
+  ASSERT_EQ(V_VT(system.Get()), VT_BSTR);
+  EXPECT_STREQ(V_BSTR(system.Get()), L"GPS");
+  TVariant number;
+  GetByDispid(first.Get(), 8, number);
+  ASSERT_EQ(V_VT(number.Get()), VT_I4);
+  EXPECT_EQ(V_I4(number.Get()), 5);
+  TVariant signals;
+  GetByDispid(first.Get(), 9, signals);
+  ASSERT_EQ(V_VT(signals.Get()), VT_DISPATCH);
+  TVariant enumerator;
+  GetByDispid(V_DISPATCH(signals.Get()), DISPID_NEWENUM, enumerator);
+  ASSERT_EQ(V_VT(enumerator.Get()), VT_UNKNOWN);
+  TComPtr<IEnumVARIANT> walk;
+  ASSERT_HR(S_OK, V_UNKNOWN(enumerator.Get())->QueryInterface(IID_IEnumVARIANT, walk.ReceiveVoid()));
+  std::vector<std::pair<LONG, LONG>> walked;
+  for (;;) {
+    TVariant signal;
+    if (walk->Next(1, signal.Get(), nullptr) != S_OK) break;
+    ASSERT_EQ(V_VT(signal.Get()), VT_DISPATCH);
+    TVariant id;
+    GetByDispid(V_DISPATCH(signal.Get()), 1, id);
+    TVariant snr;
+    GetByDispid(V_DISPATCH(signal.Get()), 2, snr);
+    walked.emplace_back(V_I4(id.Get()), V_I4(snr.Get()));
+  }
+  EXPECT_EQ(walked, (std::vector<std::pair<LONG, LONG>>{{1, 30}, {6, 33}}));
+
+  // The first interface's view: one satellite each.
+  LONG inView = 0;
+  EXPECT_HR(S_OK, control_->GetSatellitesInViewCount(&inView));
+  EXPECT_EQ(inView, 4);
+}

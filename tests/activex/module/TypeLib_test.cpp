@@ -362,6 +362,31 @@ const std::vector<TEntry>& SatelliteEntries() {
       {4, L"SignalToNoiseRatio", INVOKE_PROPERTYGET, 4, false, {{L"Value", kI4, kRetval}}},
       {5, L"Used", INVOKE_PROPERTYGET, 5, false, {{L"Value", kBOOL, kRetval}}},
       {6, L"Talker", INVOKE_PROPERTYGET, 6, false, {{L"Value", kBSTR, kRetval}}},
+      {7, L"System", INVOKE_PROPERTYGET, 7, false, {{L"Value", kBSTR, kRetval}}},
+      {8, L"SatelliteNumber", INVOKE_PROPERTYGET, 8, false, {{L"Value", kI4, kRetval}}},
+      {9, L"Signals", INVOKE_PROPERTYGET, 9, false, {{L"Value", "ITavGPSSignals*", kRetval}}},
+  };
+  return entries;
+}
+
+const std::vector<TEntry>& SignalCollectionEntries() {
+  static const std::vector<TEntry> entries = {
+      {1,
+       L"Item",
+       INVOKE_PROPERTYGET,
+       0,
+       false,
+       {{L"Index", kI4, kIn}, {L"Value", "ITavGPSSignal*", kRetval}}},
+      {2, L"Count", INVOKE_PROPERTYGET, 1, false, {{L"Value", kI4, kRetval}}},
+      {3, L"_NewEnum", INVOKE_PROPERTYGET, -4, true, {{L"Value", "IUnknown", kRetval}}},
+  };
+  return entries;
+}
+
+const std::vector<TEntry>& SignalEntries() {
+  static const std::vector<TEntry> entries = {
+      {1, L"SignalId", INVOKE_PROPERTYGET, 1, false, {{L"Value", kI4, kRetval}}},
+      {2, L"SignalToNoiseRatio", INVOKE_PROPERTYGET, 2, false, {{L"Value", kI4, kRetval}}},
   };
   return entries;
 }
@@ -540,7 +565,7 @@ TEST_F(TypeLibTest, TypeDescriptions) {
     const wchar_t* Help;  // null: none
   };
   // The interface, its successor, the satellite collection and item, the events (version
-  // 3.12), the class, then the six enumerations.
+  // 3.12), the class, the six enumerations, then the signal collection and item.
   const TType types[] = {
       {L"ITavGPSReceiverAX", TKIND_DISPATCH, L"{EE0028FA-F0CB-4509-8450-DD0E5006F552}", 3, 12,
        L"Dispatch interface for TavGPSReceiverAX Control"},
@@ -560,6 +585,10 @@ TEST_F(TypeLibTest, TypeDescriptions) {
       {L"TxDataWidth", TKIND_ENUM, L"{DE4BD1C9-F34F-47B9-AABA-8EE3500810C8}", 1, 0, nullptr},
       {L"TxStopBits", TKIND_ENUM, L"{EF8DDE16-CAE1-42BB-A52F-E73D3A5702D5}", 1, 0, nullptr},
       {L"TxParityBits", TKIND_ENUM, L"{C0F23D73-F2F8-465B-9185-8357D9F40C45}", 1, 0, nullptr},
+      {L"ITavGPSSignals", TKIND_DISPATCH, L"{0CD98A0F-A601-4A87-AA2C-7B02FD9F777A}", 3, 12,
+       L"The signals of one satellite in view"},
+      {L"ITavGPSSignal", TKIND_DISPATCH, L"{1DF09E39-0724-4822-A4EE-941225371BC1}", 3, 12,
+       L"One signal of a satellite in view"},
   };
   ASSERT_EQ(library_->GetTypeInfoCount(), std::size(types));
   for (UINT i = 0; i < std::size(types); ++i) {
@@ -704,6 +733,13 @@ TEST_F(TypeLibTest, SatelliteCollectionAndItemInterfaces) {
                       check(L"ITavGPSSatellites"));
   ExpectDualInterface(item.Get(), L"IDispatch", 7, SatelliteEntries(),
                       check(L"ITavGPSSatellite"));
+  TComPtr<ITypeInfo> signals = InfoOf(L"{0CD98A0F-A601-4A87-AA2C-7B02FD9F777A}");
+  TComPtr<ITypeInfo> signal = InfoOf(L"{1DF09E39-0724-4822-A4EE-941225371BC1}");
+  ASSERT_TRUE(signals);
+  ASSERT_TRUE(signal);
+  ExpectDualInterface(signals.Get(), L"IDispatch", 7, SignalCollectionEntries(),
+                      check(L"ITavGPSSignals"));
+  ExpectDualInterface(signal.Get(), L"IDispatch", 7, SignalEntries(), check(L"ITavGPSSignal"));
 }
 
 TEST_F(TypeLibTest, EveryEventInOrder) {
