@@ -95,10 +95,12 @@ TEST(GpsdFormat, ObjectsLeaveOutWhatTheInputDidNotGive) {
   const TRun run = RunTavgps({"replay", "--format", "gpsd", "-"}, gga + gsv + noFix + gga + gst);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
-            // no GSA: only the GGA's HDOP; an SBAS number under GP: gnssid 1
+            // no GSA: only the GGA's HDOP; an SBAS number under GP: gnssid 1, svid 40 + 87
             "{\"class\":\"SKY\",\"hdop\":0.9,\"nSat\":2,\"uSat\":0,\"satellites\":["
-            "{\"PRN\":2,\"gnssid\":0,\"el\":62.0,\"az\":118.0,\"ss\":44.0,\"used\":false},"
-            "{\"PRN\":40,\"gnssid\":1,\"el\":10.0,\"az\":200.0,\"ss\":0.0,\"used\":false}]}\n"
+            "{\"PRN\":2,\"gnssid\":0,\"svid\":2,\"el\":62.0,\"az\":118.0,\"ss\":44.0,"
+            "\"used\":false},"
+            "{\"PRN\":40,\"gnssid\":1,\"svid\":127,\"el\":10.0,\"az\":200.0,\"ss\":0.0,"
+            "\"used\":false}]}\n"
             // without a date (no RMC or ZDA): no time; no RMC or VTG: no speed or track
             "{\"class\":\"TPV\",\"mode\":3,\"lat\":48.1173,\"lon\":11.516666666666667,"
             "\"altMSL\":545.4}\n"
@@ -107,6 +109,47 @@ TEST(GpsdFormat, ObjectsLeaveOutWhatTheInputDidNotGive) {
             // GST's errors: epx the longitude's, epy the latitude's, epv the altitude's
             "{\"class\":\"TPV\",\"mode\":3,\"lat\":48.1173,\"lon\":11.516666666666667,"
             "\"altMSL\":545.4,\"epx\":0.56,\"epy\":0.61,\"epv\":1.25}\n");
+}
+
+// The sky at the end of a dual-band recording against gpsdecode's last SKY: one entry per
+// signal, gpsd's PRN, svid and sigid, and each entry's elevation, azimuth and SNR; the used
+// flags of GLONASS. For GPS and GLONASS only: gpsd 3.22 reads a GA or GB number of 33-64 as
+// SBAS, and takes the numbers of the Galileo GSA (system id 3) for GPS satellites too (GPS 9
+// and 11 here), where the component marks each system from its own GSA.
+TEST(GpsdFormat, TheSkyPerSignalMatchesGpsdsForGpsAndGlonass) {
+  const auto lastSky = [](const std::string& lines) {
+    json sky;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+      json o = json::parse(line);
+      if (o.at("class") == "SKY") sky = std::move(o);
+    }
+    return sky;
+  };
+  const auto entries = [](const json& sky) {
+    std::map<std::string, json> byKey;
+    for (const json& s : sky.at("satellites")) {
+      const int system = s.value("gnssid", -1);
+      if (system != 0 && system != 6) continue;
+      byKey[std::to_string(system) + "/" + std::to_string(s.value("svid", -1)) + "/" +
+            std::to_string(s.value("sigid", 0))] = s;
+    }
+    return byKey;
+  };
+  const std::string file = Data("sky_dual_band.nmea");
+  const TRun run = RunTavgps({"replay", "--format", "gpsd", file});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto ours = entries(lastSky(run.Out));
+  const auto gpsd = entries(lastSky(Gpsdecode(file)));
+  ASSERT_GT(gpsd.size(), 20u);
+  ASSERT_EQ(ours.size(), gpsd.size());
+  for (const auto& [key, theirs] : gpsd) {
+    ASSERT_EQ(ours.count(key), 1u) << key;
+    const json& mine = ours.at(key);
+    for (const char* field : {"PRN", "el", "az", "ss"})
+      EXPECT_EQ(mine.at(field), theirs.at(field)) << key << " " << field;
+    if (theirs.at("gnssid") == 6) EXPECT_EQ(mine.at("used"), theirs.at("used")) << key;
+  }
 }
 
 TEST(GpsdFormat, SystemsByTalker) {

@@ -1,5 +1,6 @@
 #include "tavgps/GpsdJson.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "tavgps/FixJson.h"
@@ -9,6 +10,50 @@ namespace tavgps::tool {
 namespace {
 
 constexpr double MetresPerSecondPerKnot = 1852.0 / 3600.0;
+
+// gpsd's gnssid of a system of the sky.
+std::optional<int> GpsdSystemOf(std::uint8_t system) {
+  switch (system) {
+    case gsGPS: return 0;
+    case gsSBAS: return 1;
+    case gsGalileo: return 2;
+    case gsBeiDou: return 3;
+    case gsQZSS: return 5;
+    case gsGLONASS: return 6;
+    case gsNavIC: return 7;
+    default: return std::nullopt;
+  }
+}
+
+// gpsd's PRN: its own numbering of (system, number), as gpsdecode prints it.
+std::int32_t GpsdPrn(const TSatellite& s) {
+  const std::int32_t n = s.SatelliteNumber;
+  switch (s.System) {
+    case gsGPS: return n;
+    case gsSBAS: return n - 87;
+    case gsGLONASS: return 64 + n;
+    case gsGalileo: return 300 + n;
+    case gsBeiDou: return 400 + n;
+    case gsQZSS: return 192 + n;
+    default: return s.PseudoRandomCode;
+  }
+}
+
+// gpsd's sigid (u-blox's numbering) of an NMEA signal id, for the signals checked against
+// gpsdecode; nothing for another (left out) and for the first signal of a system (0, which
+// gpsd leaves out too).
+std::optional<int> GpsdSignal(std::uint8_t system, std::int32_t nmeaSignal) {
+  struct TRow {
+    std::uint8_t System;
+    std::int32_t Nmea;
+    int Gpsd;
+  };
+  static constexpr TRow rows[] = {
+      {gsGPS, 6, 3}, {gsGLONASS, 3, 2}, {gsGalileo, 2, 5}};
+  for (const TRow& row : rows)
+    if (row.System == system && row.Nmea == nmeaSignal) return row.Gpsd;
+  return std::nullopt;
+}
 
 // Field index (0 the address) of a sentence without its checksum; empty past its end.
 std::string_view Field(std::string_view sentence, std::size_t index) {
@@ -135,34 +180,51 @@ void TGpsdReport::WriteSky() {
     Json_.Key(name);
     Json_.Number(value);
   }
-  std::int64_t inView = 0, used = 0;
+  // As gpsd lists them: one entry per signal of a satellite.
+  std::int64_t entries = 0, used = 0;
   for (const TSatellite* s : p.Satellites) {
-    ++inView;
-    if (s->Used) ++used;
+    const std::size_t signals = std::max<std::size_t>(1, s->SignalCount());
+    entries += static_cast<std::int64_t>(signals);
+    if (s->Used) used += static_cast<std::int64_t>(signals);
   }
   Json_.Key("nSat");
-  Json_.Integer(inView);
+  Json_.Integer(entries);
   Json_.Key("uSat");
   Json_.Integer(used);
   Json_.Key("satellites");
   Json_.BeginArray();
   for (const TSatellite* s : p.Satellites) {
-    Json_.BeginObject();
-    Json_.Key("PRN");
-    Json_.Integer(s->PseudoRandomCode);
-    if (const auto system = GpsdSystemId(s->TalkerId(), s->PseudoRandomCode)) {
-      Json_.Key("gnssid");
-      Json_.Integer(*system);
+    const bool known = s->System != gsUnknown && s->SatelliteNumber > 0;
+    const std::optional<int> system =
+        known ? GpsdSystemOf(s->System) : GpsdSystemId(s->TalkerId(), s->PseudoRandomCode);
+    const std::size_t signals = s->SignalCount();
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, signals); ++i) {
+      const TSignal signal = signals > 0 ? s->SignalAt(i) : TSignal{0, s->SignalToNoiseRatio};
+      Json_.BeginObject();
+      Json_.Key("PRN");
+      Json_.Integer(known ? GpsdPrn(*s) : s->PseudoRandomCode);
+      if (system) {
+        Json_.Key("gnssid");
+        Json_.Integer(*system);
+      }
+      if (known) {
+        Json_.Key("svid");
+        Json_.Integer(s->SatelliteNumber);
+      }
+      if (const auto sigid = GpsdSignal(s->System, signal.SignalId)) {
+        Json_.Key("sigid");
+        Json_.Integer(*sigid);
+      }
+      Json_.Key("el");
+      Json_.Number(s->Elevation);
+      Json_.Key("az");
+      Json_.Number(s->Azimuth);
+      Json_.Key("ss");
+      Json_.Number(signal.SignalToNoiseRatio);
+      Json_.Key("used");
+      Json_.Boolean(s->Used);
+      Json_.EndObject();
     }
-    Json_.Key("el");
-    Json_.Number(s->Elevation);
-    Json_.Key("az");
-    Json_.Number(s->Azimuth);
-    Json_.Key("ss");
-    Json_.Number(s->SignalToNoiseRatio);
-    Json_.Key("used");
-    Json_.Boolean(s->Used);
-    Json_.EndObject();
   }
   Json_.EndArray();
   Json_.EndObject();

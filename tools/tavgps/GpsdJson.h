@@ -5,10 +5,13 @@
 // input did not give is left out, as gpsd does, rather than written as 0.
 //
 // epx, epy and epv are the last GST's 1-sigma longitude, latitude and altitude errors (gpsd
-// 3.22 itself fills them from GBS, not GST). Not yet written: a satellite's svid and sigid
-// (its number within its system and its signal), which the component does not keep yet.
-// gnssid comes from the GSV's talker (and, under GP, from the SBAS number range); PRN is the
-// number as received.
+// 3.22 itself fills them from GBS, not GST). A SKY lists one entry per signal of a satellite,
+// as gpsd does: gnssid from its system, svid its number within it, PRN in gpsd's numbering
+// (GLONASS 65-96, Galileo 301-, BeiDou 401-, QZSS 193-, SBAS 33-64), sigid in gpsd's (u-blox)
+// numbering for the signals checked against gpsdecode (GPS L2 CL, GLONASS G2, Galileo E5b) and
+// left out for the first signal of a system (gpsd's 0) and for one not in that table. A
+// satellite whose system the component does not know keeps the number as received and a
+// gnssid from its talker.
 #include <functional>
 #include <optional>
 #include <string_view>
