@@ -5,7 +5,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 native=(cmake g++ make clang libclang-rt-14-dev libgtest-dev googletest libbenchmark-dev
-        nlohmann-json3-dev libcli11-dev python3 socat gpsbabel gpsd-clients)
+        nlohmann-json3-dev libcli11-dev python3 socat gpsbabel gpsd gpsd-clients)
 windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine32:i386
          wine64 libwine-dev xvfb xauth x11-apps imagemagick zip unzip)
 

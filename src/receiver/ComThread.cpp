@@ -23,7 +23,7 @@ void TComThread::Create() {
   claim.Owner = this;
   const std::string& portName = Owner_.PollPortName();
   try {
-    ComHandle_ = Owner_.PollServices().Serial->Open(portName);
+    ComHandle_ = Owner_.PollServices().Serial->Open(Owner_.PollSourceName());
   } catch (...) {
     ComHandle_.reset();
   }

@@ -27,6 +27,8 @@ class IComThreadOwner {
  public:
   virtual TReceiverServices& PollServices() = 0;
   virtual const std::string& PollPortName() const = 0;
+  // What is opened: the network source when there is one, else the port name.
+  virtual const std::string& PollSourceName() const = 0;
   virtual std::int32_t PollDelay() const = 0;
   // The size of the buffer a device's reader fills between two polls.
   virtual std::size_t PollBufferBytes() const = 0;

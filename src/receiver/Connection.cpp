@@ -11,11 +11,16 @@ namespace tavgps {
 // Host calls from inside OnConnect, OnDisconnect or a poll's events run at once; only freeing
 // a poll timer whose operation is still on the stack waits until that operation returns.
 void TTavGPSReceiverX::Open() {
+  CancelReconnect();
+  ConnectFailed_ = false;
   // A connection whose OnDisconnect is running is on its way out, whatever port it has: an Open
   // from that handler lets it go now and connects, and the release it interrupted then finds
   // nothing left to close.
   const bool leaving = Claim_.Owner != nullptr && Claim_.Owner->Disconnecting();
-  if (!leaving && StringToCommPort(PortName_) == Claim_.ConnectedPort) return;
+  // A network source is connected whatever Port is (spNone included).
+  const bool open = Source_.empty() ? StringToCommPort(PortName_) == Claim_.ConnectedPort
+                                    : PollTimer_ != nullptr && PollTimer_->Connected();
+  if (!leaving && open) return;
   if (leaving) Claim_.Owner->ReleaseDevice();
   // The connection in use, or the one an OnConnect handler is being told of, goes first.
   if (PollTimer_ || (BuildingTimer_ != nullptr && !BuildingTimer_->Released())) {
@@ -42,6 +47,10 @@ void TTavGPSReceiverX::Open() {
   if (timer->Released()) return;
   if (!timer->Connected()) {
     LastErrorText_ = Services_.Serial->LastErrorText();
+    ConnectFailed_ = true;
+    if (NetworkSource_)
+      throw EReceiverError("Cannot connect to " + Source_ + " (" + NetworkSource_->Where() +
+                           "): " + LastErrorText_ + ".");
     throw EReceiverError("Cannot connect to " + PortName_ + ".");
   }
   LastErrorText_.clear();
@@ -49,7 +58,10 @@ void TTavGPSReceiverX::Open() {
   PollTimer_ = std::move(timer);
 }
 
-void TTavGPSReceiverX::Close() { static_cast<void>(CloseConnection()); }
+void TTavGPSReceiverX::Close() {
+  CancelReconnect();
+  static_cast<void>(CloseConnection());
+}
 
 bool TTavGPSReceiverX::CloseConnection() {
   PortLost_ = false;
@@ -68,9 +80,15 @@ bool TTavGPSReceiverX::CloseConnection() {
 
 void TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
   LastErrorText_ = reason;
+  // A network peer's sentence cut by the loss never ends; the next connection's first sentence
+  // must not be taken as its end.
+  if (NetworkSource_) PendingData_.clear();
   if (!CloseConnection()) return;
-  // Unless an OnDisconnect handler connected again.
-  if (!PollTimer_) PortLost_ = true;
+  // Unless an OnDisconnect handler connected or closed again.
+  if (PollTimer_ || Reconnecting_) return;
+  PortLost_ = true;
+  if (AutoReconnect_ && NetworkSource_ && NetworkSource_->Kind != TSourceKind::Udp)
+    ScheduleReconnect(FirstReconnectDelayMs);
 }
 
 void TTavGPSReceiverX::SetPromptDelivery(bool value) {

@@ -21,6 +21,10 @@ std::uint32_t WriteAll(ISerialDevice& device, const std::uint8_t* buffer, std::u
     return NotOpen(portName);
   };
   if (device.Lost()) throw gone();
+  if (std::string refusal = device.WriteRefusal(); !refusal.empty()) {
+    lastErrorText = refusal;
+    throw EReceiverError(refusal);
+  }
   const std::uint32_t written = device.Write(buffer, count);
   if (device.Lost()) throw gone();
   if (written < count) lastErrorText = device.LastErrorText();
@@ -34,7 +38,7 @@ std::uint32_t WriteAll(ISerialDevice& device, const std::uint8_t* buffer, std::u
 std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
   ISerialDevice* device = DeviceInUse();
   if (device == nullptr) {
-    if (PortLost_) throw NotOpen(PortName_);
+    if (PortLost_) throw NotOpen(OutputName());
     return 0;
   }
   const std::size_t end = str.find('\0');
@@ -42,14 +46,14 @@ std::int32_t TTavGPSReceiverX::SendString(std::string_view str) {
   if (str.empty()) return 0;
   return static_cast<std::int32_t>(
       WriteAll(*device, reinterpret_cast<const std::uint8_t*>(str.data()),
-               static_cast<std::uint32_t>(str.size()), PortName_, LastErrorText_));
+               static_cast<std::uint32_t>(str.size()), OutputName(), LastErrorText_));
 }
 
 std::int32_t TTavGPSReceiverX::SendByte(std::uint8_t number) {
   const std::uint8_t buffer[1] = {number};
   ISerialDevice* device = DeviceInUse();
-  if (device == nullptr) throw NotOpen(PortName_);
-  return static_cast<std::int32_t>(WriteAll(*device, buffer, 1, PortName_, LastErrorText_));
+  if (device == nullptr) throw NotOpen(OutputName());
+  return static_cast<std::int32_t>(WriteAll(*device, buffer, 1, OutputName(), LastErrorText_));
 }
 
 // A name or route that would end the sentence early, or start another, is refused unsent.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "receiver/LogState.h"
 #include "receiver/Services.h"
 #include "serial/LineSettings.h"
+#include "serial/NetworkSource.h"
 
 namespace tavgps {
 
@@ -122,6 +124,24 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // sentence begun under the other framing.
   bool LenientFraming() const { return LenientFraming_; }
   void SetLenientFraming(bool value);
+  // The network source Open reads instead of the serial port: "tcp://HOST:PORT",
+  // "udp://[HOST]:PORT" or "gpsd://HOST[:PORT][/DEVICE]"; empty (the default) for Port. A
+  // malformed one raises EReceiverError with the accepted forms and leaves the setting as it
+  // was. Taken at the next Open. The line settings are kept but have no effect on a network
+  // source, and OnConnect and OnDisconnect carry Port all the same.
+  const std::string& Source() const { return Source_; }
+  void SetSource(std::string_view value);
+  // Off (the default): a lost source stays closed. On: a lost TCP or gpsd source is connected
+  // again after 1, 2, 4 ... 30 s, on the owning thread, until Open or Close; OnDisconnect comes
+  // at the loss and OnConnect when it is back.
+  bool AutoReconnect() const { return AutoReconnect_; }
+  void SetAutoReconnect(bool value);
+  // True while a lost source waits for its next attempt.
+  bool Reconnecting() const { return Reconnecting_; }
+  // The time until the next attempt, for tests and diagnostics.
+  std::uint32_t ReconnectDelayMs() const { return ReconnectDelayMs_; }
+  static constexpr std::uint32_t FirstReconnectDelayMs = 1000;
+  static constexpr std::uint32_t LongestReconnectDelayMs = 30000;
   double Version() const { return Version_; }
 
   // ---- Queries over the fix; none changes anything or raises ----
@@ -298,9 +318,21 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // the filter learnt of it for its decoding.
   bool AcceptAndLog(std::string_view sentence, TKnownSentence& known);
 
+  // Schedules the next attempt to connect a lost source again, or stops them.
+  void ScheduleReconnect(std::uint32_t delayMs);
+  void CancelReconnect();
+  void ReconnectTick();
+
   // The poll timer's view of the component.
   TReceiverServices& PollServices() override { return Services_; }
   const std::string& PollPortName() const override { return PortName_; }
+  const std::string& PollSourceName() const override {
+    return Source_.empty() ? PortName_ : Source_;
+  }
+  // What a write that finds no connection names: the port, or a source read on no port.
+  const std::string& OutputName() const {
+    return PortName_.empty() && !Source_.empty() ? Source_ : PortName_;
+  }
   std::int32_t PollDelay() const override { return Delay_; }
   std::size_t PollBufferBytes() const override;
   bool PollPromptDelivery() const override { return PromptDelivery_; }
@@ -366,6 +398,14 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // writes raise rather than quietly do nothing.
   bool PortLost_ = false;
   double Version_ = VersionNumber;
+  std::string Source_;
+  std::optional<TNetworkSource> NetworkSource_;  // Source_ parsed
+  bool AutoReconnect_ = false;
+  bool Reconnecting_ = false;
+  bool ConnectFailed_ = false;  // the last Open found no device to open
+  std::uint32_t ReconnectDelayMs_ = 0;
+  // After Services_: destroyed before the timers it came from.
+  std::unique_ptr<ITimer> ReconnectTimer_;
 };
 
 }  // namespace tavgps

@@ -112,9 +112,13 @@ class ISerialDevice {
   // than what is buffered, and writes fail. LastErrorText then gives the reason. Errors the
   // device recovers from (an interrupted or refused-for-now call, one time-out) do not count.
   virtual bool Lost() const { return false; }
+  // Why every write is refused, for a device that only receives (a UDP or gpsd source); empty
+  // for one that takes writes.
+  virtual std::string WriteRefusal() const { return {}; }
 };
 
-// Opens devices by port name ("COM1"...). Empty result when the device cannot be opened.
+// Opens devices by port name ("COM1"...) or network source ("tcp://host:port", see
+// NetworkSource.h). Empty result when the device cannot be opened.
 class ISerialPorts {
  public:
   virtual ~ISerialPorts() = default;

@@ -1,3 +1,5 @@
+#include "serial/NetworkDevice.h"
+#include "serial/NetworkSource.h"
 #include "serial/PortNames.h"
 #include "serial/SerialDevice.h"
 
@@ -5,6 +7,10 @@ namespace tavgps {
 
 std::unique_ptr<ISerialDevice> TSystemSerialPorts::Open(const std::string& portName) {
   LastErrorText_.clear();
+  if (LooksLikeNetworkSource(portName)) {
+    const std::optional<TNetworkSource> source = ParseNetworkSource(portName, &LastErrorText_);
+    return source ? OpenNetworkDevice(*source, LastErrorText_) : nullptr;
+  }
   const TCommPort port = CommPortFromName(portName);
   if (port == spNone) {
     LastErrorText_ = "\"" + portName + "\" names no serial port.";

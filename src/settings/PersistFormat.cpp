@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "nmea/Talkers.h"
+#include "serial/NetworkSource.h"
 
 namespace tavgps {
 namespace {
@@ -26,6 +27,8 @@ enum TTag : std::uint16_t {
   tagTalkers = 12,       // since 1.1
   tagCommandsFull = 13,  // since 1.2
   tagLenientFraming = 14,  // since 1.2
+  tagSource = 15,         // since 1.2
+  tagAutoReconnect = 16,  // since 1.2
 };
 
 using TBytes = std::vector<std::uint8_t>;
@@ -119,6 +122,15 @@ bool ReadTalkers(S& s, const std::uint8_t* v, std::uint16_t len) {
 }
 void WriteTalkers(const S& s, TBytes& out) { out.insert(out.end(), s.Talkers.begin(), s.Talkers.end()); }
 
+// The source as the host set it; one the component would refuse is a damaged stream.
+bool ReadSource(S& s, const std::uint8_t* v, std::uint16_t len) {
+  const std::string_view text(reinterpret_cast<const char*>(v), len);
+  if (!text.empty() && !ParseNetworkSource(text, nullptr)) return false;
+  s.Source.assign(text);
+  return true;
+}
+void WriteSource(const S& s, TBytes& out) { out.insert(out.end(), s.Source.begin(), s.Source.end()); }
+
 // Every record, in tag order, the order they are written in. A new property is one row here.
 constexpr TRecordRule Records[] = {
     OrdinalRecord<TCommPort, &S::Port, spCOM254>(tagPort),
@@ -135,6 +147,8 @@ constexpr TRecordRule Records[] = {
     {tagTalkers, 0, 0xFFFF, &ReadTalkers, &WriteTalkers},
     {tagCommandsFull, 4, 4, &ReadCommandsFull, &WriteCommandsFull},
     FlagRecord<&S::LenientFraming>(tagLenientFraming),
+    {tagSource, 0, 0xFFFF, &ReadSource, &WriteSource},
+    FlagRecord<&S::AutoReconnect>(tagAutoReconnect),
 };
 constexpr std::size_t RecordCount = sizeof(Records) / sizeof(Records[0]);
 
@@ -176,7 +190,8 @@ bool TPersistedSettings::operator==(const TPersistedSettings& o) const {
          StopBits == o.StopBits && Parity == o.Parity && EnableDTROnOpen == o.EnableDTROnOpen &&
          EnableRTSOnOpen == o.EnableRTSOnOpen && ForceCheckSum == o.ForceCheckSum &&
          NMEALog == o.NMEALog && Commands == o.Commands && Delay == o.Delay &&
-         Talkers == o.Talkers && LenientFraming == o.LenientFraming;
+         Talkers == o.Talkers && LenientFraming == o.LenientFraming &&
+         Source == o.Source && AutoReconnect == o.AutoReconnect;
 }
 
 bool IsLineFramingValid(TDataWidth width, TStopBits stop) {

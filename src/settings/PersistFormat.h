@@ -27,6 +27,9 @@ struct TPersistedSettings {
   std::string Talkers = "GP";
   // Absent from streams before 1.2.
   bool LenientFraming = false;
+  // The network source (UTF-8) and whether a lost one is reconnected; absent before 1.2.
+  std::string Source;
+  bool AutoReconnect = false;
 
   bool operator==(const TPersistedSettings& o) const;
   bool operator!=(const TPersistedSettings& o) const { return !(*this == o); }
@@ -39,13 +42,13 @@ enum class TSettingsError {
   UnsupportedVersion,  // a major version this reader does not know
   BadChecksum,
   BadRecord,           // a record overruns the body, repeats a tag or has the wrong length
-  BadValue,            // a value outside its type, a talker list the component refuses, or a
-                       // refused data-width/stop-bits pair
+  BadValue,            // a value outside its type, a talker list or source the component
+                       // refuses, or a refused data-width/stop-bits pair
 };
 
 constexpr std::size_t SettingsHeaderSize = 12;
 constexpr std::uint8_t SettingsMajorVersion = 1;
-// 1.1 added Talkers, 1.2 the full Commands and LenientFraming
+// 1.1 added Talkers, 1.2 the full Commands, LenientFraming, Source and AutoReconnect
 constexpr std::uint8_t SettingsMinorVersion = 2;
 // Bodies larger than this are refused unread, so a damaged length cannot ask for a huge buffer.
 constexpr std::uint32_t SettingsMaxBodySize = 0x10000;

@@ -26,6 +26,8 @@ class TSetterRun {
     c_.SetDelay(s.Delay);
     Step([&] { c_.SetTalkers(s.Talkers); });
     c_.SetLenientFraming(s.LenientFraming);
+    Step([&] { c_.SetSource(s.Source); });
+    c_.SetAutoReconnect(s.AutoReconnect);
   }
 
  private:
@@ -79,6 +81,8 @@ TPersistedSettings CaptureSettings(const TTavGPSReceiverX& c) {
   s.Delay = c.Delay();
   s.Talkers = c.Talkers();
   s.LenientFraming = c.LenientFraming();
+  s.Source = c.Source();
+  s.AutoReconnect = c.AutoReconnect();
   return s;
 }
 

@@ -13,7 +13,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The defaults as version 1.2 writes them, byte for byte (docs/persistence-format.md).
 const Bytes DefaultsEncoded = {
-    0x54, 0x47, 0x50, 0x53, 0x01, 0x02, 0x00, 0x00, 0x52, 0x00, 0x00, 0x00,  // header
+    0x54, 0x47, 0x50, 0x53, 0x01, 0x02, 0x00, 0x00, 0x5B, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
     0x02, 0x00, 0x01, 0x00, 0x05,                                            // BaudRate br004800
     0x03, 0x00, 0x01, 0x00, 0x03,                                            // DataWidth dw8Bits
@@ -28,11 +28,13 @@ const Bytes DefaultsEncoded = {
     0x0C, 0x00, 0x02, 0x00, 0x47, 0x50,                                      // Talkers "GP"
     0x0D, 0x00, 0x04, 0x00, 0xFF, 0xFF, 0x01, 0x00,                          // Commands: all 17
     0x0E, 0x00, 0x01, 0x00, 0x00,                                            // LenientFraming
-    0x2C, 0xFB, 0x3A, 0xB1,                                                  // CRC-32
+    0x0F, 0x00, 0x00, 0x00,                                                  // Source ""
+    0x10, 0x00, 0x01, 0x00, 0x00,                                            // AutoReconnect
+    0xA2, 0x4D, 0xF4, 0x37,                                                  // CRC-32
 };
 
-// The defaults as version 1.1 wrote them: no record of the full Commands set nor of
-// LenientFraming.
+// The defaults as version 1.1 wrote them: no record of the full Commands set, LenientFraming,
+// the source or AutoReconnect.
 const Bytes Version11DefaultsEncoded = {
     0x54, 0x47, 0x50, 0x53, 0x01, 0x01, 0x00, 0x00, 0x45, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
@@ -97,6 +99,30 @@ TEST(PersistFormat, DefaultsEncodeToTheDocumentedBytes) {
   const TDecodedSettings d = Decode(DefaultsEncoded);
   EXPECT_EQ(TSettingsError::None, d.Error);
   EXPECT_TRUE(d.Settings == TPersistedSettings{});
+}
+
+// A 1.1 stream loads with no source and AutoReconnect off; the tags of 1.2 properties this
+// version does not hold are skipped; a source the component would refuse is a damaged stream.
+TEST(PersistFormat, SourceAndAutoReconnectSinceVersion12) {
+  const TDecodedSettings old = Decode(Version11DefaultsEncoded);
+  EXPECT_EQ(TSettingsError::None, old.Error);
+  EXPECT_TRUE(old.Settings == TPersistedSettings{});
+  const std::string source = "gpsd://[::1]:2948/dev/ttyUSB0";
+  const TDecodedSettings d =
+      Decode(Stream(1, 2, {Record(13, {1, 2, 3, 4}), Record(14, {1}),
+                           Record(15, Bytes(source.begin(), source.end())), Record(16, {1})}));
+  ASSERT_EQ(TSettingsError::None, d.Error);
+  EXPECT_EQ(source, d.Settings.Source);
+  EXPECT_TRUE(d.Settings.AutoReconnect);
+  TPersistedSettings s;
+  s.Source = "udp://:10110";
+  s.AutoReconnect = true;
+  const Bytes encoded = EncodeSettings(s);
+  EXPECT_TRUE(Decode(encoded).Settings == s);
+  const std::string bad = "tcp://nowhere";
+  EXPECT_EQ(TSettingsError::BadValue,
+            Decode(Stream(1, 2, {Record(15, Bytes(bad.begin(), bad.end()))})).Error);
+  EXPECT_EQ(TSettingsError::BadValue, Decode(Stream(1, 2, {Record(16, {2})})).Error);
 }
 
 // Streams of 1.1 and 1.0, written before the later sentence types existed, load with those
@@ -350,7 +376,7 @@ TEST(PersistFormat, TrailingBytesAfterTheEncodingAreNotRead) {
   Bytes current = DefaultsEncoded;
   current.insert(current.end(), {0x0C, 0x00, 0x02, 0x00});
   EXPECT_EQ(TSettingsError::None, Decode(current).Error);
-  EXPECT_EQ(82u, ReadSettingsHeader(current.data(), current.size()).BodySize);
+  EXPECT_EQ(91u, ReadSettingsHeader(current.data(), current.size()).BodySize);
 }
 
 TEST(PersistFormat, LineFramingRule) {

@@ -46,8 +46,14 @@ TEST(CommandLine, StatusAndMessagesOfEveryCommand) {
       {{"gpx", "-"}, 1, "<gpx", "no GGA sentence with a fix in -"},
       {{"gpx", kSample, "--out", "/nonexistent/dir/x.gpx"}, 1, "", "cannot write"},
       // simulate
-      {{"simulate"}, 2, "", "tavgps simulate: PORT is required"},
-      {{"simulate", "ttyUSB0"}, 2, "", "PORT is COM1 ... COM254 or a device path"},
+      {{"simulate"}, 2, "",
+       "tavgps simulate: give one of PORT, --serve tcp://[HOST]:PORT or --to udp://HOST:PORT"},
+      {{"simulate", "ttyUSB0"}, 2, "",
+       "PORT is COM1 ... COM254, a device path (/dev/ttyUSB0, \\\\.\\COM12) or a network source"},
+      {{"simulate", "tcp://127.0.0.1:10110"}, 2, "",
+       "tavgps simulate: PORT is a serial port; a network source is played with --serve"},
+      {{"monitor", "gpsd://host/"}, 2, "", "\"gpsd://host/\" is not a source (the device path is "
+       "empty). Accepted sources: tcp://HOST:PORT"},
       {{"simulate", "/dev/null", "a", "b"}, 2, "", "b"},
       {{"simulate", "/dev/null", "--speed", "0"}, 2, "", "--speed"},
       {{"simulate", "/dev/null", "--rate", "2", "--speed", "3"}, 2, "", "excludes"},

@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "base/PosixHandles.h"
+#include "serial/Socket.h"
+#include "support/GpsdPeer.h"
 #include "support/PtyPair.h"
 #include "support/SentenceLines.h"
 #include "tavgps/Command.h"
@@ -658,6 +660,100 @@ TEST(Record, StopsCleanlyWhenInterruptedWithWhatCameOnDisk) {
 TEST(Record, WhatTheSimulatorSendsReplaysToTheSameFix) { RecordsWhatTheSimulatorSends("nmea"); }
 
 TEST(Record, TheLogFormatReplaysToTheSameFix) { RecordsWhatTheSimulatorSends("log"); }
+
+// ---- Network sources: each form through the tool, on loopback ports of each test's own ----
+
+// simulate serves the recording to one TCP host; record, as that host, keeps it byte for byte.
+TEST(NetworkSources, SimulateServesOverTcpAndRecordKeepsEveryByte) {
+  const std::string file = WriteFile("served.nmea", kRecording);
+  const std::string recording = ::testing::TempDir() + "served_recorded.nmea";
+  TLiveRun simulate({"simulate", "--serve", "tcp://127.0.0.1:42501", "--rate", "20", file});
+  ASSERT_TRUE(simulate.WaitForOutput("simulate: waiting for a host on tcp://127.0.0.1:42501"))
+      << simulate.Err();
+  TLiveRun record({"record", "tcp://127.0.0.1:42501", "--out", recording, "--delay", "10",
+                   "--seconds", "1"});
+  EXPECT_EQ(simulate.Status(), 0) << simulate.Err();
+  EXPECT_EQ(record.Status(), 0) << record.Err();
+  EXPECT_NE(record.Err().find("tavgps record: recording tcp://127.0.0.1:42501 to "),
+            std::string::npos) << record.Err();
+  EXPECT_EQ(ReadFile(recording), kSent);
+  EXPECT_NE(simulate.Out().find("to tcp://127.0.0.1:42501, at 20 Hz\nsimulate: sent 3 epochs"),
+            std::string::npos) << simulate.Out();
+}
+
+TEST(NetworkSources, SimulateSendsDatagramsThatMonitorShows) {
+  TLiveRun monitor({"monitor", "udp://127.0.0.1:42502", "--raw", "--delay", "10", "--seconds",
+                    "2"});
+  ASSERT_TRUE(monitor.WaitForOutput("connected to udp://127.0.0.1:42502\n")) << monitor.Err();
+  const std::string file = WriteFile("datagrams.nmea", kRecording);
+  TLiveRun simulate({"simulate", "--to", "udp://127.0.0.1:42502", "--rate", "20", file});
+  EXPECT_EQ(simulate.Status(), 0) << simulate.Err();
+  EXPECT_EQ(monitor.Status(), 0) << monitor.Err();
+  EXPECT_NE(monitor.Out().find("< $GPGGA,123521,4807.042,N,01131.020,E,1,08,0.9,545.6,M,46.9,M,,*4D"),
+            std::string::npos) << monitor.Out();
+}
+
+// As gpsd's own clients: the host and port only, the watch of every device.
+TEST(NetworkSources, MonitorReadsGpsd) {
+  test::TGpsdPeer gpsd(42503);
+  TLiveRun monitor({"monitor", gpsd.Source(), "--raw", "--delay", "10", "--seconds", "2"});
+  ASSERT_TRUE(monitor.WaitForOutput("connected to " + gpsd.Source())) << monitor.Err();
+  std::this_thread::sleep_for(200ms);
+  std::istringstream lines(kSent);
+  for (std::string line; std::getline(lines, line);) {
+    gpsd.Pty.Send(line + "\n");
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(monitor.Status(), 0) << monitor.Err();
+  EXPECT_NE(monitor.Out().find("< $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,"),
+            std::string::npos) << monitor.Out();
+  EXPECT_NE(monitor.Out().find("lat 48.117300 N  lon 11.516667 E  alt 545.4 m"),
+            std::string::npos) << monitor.Out();
+}
+
+// What a peer sends reaches the terminal escaped, however it is cut.
+TEST(NetworkSources, MonitorShowsATcpPeersBytesEscaped) {
+  std::string error;
+  const std::unique_ptr<ISocketListener> listener = ListenTcp("127.0.0.1", 0, error);
+  ASSERT_TRUE(listener) << error;
+  const std::string source = "tcp://127.0.0.1:" + std::to_string(listener->Port());
+  TLiveRun monitor({"monitor", source, "--raw", "--delay", "10", "--seconds", "2"});
+  const std::unique_ptr<ISocket> peer = listener->Accept(kPatience, error);
+  ASSERT_TRUE(peer) << error;
+  const std::string bytes = "\x1b]0;owned\x07$GPTXT,\x1b[2J*00\r\n";
+  ASSERT_TRUE(peer->Send(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 1s,
+                         error));
+  EXPECT_EQ(monitor.Status(), 0) << monitor.Err();
+  EXPECT_EQ(monitor.Out().find('\x1b'), std::string::npos) << monitor.Out();
+  EXPECT_NE(monitor.Out().find("\\x1B"), std::string::npos) << monitor.Out();
+}
+
+TEST(NetworkSources, RefusedUnknownAndMalformedSourcesFailWithTheMessage) {
+  std::uint16_t free = 0;
+  {
+    std::string error;
+    free = ListenTcp("127.0.0.1", 0, error)->Port();
+  }
+  const std::string refused = "tcp://127.0.0.1:" + std::to_string(free);
+  ExpectRows({
+      {{"monitor", refused, "--seconds", "1"}, kExitFailure, "",
+       "tavgps monitor: Cannot connect to " + refused + " (host 127.0.0.1 port " +
+           std::to_string(free) + "): Connection refused.\n"},
+      {{"record", "gpsd://no-such-host.invalid", "--out", ::testing::TempDir() + "never.nmea",
+        "--seconds", "1"}, kExitFailure, "",
+       "tavgps record: Cannot connect to gpsd://no-such-host.invalid (host no-such-host.invalid "
+       "port 2947): "},
+      {{"monitor", "udp://[::1:10110"}, kExitUsage, "",
+       "\"udp://[::1:10110\" is not a source (the IPv6 address has no closing bracket). "
+       "Accepted sources: tcp://HOST:PORT, udp://[HOST]:PORT"},
+      {{"simulate", "--serve", "udp://:1"}, kExitFailure, "",
+       "tavgps simulate: --serve takes tcp://[HOST]:PORT\n"},
+      {{"simulate", "--to", "udp://127.0.0.1"}, kExitFailure, "",
+       "tavgps simulate: --to takes udp://HOST:PORT: \"udp://127.0.0.1\" is not a source"},
+      {{"simulate", "/dev/null", "x.nmea", "--to", "udp://127.0.0.1:1"}, kExitUsage, "",
+       "tavgps simulate: give one of PORT, --serve tcp://[HOST]:PORT or --to udp://HOST:PORT"},
+  });
+}
 
 }  // namespace
 }  // namespace tavgps::tool

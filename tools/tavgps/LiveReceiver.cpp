@@ -31,11 +31,22 @@ TLiveReceiver MakeLiveReceiver(const TPortTarget& target, TTappedSerialPorts::TL
   live.Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
   live.Timers = timersSeen;
   live.Receiver->SetPort(target.Port);
+  if (!target.Source.empty()) live.Receiver->SetSource(target.Source);
   return live;
 }
 
 bool OpenOnTarget(TTavGPSReceiverX& receiver, const TPortTarget& target,
                   const std::string& command, std::ostream& err) {
+  // A network source says where and why itself.
+  if (!target.Source.empty()) {
+    try {
+      receiver.Open();
+      return true;
+    } catch (const EReceiverError& e) {
+      err << command << ": " << e.what() << "\n";
+      return false;
+    }
+  }
   // Asked first: the system's reason for a device that cannot be opened at all, and a legacy
   // port without a UART would open and stay silent.
   std::string problem = DeviceProblem(target.Device);

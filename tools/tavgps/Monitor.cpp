@@ -125,7 +125,7 @@ class TFixClock {
 
 int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   const TPortTarget target = o.Device.empty() ? ResolvePort(o.Port)
-                                              : TPortTarget{ResolvePort(o.Port).Port, o.Device};
+                                              : TPortTarget{ResolvePort(o.Port).Port, o.Device, {}};
   // Redrawing suits only the process's own terminal, not another stream a caller passes in.
   TFixDisplay display(io.Out, io.Out.rdbuf() == std::cout.rdbuf() && StdoutIsTerminal(),
                       &StdoutColumns);
@@ -178,7 +178,9 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   limit->SetInterruptQuery([&interrupts] { return interrupts.Requested(); });
   const std::string where = Describe(target);
   r.OnConnect = [&](TTavGPSReceiverX&, TCommPort) {
-    display.Event("connected to " + where + " at " + LineText(o.Line));
+    // A network source has no line settings.
+    display.Event("connected to " + where +
+                  (target.Source.empty() ? " at " + LineText(o.Line) : std::string()));
   };
   // A disconnect the monitor did not ask for is a lost device: say why and end with status 1.
   bool closing = false;
@@ -244,8 +246,9 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
       warned = true;
       std::ostringstream s;
       s << "tavgps monitor: no data from " << where << " for " << std::fixed
-        << std::setprecision(0) << quiet << " s: is the receiver on and sending at "
-        << LineText(o.Line) << "?";
+        << std::setprecision(0) << quiet << " s: is the receiver on and sending";
+      if (target.Source.empty()) s << " at " << LineText(o.Line);
+      s << "?";
       // On a terminal the warning must not tear the fix line; elsewhere it is a diagnostic.
       if (display.Terminal()) display.Event(s.str());
       else io.Err << s.str() << std::endl;
@@ -276,8 +279,9 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
   CLI::App* app = tool.add_subcommand(
       "monitor", "Run the component on a port and show the live fix, labelled and redrawn");
   app->add_option("PORT", o->Port,
-                  "COM1 ... COM254 (on Linux COMn is /dev/ttyS<n-1>) or a device path. "
-                  "Example: tavgps monitor /dev/ttyUSB0")
+                  "COM1 ... COM254 (on Linux COMn is /dev/ttyS<n-1>), a device path or a network "
+                  "source: tcp://HOST:PORT, udp://[HOST]:PORT, gpsd://HOST[:PORT][/DEVICE]. "
+                  "Example: tavgps monitor /dev/ttyUSB0 or tavgps monitor gpsd://localhost")
       ->required()
       ->check(PortValidator());
   app->add_option("--device", o->Device,

@@ -109,8 +109,9 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
     io.Err << "tavgps record: " << error << "\n";
     return kExitFailure;
   }
-  io.Err << "tavgps record: recording " << Describe(target) << " at " << LineText(o.Line)
-         << " to " << o.Out << (logFormat ? " (NMEA.log format)" : "") << std::endl;
+  io.Err << "tavgps record: recording " << Describe(target)
+         << (target.Source.empty() ? " at " + LineText(o.Line) : std::string()) << " to "
+         << o.Out << (logFormat ? " (NMEA.log format)" : "") << std::endl;
   if (o.Seconds > 0)
     live.Timers->RunFor(
         std::chrono::milliseconds(static_cast<long long>(std::min(o.Seconds * 1000, 1e15))));
@@ -143,8 +144,9 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
   CLI::App* app = tool.add_subcommand(
       "record", "Record what a receiver sends, as received or as the control's NMEA.log");
   app->add_option("PORT", o->Port,
-                  "COM1 ... COM254 or a device path. Example: tavgps record /dev/ttyACM0 --out "
-                  "drive.nmea")
+                  "COM1 ... COM254, a device path or a network source (tcp://HOST:PORT, "
+                  "udp://[HOST]:PORT, gpsd://HOST[:PORT][/DEVICE]). Example: tavgps record "
+                  "/dev/ttyACM0 --out drive.nmea")
       ->required()
       ->check(PortValidator());
   app->add_option("--out", o->Out, "The file to write, replaced once the port is open. Example: --out drive.nmea")

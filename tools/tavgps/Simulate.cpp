@@ -13,7 +13,10 @@
 
 #include "base/ReceiverError.h"
 #include "receiver/TavGPSReceiverX.h"
+#include "serial/NetworkDevice.h"
+#include "serial/NetworkSource.h"
 #include "serial/SerialDevice.h"
+#include "serial/Socket.h"
 #include "serial/Timer.h"
 #include "tavgps/ByteEscape.h"
 #include "tavgps/Command.h"
@@ -33,6 +36,8 @@ namespace {
 
 struct TSimulateOptions {
   std::string Port;
+  std::string Serve;  // tcp://[HOST]:PORT: a TCP server for one host
+  std::string To;     // udp://HOST:PORT: datagrams to a host
   std::string File;
   double Speed = 1;
   double Rate = 0;  // 0: paced by the recording's times
@@ -48,8 +53,89 @@ std::uint32_t Milliseconds(double seconds) {
   return static_cast<std::uint32_t>(std::clamp(seconds * 1000 + 0.5, 1.0, 4294967295.0));
 }
 
-int Simulate(const TSimulateOptions& o, TToolStreams& io) {
+// The device the epochs go to: the serial PORT, the one client of --serve, or --to's socket.
+// Empty with the message written when there is none.
+std::unique_ptr<ISerialDevice> OpenSimulatorDevice(const TSimulateOptions& o,
+                                                   const TPortTarget& target,
+                                                   std::string& where, TToolStreams& io) {
+  if (o.Serve.empty() && o.To.empty()) {
+    where = target.Device;
+    std::unique_ptr<ISerialDevice> device =
+        PortsFor(target)->Open(TTavGPSReceiverX::CommPortToString(target.Port));
+    if (!device)
+      io.Err << "tavgps simulate: Cannot open " << target.Device << ": "
+             << DeviceProblem(target.Device) << "\n";
+    return device;
+  }
+  std::string error;
+  const bool serving = !o.Serve.empty();
+  const std::optional<TNetworkSource> source =
+      ParseNetworkSource(serving ? o.Serve : o.To, &error, serving);
+  const TSourceKind wanted = serving ? TSourceKind::Tcp : TSourceKind::Udp;
+  if (!source || source->Kind != wanted) {
+    io.Err << "tavgps simulate: " << (serving ? "--serve takes tcp://[HOST]:PORT" :
+                                                "--to takes udp://HOST:PORT")
+           << (source ? "" : ": " + error) << "\n";
+    return nullptr;
+  }
+  where = source->Text();
+  std::unique_ptr<ISocket> socket;
+  if (serving) {
+    const std::unique_ptr<ISocketListener> listener = ListenTcp(source->Host, source->Port, error);
+    if (!listener) {
+      io.Err << "tavgps simulate: cannot listen on " << where << ": " << error << "\n";
+      return nullptr;
+    }
+    io.Out << "simulate: waiting for a host on " << where << std::endl;
+    // Until a host comes, --seconds passes or Ctrl-C.
+    const auto start = std::chrono::steady_clock::now();
+    const auto waited = [&] {
+      return o.Seconds > 0 &&
+             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+                 o.Seconds;
+    };
+    TSystemTimers waiting;
+    const TInterruptStop interrupts(waiting);
+    while (!socket && !interrupts.Requested() && !waited())
+      socket = listener->Accept(std::chrono::milliseconds(100), error);
+    if (!socket) {
+      io.Err << "tavgps simulate: no host connected to " << where
+             << (error.empty() ? "" : ": " + error) << "\n";
+      return nullptr;
+    }
+  } else {
+    socket = AimUdp(source->Host, source->Port, error);
+    if (!socket) {
+      io.Err << "tavgps simulate: cannot send to " << where << ": " << error << "\n";
+      return nullptr;
+    }
+  }
+  std::unique_ptr<ISerialDevice> device = MakeSocketDevice(*source, std::move(socket));
+  device->StartReader(64 * 1024);  // what the host sends back
+  return device;
+}
+
+int Simulate(TSimulateOptions o, TToolStreams& io) {
+  // With --serve or --to the one word given is the recording.
+  if ((!o.Serve.empty() || !o.To.empty()) && o.File.empty()) std::swap(o.Port, o.File);
+  if ((!o.Port.empty()) + (!o.Serve.empty()) + (!o.To.empty()) != 1) {
+    io.Err << "tavgps simulate: give one of PORT, --serve tcp://[HOST]:PORT or --to "
+              "udp://HOST:PORT\nRun 'tavgps simulate --help' for the options.\n";
+    return kExitUsage;
+  }
   const TPortTarget target = ResolvePort(o.Port);
+  if (!target.Source.empty()) {
+    io.Err << "tavgps simulate: PORT is a serial port; a network source is played with "
+              "--serve tcp://[HOST]:PORT or --to udp://HOST:PORT\nRun 'tavgps simulate --help' "
+              "for the options.\n";
+    return kExitUsage;
+  }
+  if (const std::string problem = o.Port.empty() ? std::string() : PortProblem(o.Port);
+      !problem.empty()) {
+    io.Err << "tavgps simulate: PORT: " << problem << "\nRun 'tavgps simulate --help' for the "
+              "options.\n";
+    return kExitUsage;
+  }
   // The component checks the line and applies it, as it would to its own port.
   TTavGPSReceiverX line;
   line.SetPort(target.Port);
@@ -81,17 +167,14 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
   const std::vector<double> waits = EpochWaits(epochs, o.Speed, rate);
 
   auto limit = std::make_shared<TWriteLimit>();
+  std::string where;
   std::unique_ptr<ISerialDevice> device =
-      LimitWrites(PortsFor(target)->Open(TTavGPSReceiverX::CommPortToString(target.Port)), limit);
-  if (!device) {
-    io.Err << "tavgps simulate: Cannot open " << target.Device << ": "
-           << DeviceProblem(target.Device) << "\n";
-    return kExitFailure;
-  }
+      LimitWrites(OpenSimulatorDevice(o, target, where, io), limit);
+  if (!device) return kExitFailure;
   try {
     line.ConfigureLine(device.get());
   } catch (const EReceiverError&) {
-    io.Err << "tavgps simulate: " << target.Device << " refuses " << LineText(o.Line) << "\n";
+    io.Err << "tavgps simulate: " << where << " refuses " << LineText(o.Line) << "\n";
     return kExitFailure;
   }
   device->SetCommTimeouts({5000, 5000, 5000, 5000, 5000});
@@ -105,8 +188,9 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
   std::ostringstream pace;
   if (rate) pace << "at " << *rate << " Hz";
   else pace << "paced by its times at " << o.Speed << "x";
-  io.Out << "simulate: " << epochs.size() << " epochs of " << file << " to " << target.Device
-         << " (" << LineText(o.Line) << "), " << pace.str() << std::endl;
+  io.Out << "simulate: " << epochs.size() << " epochs of " << file << " to " << where;
+  if (o.Serve.empty() && o.To.empty()) io.Out << " (" << LineText(o.Line) << ")";
+  io.Out << ", " << pace.str() << std::endl;
 
   std::size_t next = 0;
   std::size_t sent = 0;
@@ -125,7 +209,7 @@ int Simulate(const TSimulateOptions& o, TToolStreams& io) {
                   static_cast<std::uint32_t>(bytes.size()));
     // A line that takes no more loses every epoch after this one: the run ends here.
     if (const std::optional<TShortWrite> shortWrite = limit->TakeShortWrite()) {
-      io.Err << "tavgps simulate: " << target.Device << " stopped taking data: epoch "
+      io.Err << "tavgps simulate: " << where << " stopped taking data: epoch "
              << next + 1 << " went out in part (" << shortWrite->Written << " of "
              << shortWrite->Count << " bytes): " << WriteEndText(shortWrite->End) << std::endl;
       cut = true;
@@ -175,10 +259,14 @@ TSubcommand AddSimulateCommand(CLI::App& tool) {
   CLI::App* app = tool.add_subcommand(
       "simulate", "Play a receiver on a serial device or pseudo-terminal from a recording");
   app->add_option("PORT", o->Port,
-                  "COM1 ... COM254 or a device path: the receiver's end of the line. Example: "
-                  "tavgps simulate /dev/pts/4")
-      ->required()
-      ->check(PortValidator());
+                  "COM1 ... COM254 or a device path: the receiver's end of the line (with "
+                  "--serve or --to, leave it out). Example: tavgps simulate /dev/pts/4");
+  app->add_option("--serve", o->Serve,
+                  "Instead of PORT: serve the receiver as a TCP server for one host, which "
+                  "reads it as tcp://HOST:PORT. Example: --serve tcp://:10110");
+  app->add_option("--to", o->To,
+                  "Instead of PORT: send each epoch as a UDP datagram to the host, which "
+                  "reads it as udp://[HOST]:PORT. Example: --to udp://127.0.0.1:10110");
   app->add_option("FILE", o->File,
                   "The recording: NMEA as received, or the control's NMEA.log (its date and "
                   "time prefixes are not sent); default the sample route built into the program "

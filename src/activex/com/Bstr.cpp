@@ -47,3 +47,14 @@ std::string BstrToAnsi(BSTR text) {
   WideCharToMultiByte(CP_THREAD_ACP, 0, text, n, out.data(), bytes, nullptr, nullptr);
   return out;
 }
+
+std::string BstrToUtf8(BSTR text) {
+  const UINT length = text ? SysStringLen(text) : 0;
+  if (length == 0 || length > INT_MAX) return std::string();
+  const int n = static_cast<int>(length);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, n, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string();
+  std::string out(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, n, out.data(), bytes, nullptr, nullptr);
+  return out;
+}

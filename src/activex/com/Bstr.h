@@ -56,6 +56,8 @@ class TBstr {
 // The BSTR as 8-bit text in the thread's ANSI code page; null is the empty text, and a character
 // the code page lacks becomes its default character.
 std::string BstrToAnsi(BSTR text);
+// The BSTR as UTF-8; null is the empty text.
+std::string BstrToUtf8(BSTR text);
 // UTF-16 of 8-bit text in the thread's ANSI code page.
 std::wstring AnsiToWide(std::string_view text);
 // UTF-16 of UTF-8 text; an invalid sequence becomes U+FFFD.

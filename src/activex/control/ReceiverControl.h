@@ -242,6 +242,10 @@ class TTavGPSReceiverAX final : public TRefCounted,
   HRESULT STDMETHODCALLTYPE GetFaultBias(double* Value) override;
   HRESULT STDMETHODCALLTYPE GetFaultBiasDeviation(double* Value) override;
   HRESULT STDMETHODCALLTYPE GetPositionModes(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE get_Source(BSTR* Value) override;
+  HRESULT STDMETHODCALLTYPE put_Source(BSTR Value) override;
+  HRESULT STDMETHODCALLTYPE get_AutoReconnect(VARIANT_BOOL* Value) override;
+  HRESULT STDMETHODCALLTYPE put_AutoReconnect(VARIANT_BOOL Value) override;
 
  private:
   explicit TTavGPSReceiverAX(IUnknown* outer);

@@ -335,6 +335,10 @@ const std::vector<TEntry>& SecondEntries() {
       {145, L"GetFaultBias", INVOKE_FUNC, 341, false, {{L"Value", kR8, kRetval}}},
       {146, L"GetFaultBiasDeviation", INVOKE_FUNC, 342, false, {{L"Value", kR8, kRetval}}},
       {147, L"GetPositionModes", INVOKE_FUNC, 343, false, {{L"Value", kBSTR, kRetval}}},
+      {148, L"Source", INVOKE_PROPERTYGET, 344, false, {{L"Value", kBSTR, kRetval}}},
+      {149, L"Source", INVOKE_PROPERTYPUT, 344, false, {{nullptr, kBSTR, kIn}}},
+      {150, L"AutoReconnect", INVOKE_PROPERTYGET, 345, false, {{L"Value", kBOOL, kRetval}}},
+      {151, L"AutoReconnect", INVOKE_PROPERTYPUT, 345, false, {{nullptr, kBOOL, kIn}}},
   };
   return entries;
 }

@@ -24,8 +24,8 @@ TComPtr<I> Query(IUnknown* from, REFIID iid) {
 // Every property of the interfaces that has a get and a put, as read through the vtable.
 struct TSnapshot {
   LONG Port, BaudRate, DataWidth, StopBits, Parity, Delay;
-  VARIANT_BOOL Dtr, Rts, CheckSum, Log, DoubleBuffered, Enabled, Visible;
-  std::wstring Talkers;
+  VARIANT_BOOL Dtr, Rts, CheckSum, Log, DoubleBuffered, Enabled, Visible, AutoReconnect;
+  std::wstring Talkers, Source;
   VARIANT_BOOL Lenient = VARIANT_FALSE;
 
   static TSnapshot Of(ITavGPSReceiverAX* c) {
@@ -35,6 +35,10 @@ struct TSnapshot {
     if (second && SUCCEEDED(second->get_Talkers(&talkers)) && talkers) s.Talkers = talkers;
     SysFreeString(talkers);
     if (second) second->get_LenientFraming(&s.Lenient);
+    BSTR source = nullptr;
+    if (second && SUCCEEDED(second->get_Source(&source)) && source) s.Source = source;
+    SysFreeString(source);
+    if (second) second->get_AutoReconnect(&s.AutoReconnect);
     TxCommPort port{};
     TxBaudRate baud{};
     TxDataWidth width{};
@@ -68,7 +72,9 @@ struct TSnapshot {
            std::to_string(CheckSum) + " NMEALog " + std::to_string(Log) + " DoubleBuffered " +
            std::to_string(DoubleBuffered) + " Enabled " + std::to_string(Enabled) + " Visible " +
            std::to_string(Visible) + " Talkers " + std::string(Talkers.begin(), Talkers.end()) +
-           " LenientFraming " + std::to_string(Lenient);
+           " LenientFraming " + std::to_string(Lenient) + " Source " +
+           std::string(Source.begin(), Source.end()) + " AutoReconnect " +
+           std::to_string(AutoReconnect);
   }
 };
 
@@ -92,14 +98,20 @@ void SetEverything(ITavGPSReceiverAX* c) {
   SysFreeString(talkers);
   ASSERT_HR(S_OK, hr);
   ASSERT_HR(S_OK, second->put_LenientFraming(VARIANT_TRUE));
+  BSTR source = SysAllocString(L"tcp://[::1]:10110");
+  const HRESULT sourceHr = second->put_Source(source);
+  SysFreeString(source);
+  ASSERT_HR(S_OK, sourceHr);
+  ASSERT_HR(S_OK, second->put_AutoReconnect(VARIANT_TRUE));
 }
 
 const char* const Everything =
     "Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 ForceCheckSum 0 "
-    "NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GL,GP LenientFraming -1";
+    "NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GL,GP LenientFraming -1 Source tcp://[::1]:10110 "
+    "AutoReconnect -1";
 const char* const Defaults =
     "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 ForceCheckSum -1 "
-    "NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0";
+    "NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 Source  AutoReconnect 0";
 
 TComPtr<IStream> StreamOf(const Bytes& bytes) {
   TComPtr<IStream> stream;
@@ -145,9 +157,9 @@ TEST_F(PersistRoundTrip, StreamCarriesEveryPublishedProperty) {
   EXPECT_HR(S_OK, save->IsDirty());
   ULARGE_INTEGER size = {};
   EXPECT_HR(S_OK, save->GetSizeMax(&size));
-  EXPECT_EQ(97u, size.QuadPart)
+  EXPECT_EQ(123u, size.QuadPart)
       << "75 bytes of version 1.0, the talkers GL,GP in 9, the full Commands set in 8, "
-         "LenientFraming in 5";
+         "LenientFraming in 5, the source in 21, AutoReconnect in 5";
   TComPtr<IStream> stream = StreamOf({});
   ASSERT_HR(S_OK, save->Save(stream.Get(), TRUE));
   EXPECT_HR(S_FALSE, save->IsDirty()) << "saved with clear-dirty";
@@ -193,7 +205,7 @@ TEST_F(PersistRoundTrip, DamagedStreamsFailAndChangeNothing) {
   TComPtr<ITavGPSReceiverAX> source = module_.CreateControl();
   SetEverything(source.Get());
   const Bytes good = Saved(source.Get());
-  ASSERT_EQ(97u, good.size());
+  ASSERT_EQ(123u, good.size());
 
   TComPtr<ITavGPSReceiverAX> target = module_.CreateControl();
   target->put_Delay(333);
@@ -262,13 +274,14 @@ TEST_F(PersistRoundTrip, StreamOfTheVersionBeforeTalkersLoadsWithGP) {
       Query<IPersistStreamInit>(c.Get(), IID_IPersistStreamInit)->Load(StreamOf(version10).Get());
   ASSERT_HR(S_OK, hr);
   EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 300 DTR -1 RTS -1 "
-            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0",
+            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 Source  "
+            "AutoReconnect 0",
             TSnapshot::Of(c.Get()).Text());
-  // Saved again, it is written in the present version, talkers included.
+  // Saved again, it is written in the present version, talkers and source included.
   const Bytes resaved = Saved(c.Get());
   ASSERT_GE(resaved.size(), 6u);
   EXPECT_EQ(2, resaved[5]) << "minor version";
-  EXPECT_EQ(94u, resaved.size());
+  EXPECT_EQ(103u, resaved.size());
 }
 
 // The record of the full Commands set (tag 13) through the control: a 1.2 stream's set comes
@@ -306,7 +319,8 @@ TEST_F(PersistRoundTrip, TheFullCommandSetRoundTripsThroughTheControl) {
   tavgps::TPersistedSettings ggaOnly;
   ggaOnly.Commands = tavgps::TNMEACommands().With(tavgps::GPGGA);
   Bytes stream11 = tavgps::EncodeSettings(ggaOnly);
-  stream11.resize(stream11.size() - 17);  // without tags 13 (8 bytes) and 14 (5) and the CRC
+  // Without tags 13 (8 bytes), 14 (5), 15 (4, no source) and 16 (5), and the CRC.
+  stream11.resize(stream11.size() - 26);
   stream11[5] = 1;
   stream11[8] = static_cast<std::uint8_t>(stream11.size() - 12 + 4);
   const std::uint32_t crc = tavgps::Crc32(stream11.data(), stream11.size());
@@ -503,11 +517,19 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
       {L"Visible", VT_BOOL, 0},
       {L"LenientFraming", VT_BOOL, -1},
   };
-  EXPECT_EQ(15u, bag.Size());
+  EXPECT_EQ(17u, bag.Size());
   const VARIANT* talkers = bag.Find(L"Talkers");
   ASSERT_NE(nullptr, talkers);
   ASSERT_EQ(VT_BSTR, talkers->vt);
   EXPECT_STREQ(L"GL,GP", talkers->bstrVal);
+  const VARIANT* source = bag.Find(L"Source");
+  ASSERT_NE(nullptr, source);
+  ASSERT_EQ(VT_BSTR, source->vt);
+  EXPECT_STREQ(L"tcp://[::1]:10110", source->bstrVal);
+  const VARIANT* reconnect = bag.Find(L"AutoReconnect");
+  ASSERT_NE(nullptr, reconnect);
+  ASSERT_EQ(VT_BOOL, reconnect->vt);
+  EXPECT_EQ(VARIANT_TRUE, reconnect->boolVal);
   for (const Row& row : rows) {
     const VARIANT* v = bag.Find(row.name);
     ASSERT_NE(nullptr, v) << "missing " << std::string(row.name, row.name + wcslen(row.name));
@@ -521,7 +543,8 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
   EXPECT_HR(S_OK, hr);
   EXPECT_TRUE(bag.Errors.empty());
   EXPECT_EQ("Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 "
-            "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0 Talkers GL,GP LenientFraming -1",
+            "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0 Talkers GL,GP LenientFraming -1 "
+            "Source tcp://[::1]:10110 AutoReconnect -1",
             TSnapshot::Of(to.Get()).Text());
 }
 
@@ -533,7 +556,8 @@ TEST_F(PersistRoundTrip, PropertyBagMissingNamesKeepTheirDefaults) {
   EXPECT_HR(S_OK, load->InitNew());
   EXPECT_HR(S_OK, load->Load(&bag, &bag));
   EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 120 DTR -1 RTS -1 "
-            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0",
+            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 Source  "
+            "AutoReconnect 0",
             TSnapshot::Of(c.Get()).Text());
 }
 
@@ -564,20 +588,24 @@ TEST_F(PersistRoundTrip, PropertyBagValuesAreJudgedByThePropertysOwnRules) {
       {"too large for a long", L"Delay", real(1e12), DISP_E_OVERFLOW, Defaults},
       {"number as text", L"BaudRate", text(L"6"), S_OK,
        "Port 0 BaudRate 6 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0"},
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 "
+       "Source  AutoReconnect 0"},
       {"speed outside the table: the setter keeps the old one", L"BaudRate", I4(17), S_OK,
        Defaults},
       {"port ordinal keeps its low 8 bits", L"Port", I4(300), S_OK,
        "Port 44 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0"},
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 "
+       "Source  AutoReconnect 0"},
       {"1.5 stop bits with 8 data bits", L"StopBits", I4(1), E_UNEXPECTED, Defaults},
       {"a talker list the component refuses", L"Talkers", text(L"gp"), E_UNEXPECTED, Defaults},
       {"any talker", L"Talkers", text(L"*"), S_OK,
        "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers * LenientFraming 0"},
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers * LenientFraming 0 "
+       "Source  AutoReconnect 0"},
       {"flag from text", L"NMEALog", text(L"True"), S_OK,
        "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0"},
+       "ForceCheckSum -1 NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 "
+       "Source  AutoReconnect 0"},
   };
   for (const Row& row : rows) {
     TPropertyBag bag;

@@ -1,0 +1,303 @@
+// BSD sockets backend (Linux). Every wait is a poll() that also watches an eventfd, so that
+// Interrupt ends a blocked Receive at once.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/PosixHandles.h"
+#include "serial/Socket.h"
+
+namespace tavgps {
+namespace {
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+bool Transient(int error) {
+  return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS ||
+         error == ENOMEM || error == ECONNREFUSED;  // a UDP socket's ICMP port-unreachable
+}
+
+int PollTimeout(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                        deadline - std::chrono::steady_clock::now())
+                        .count();
+  return left <= 0 ? 0 : left > 60000 ? 60000 : static_cast<int>(left);
+}
+
+// A peer that vanishes without a word (power off, cable out) is found within about 20 s.
+void KeepAlive(int fd) {
+  const int on = 1, idle = 10, interval = 5, count = 3;
+  ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+struct TAddressList {
+  addrinfo* List = nullptr;
+  ~TAddressList() {
+    if (List != nullptr) ::freeaddrinfo(List);
+  }
+};
+
+bool Resolve(const std::string& host, std::uint16_t port, int type, bool passive,
+             TAddressList& out, std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = type;
+  hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
+  const std::string service = std::to_string(port);
+  const int rc = ::getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints,
+                               &out.List);
+  if (rc == 0) return true;
+  error = rc == EAI_SYSTEM ? ErrorText(errno) : std::string(::gai_strerror(rc));
+  return false;
+}
+
+class TPosixSocket : public ISocket {
+ public:
+  TPosixSocket(TUniqueFd fd, bool datagram)
+      : Fd_(std::move(fd)), Stop_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), Datagram_(datagram) {}
+
+  TSocketRead Receive(std::uint8_t* buffer, std::size_t capacity) override {
+    TSocketRead result;
+    for (;;) {
+      pollfd p[2] = {{Fd_.Get(), POLLIN, 0}, {Stop_.Get(), POLLIN, 0}};
+      if (::poll(p, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        return Failure(errno);
+      }
+      if (p[1].revents != 0) return result;  // Stopped
+      const ssize_t n = ::recv(Fd_.Get(), buffer, capacity, MSG_DONTWAIT);
+      if (n > 0 || (n == 0 && Datagram_)) {
+        result.Kind = TSocketRead::Data;
+        result.Count = static_cast<std::size_t>(n);
+        return result;
+      }
+      if (n == 0) {
+        result.Kind = TSocketRead::Closed;
+        return result;
+      }
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return Failure(errno);
+    }
+  }
+
+  bool Send(const std::uint8_t* data, std::size_t count, std::chrono::milliseconds timeout,
+            std::string& error) override {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::size_t sent = 0;
+    do {
+      const ssize_t n = ::send(Fd_.Get(), data + sent, count - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n >= 0) {
+        sent += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        error = ErrorText(errno);
+        return false;
+      }
+      pollfd p{Fd_.Get(), POLLOUT, 0};
+      const int wait = PollTimeout(deadline);
+      if (wait == 0 || ::poll(&p, 1, wait) == 0) {
+        error = ErrorText(ETIMEDOUT);
+        return false;
+      }
+    } while (sent < count);
+    return true;
+  }
+
+  void Interrupt() override {
+    const std::uint64_t one = 1;
+    const ssize_t written = ::write(Stop_.Get(), &one, sizeof one);
+    static_cast<void>(written);
+  }
+
+ private:
+  TSocketRead Failure(int error) const {
+    TSocketRead result;
+    result.Kind = TSocketRead::Failed;
+    result.Error = ErrorText(error);
+    result.Transient = Transient(error);
+    return result;
+  }
+
+  TUniqueFd Fd_;
+  TUniqueFd Stop_;
+  bool Datagram_;
+};
+
+class TPosixListener : public ISocketListener {
+ public:
+  TPosixListener(TUniqueFd fd, std::uint16_t port) : Fd_(std::move(fd)), Port_(port) {}
+  std::unique_ptr<ISocket> Accept(std::chrono::milliseconds timeout, std::string& error) override {
+    error.clear();
+    pollfd p{Fd_.Get(), POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
+    if (ready <= 0) {
+      if (ready < 0) error = ErrorText(errno);
+      return nullptr;
+    }
+    TUniqueFd client(::accept4(Fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!client) {
+      error = ErrorText(errno);
+      return nullptr;
+    }
+    KeepAlive(client.Get());
+    return std::make_unique<TPosixSocket>(std::move(client), false);
+  }
+  std::uint16_t Port() const override { return Port_; }
+
+ private:
+  TUniqueFd Fd_;
+  std::uint16_t Port_;
+};
+
+bool IsMulticast(const sockaddr* address) {
+  if (address->sa_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
+    return (ntohl(v4->sin_addr.s_addr) >> 28) == 0xE;
+  }
+  if (address->sa_family == AF_INET6)
+    return reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr.s6_addr[0] == 0xFF;
+  return false;
+}
+
+std::uint16_t BoundPort(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  if (address.ss_family == AF_INET)
+    return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+  return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+}
+
+}  // namespace
+
+std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
+                                    std::chrono::milliseconds timeout, std::string& error) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  TAddressList addresses;
+  if (!Resolve(host, port, SOCK_STREAM, false, addresses, error)) return nullptr;
+  error = ErrorText(EHOSTUNREACH);
+  for (const addrinfo* a = addresses.List; a != nullptr; a = a->ai_next) {
+    TUniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                          a->ai_protocol));
+    if (!fd) {
+      error = ErrorText(errno);
+      continue;
+    }
+    if (::connect(fd.Get(), a->ai_addr, a->ai_addrlen) != 0) {
+      if (errno != EINPROGRESS) {
+        error = ErrorText(errno);
+        continue;
+      }
+      pollfd p{fd.Get(), POLLOUT, 0};
+      int ready;
+      do {
+        ready = ::poll(&p, 1, PollTimeout(deadline));
+      } while (ready < 0 && errno == EINTR);
+      if (ready <= 0) {
+        error = ErrorText(ready == 0 ? ETIMEDOUT : errno);
+        continue;
+      }
+      int status = 0;
+      socklen_t length = sizeof status;
+      if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &status, &length) != 0) status = errno;
+      if (status != 0) {
+        error = ErrorText(status);
+        continue;
+      }
+    }
+    KeepAlive(fd.Get());
+    error.clear();
+    return std::make_unique<TPosixSocket>(std::move(fd), false);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<ISocket> BindUdp(const std::string& host, std::uint16_t port, std::string& error) {
+  TAddressList addresses;
+  if (!Resolve(host, port, SOCK_DGRAM, true, addresses, error)) return nullptr;
+  for (const addrinfo* a = addresses.List; a != nullptr; a = a->ai_next) {
+    TUniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (!fd) {
+      error = ErrorText(errno);
+      continue;
+    }
+    const bool group = IsMulticast(a->ai_addr);
+    const int on = 1;
+    // A group is shared with the other listeners on this machine.
+    if (group) ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (::bind(fd.Get(), a->ai_addr, a->ai_addrlen) != 0) {
+      error = ErrorText(errno);
+      continue;
+    }
+    if (group && a->ai_family == AF_INET) {
+      ip_mreq request{};
+      request.imr_multiaddr = reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr;
+      request.imr_interface.s_addr = htonl(INADDR_ANY);
+      if (::setsockopt(fd.Get(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) != 0) {
+        error = ErrorText(errno);
+        continue;
+      }
+    } else if (group) {
+      ipv6_mreq request{};
+      request.ipv6mr_multiaddr = reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr;
+      if (::setsockopt(fd.Get(), IPPROTO_IPV6, IPV6_JOIN_GROUP, &request, sizeof request) != 0) {
+        error = ErrorText(errno);
+        continue;
+      }
+    }
+    error.clear();
+    return std::make_unique<TPosixSocket>(std::move(fd), true);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<ISocket> AimUdp(const std::string& host, std::uint16_t port, std::string& error) {
+  TAddressList addresses;
+  if (!Resolve(host, port, SOCK_DGRAM, false, addresses, error)) return nullptr;
+  for (const addrinfo* a = addresses.List; a != nullptr; a = a->ai_next) {
+    TUniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (!fd || ::connect(fd.Get(), a->ai_addr, a->ai_addrlen) != 0) {
+      error = ErrorText(errno);
+      continue;
+    }
+    error.clear();
+    return std::make_unique<TPosixSocket>(std::move(fd), true);
+  }
+  return nullptr;
+}
+
+std::unique_ptr<ISocketListener> ListenTcp(const std::string& host, std::uint16_t port,
+                                           std::string& error) {
+  TAddressList addresses;
+  if (!Resolve(host, port, SOCK_STREAM, true, addresses, error)) return nullptr;
+  for (const addrinfo* a = addresses.List; a != nullptr; a = a->ai_next) {
+    TUniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    const int on = 1;
+    if (fd) ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (!fd || ::bind(fd.Get(), a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd.Get(), 8) != 0) {
+      error = ErrorText(errno);
+      continue;
+    }
+    error.clear();
+    const std::uint16_t bound = BoundPort(fd.Get());
+    return std::make_unique<TPosixListener>(std::move(fd), bound);
+  }
+  return nullptr;
+}
+
+}  // namespace tavgps

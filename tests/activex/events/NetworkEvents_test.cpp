@@ -1,0 +1,123 @@
+// Events of a network source end to end: a C++ host's sink on the control reading a TCP peer
+// that the test runs on loopback (Winsock on both sides). Every numbered sentence raises its
+// altitude event once and in order; the peer closing mid-sentence raises OnDisconnect once and
+// no half sentence; with AutoReconnect the control connects again when the peer is back and
+// raises OnConnect, and nothing is decoded twice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "activex/com/Bstr.h"
+#include "activex/support/AutomationHarness.h"
+#include "activex/support/EventsRecorder.h"
+#include "activex/support/HResultAssertions.h"
+#include "activex/support/SerialLineEnd.h"
+#include "serial/Socket.h"
+#include "support/SentenceLines.h"
+
+namespace {
+
+using tavgps::test::Numbered;
+
+std::string NumberedRange(int from, int to) {
+  std::string bytes;
+  for (int n = from; n <= to; ++n) bytes += Numbered(n);
+  return bytes;
+}
+
+bool Send(tavgps::ISocket& peer, const std::string& bytes) {
+  std::string error;
+  return peer.Send(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                   std::chrono::milliseconds(5000), error);
+}
+
+// The connection events and the altitudes, in the order the sink heard them.
+std::vector<std::string> ConnectionAndAltitudes(const TEventsRecorder& sink) {
+  std::vector<std::string> kept;
+  for (const std::string& call : sink.Calls)
+    if (call.rfind("OnConnect", 0) == 0 || call.rfind("OnDisconnect", 0) == 0 ||
+        call.rfind("OnAltitudeChange", 0) == 0)
+      kept.push_back(call);
+  return kept;
+}
+
+std::vector<std::string> Altitudes(int from, int to) {
+  std::vector<std::string> calls;
+  for (int n = from; n <= to; ++n) calls.push_back("OnAltitudeChange(R8 " + std::to_string(n) + ")");
+  return calls;
+}
+
+TEST(NetworkEvents, ATcpPeerLostAndBackReachesTheSinkOnceAndInOrder) {
+  TComApartment apartment;
+  TAxModule module;
+  std::string error;
+  auto listener = tavgps::ListenTcp("127.0.0.1", 0, error);
+  ASSERT_TRUE(listener) << error;
+  const std::uint16_t port = listener->Port();
+  TEventsRecorder sink;
+  {
+    TComPtr<ITavGPSReceiverAX> control = module.CreateControl();
+    ASSERT_TRUE(control);
+    TComPtr<ITavGPSReceiverAX2> second;
+    ASSERT_HR(S_OK, control->QueryInterface(IID_ITavGPSReceiverAX2, second.ReceiveVoid()));
+    TComPtr<IConnectionPointContainer> container;
+    ASSERT_HR(S_OK,
+              control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()));
+    TComPtr<IConnectionPoint> point;
+    ASSERT_HR(S_OK, container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
+    DWORD cookie = 0;
+    ASSERT_HR(S_OK, point->Advise(&sink, &cookie));
+    ASSERT_HR(S_OK, control->put_Delay(20));
+    ASSERT_HR(S_OK, control->put_Port(static_cast<TxCommPort>(4)));
+    const std::wstring source = L"tcp://127.0.0.1:" + std::to_wstring(port);
+    TBstr text = TBstr::FromWide(source);
+    ASSERT_HR(S_OK, second->put_Source(text.Get()));
+    ASSERT_HR(S_OK, second->put_AutoReconnect(VARIANT_TRUE));
+    ASSERT_HR(S_OK, control->Open());
+
+    auto peer = listener->Accept(std::chrono::milliseconds(5000), error);
+    ASSERT_TRUE(peer) << error;
+    const std::string half = Numbered(999).substr(0, 40);
+    ASSERT_TRUE(Send(*peer, NumberedRange(1, 300) + half));
+    EXPECT_TRUE(PumpUntil([&] {
+      double altitude = 0;
+      return SUCCEEDED(control->GetAltitude(&altitude)) && altitude == 300;
+    }));
+    peer.reset();
+    listener.reset();
+    EXPECT_TRUE(PumpUntil([&] { return sink.Count("OnDisconnect") == 1; }));
+    TBstr why;
+    ASSERT_HR(S_OK, second->get_LastErrorText(why.Receive()));
+    EXPECT_EQ(std::wstring(why.Get()), L"The peer at host 127.0.0.1 port " + std::to_wstring(port) +
+                                           L" closed the connection.");
+
+    // Back on the same port: the next attempt, a second or two later, connects.
+    listener = tavgps::ListenTcp("127.0.0.1", port, error);
+    ASSERT_TRUE(listener) << error;
+    EXPECT_TRUE(PumpUntil([&] { return sink.Count("OnConnect") == 2; }));
+    peer = listener->Accept(std::chrono::milliseconds(5000), error);
+    ASSERT_TRUE(peer) << error;
+    ASSERT_TRUE(Send(*peer, NumberedRange(301, 310)));
+    EXPECT_TRUE(PumpUntil([&] {
+      double altitude = 0;
+      return SUCCEEDED(control->GetAltitude(&altitude)) && altitude == 310;
+    }));
+    ASSERT_HR(S_OK, control->Close());
+    point->Unadvise(cookie);
+  }
+  std::vector<std::string> want = {"OnConnect(I4 4)"};
+  for (const std::string& call : Altitudes(1, 300)) want.push_back(call);
+  want.push_back("OnDisconnect(I4 4)");
+  want.push_back("OnConnect(I4 4)");
+  for (const std::string& call : Altitudes(301, 310)) want.push_back(call);
+  want.push_back("OnDisconnect(I4 4)");
+  const std::vector<std::string> got = ConnectionAndAltitudes(sink);
+  EXPECT_EQ(got, want);
+  // Around the reconnection, where a fault shows: the vectors above are cut in the message.
+  for (std::size_t i = 298; i < got.size() && i < 306; ++i)
+    EXPECT_EQ(got[i], i < want.size() ? want[i] : "(none)") << "event " << i;
+  EXPECT_TRUE(sink.ProtocolOk);
+}
+
+}  // namespace
