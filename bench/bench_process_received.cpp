@@ -108,6 +108,47 @@ BENCHMARK(BM_ProcessReceivedAnyTalker)
     ->Arg(4096)
     ->Unit(benchmark::kMillisecond);
 
+// The same 1 Hz stream read with lenient framing, as it comes (CRLF) and with every line ended
+// by LF alone, as Linux captures and network feeds carry it.
+const std::string& LfStream() {
+  static const std::string stream = [] {
+    std::string lf;
+    lf.reserve(Stream().size());
+    for (const char c : Stream())
+      if (c != '\r') lf += c;
+    return lf;
+  }();
+  return stream;
+}
+
+void BM_ProcessReceivedLenient(benchmark::State& state) {
+  const std::string& stream = state.range(1) ? LfStream() : Stream();
+  const auto chunk = static_cast<std::size_t>(state.range(0));
+  TTavGPSReceiverX rx;
+  rx.SetLenientFraming(true);
+  TSink sink;
+  AssignEveryHandler(rx, sink);
+  for (auto _ : state) {
+    const std::string_view data(stream);
+    for (std::size_t pos = 0; pos < data.size(); pos += chunk) {
+      rx.ProcessReceived(data.substr(pos, std::min(chunk, data.size() - pos)));
+    }
+    benchmark::DoNotOptimize(sink.Sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(stream.size()));
+  state.counters["satellites"] = static_cast<double>(rx.Position().Satellites.size());
+}
+
+BENCHMARK(BM_ProcessReceivedLenient)
+    ->ArgNames({"chunk", "lf"})
+    ->Args({1, 0})
+    ->Args({64, 0})
+    ->Args({4096, 0})
+    ->Args({64, 1})
+    ->Args({4096, 1})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tavgps::bench
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to ProcessReceived in arbitrary chunkings, with a handler on every
 // event that also runs the queries. The first bytes choose the settings (the talkers "GP" or
-// "*" among them) and the chunking.
+// "*" and strict or lenient framing among them) and the chunking.
 // Whatever the chunking, the component must raise the same events and end in the same state
 // as when the bytes arrive in one piece, and it must never keep more than 4096 bytes. Its
 // framing must also cut the same sentences as the rule written plainly below.
@@ -135,22 +135,53 @@ std::string FinalState(TTavGPSReceiverX& rx) {
 }
 
 std::unique_ptr<TTavGPSReceiverX> MakeReceiver(bool forceCheckSum, bool log,
-                                                std::uint32_t commands, bool anyTalker) {
+                                                std::uint32_t commands, bool anyTalker,
+                                                bool lenient) {
   auto rx = std::make_unique<TTavGPSReceiverX>(
       TReceiverServices{std::make_unique<TFuzzEnvironment>(), nullptr, nullptr});
   rx->SetForceCheckSum(forceCheckSum);
   rx->SetNMEALog(log);
   rx->SetCommands(TNMEACommands(commands));
   if (anyTalker) rx->SetTalkers("*");
+  rx->SetLenientFraming(lenient);
   return rx;
 }
 
 // Framing as plainly as it can be said: a sentence runs from the first "$" to the first
 // "\r\n" after it; one longer than MaxSentenceLength, or an unfinished one longer than
-// MaxPendingData, is dropped and framing resumes after its "$". Rescans freely.
+// MaxPendingData, is dropped and framing resumes after its "$". Rescans freely. Leniently: to
+// the first "\n" instead, the line (its "\r"s included) at most MaxSentenceLength bytes, the
+// sentence without the "\r"s before the "\n" and with one "$" of a "$$" start.
 class TPlainFramer {
  public:
+  explicit TPlainFramer(bool lenient) : lenient_(lenient) {}
   std::vector<std::string> Frame(std::string_view chunk) {
+    return lenient_ ? FrameLeniently(chunk) : FrameStrictly(chunk);
+  }
+  std::vector<std::string> FrameLeniently(std::string_view chunk) {
+    const std::string buffer = pending_ + std::string(chunk);
+    pending_.clear();
+    std::vector<std::string> sentences;
+    for (std::size_t pos = 0;;) {
+      const auto dollar = buffer.find('$', pos);
+      if (dollar == std::string::npos) break;
+      const auto lineEnd = buffer.find('\n', dollar + 1);
+      if (lineEnd != std::string::npos && lineEnd - dollar <= MaxSentenceLength) {
+        std::string line = buffer.substr(dollar, lineEnd - dollar);
+        while (line.size() > 1 && line.back() == '\r') line.pop_back();
+        while (line.size() > 1 && line[1] == '$') line.erase(0, 1);
+        sentences.push_back(line);
+        pos = lineEnd + 1;
+      } else if (lineEnd == std::string::npos && buffer.size() - dollar <= MaxSentenceLength) {
+        pending_ = buffer.substr(dollar);
+        break;
+      } else {
+        pos = dollar + 1;
+      }
+    }
+    return sentences;
+  }
+  std::vector<std::string> FrameStrictly(std::string_view chunk) {
     const std::string buffer = pending_ + std::string(chunk);
     pending_.clear();
     std::vector<std::string> sentences;
@@ -173,6 +204,7 @@ class TPlainFramer {
   const std::string& Pending() const { return pending_; }
 
  private:
+  bool lenient_;
   std::string pending_;
 };
 
@@ -185,6 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool forceCheckSum = (data[0] & 1) != 0;
   const bool log = (data[0] & 2) != 0;
   const bool anyTalker = (data[0] & 4) != 0;
+  // Lenient framing with the fifth flag bit.
+  const bool lenient = (data[0] & 16) != 0;
   // GPGBS, the seventeenth type, with the fourth flag bit.
   const auto commands = static_cast<std::uint32_t>(data[1] | (data[2] << 8) |
                                                    ((data[0] & 8) != 0 ? 1u << 16 : 0u));
@@ -192,17 +226,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view stream(reinterpret_cast<const char*>(data + 4), size - 4);
 
   std::string whole;
-  auto reference = MakeReceiver(forceCheckSum, log, commands, anyTalker);
+  auto reference = MakeReceiver(forceCheckSum, log, commands, anyTalker, lenient);
   RecordEverything(*reference, whole);
   reference->ProcessReceived(stream);
   whole += FinalState(*reference);
 
   std::string chunked;
-  auto rx = MakeReceiver(forceCheckSum, log, commands, anyTalker);
+  auto rx = MakeReceiver(forceCheckSum, log, commands, anyTalker, lenient);
   RecordEverything(*rx, chunked);
   std::string framerPending;
   std::string framerJoined;
-  TPlainFramer plain;
+  TPlainFramer plain(lenient);
   for (std::size_t pos = 0; pos < stream.size();) {
     seed = seed * 1103515245u + 12345u;
     const std::size_t limits[] = {1, 3, 17, 64, 700, 5000};
@@ -213,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pos += take;
     if (rx->PendingData().size() > 4096) std::abort();
     std::vector<std::string> framed;
-    FrameSentences(framerPending, framerJoined, piece,
+    FrameSentences(lenient, framerPending, framerJoined, piece,
                    [&framed](std::string_view sentence) { framed.emplace_back(sentence); });
     if (framed != plain.Frame(piece) || framerPending != plain.Pending()) {
       std::fprintf(stderr, "framing differs from the plain rule at byte %zu\n", pos);

@@ -2,6 +2,10 @@
 // Cuts sentences, from a "$" up to the first "\r\n" after it, out of a stream that arrives in
 // chunks of any size. The work is linear in the input: the unfinished tail is never rescanned
 // and the rest of a buffer is never copied.
+//
+// Lenient framing reads the lines that captures and network feeds carry: a sentence ends at the
+// first "\n" after its "$", the "\r"s before that "\n" are not part of it, and a "$$" start
+// counts as one "$".
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -127,6 +131,105 @@ void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom
   }
 }
 
+
+// ---- Lenient framing ----
+// The raw line, "$" to "\n" exclusive and its "\r"s included, is at most MaxSentenceLength
+// bytes, so an unfinished one is kept in MaxPendingData as in strict framing.
+
+// The position of the first "\n" in [from, end), or npos.
+inline std::size_t FindLineFeed(std::string_view buffer, std::size_t from, std::size_t end) {
+  const char* data = buffer.data();
+  for (; from + 16 <= end; from += 16) {
+    const unsigned lfs = bytescan::BlockMatches(bytescan::LoadBlock(data + from), '\n');
+    if (lfs != 0) return from + static_cast<unsigned>(__builtin_ctz(lfs));
+  }
+  if (from >= end) return std::string_view::npos;
+  const void* found = std::memchr(data + from, '\n', end - from);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
+               : std::string_view::npos;
+}
+
+// The sentence of a raw line: its "\r"s at the end and the first "$" of a "$$" start dropped.
+inline std::string_view LenientSentence(std::string_view line) {
+  while (line.size() > 1 && line.back() == '\r') line.remove_suffix(1);
+  while (line.size() > 1 && line[1] == '$') line.remove_prefix(1);
+  return line;
+}
+
+// FindLineEndScanning for lenient framing, for the lines it reads as strict framing would: one
+// ended by "\r\n" or by "\n" alone. The sentence ends at lineEnd, the line's "\n" is at
+// lineFeed. False at any other "\r", or when the window's last block is reached first; lineEnd
+// is then where the search stopped (no "\n" before it).
+inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
+                                 std::size_t& lineEnd, std::size_t& lineFeed,
+                                 TSentenceScan& scan) {
+  using namespace bytescan;
+  const char* data = buffer.data() + dollar;
+  const std::size_t size = end - dollar;
+  detail::TScanner scanner;
+  std::size_t at = 0;
+  for (; at + 16 < size; at += 16) {
+    const TBlock block = LoadBlock(data + at);
+    const unsigned ends = BlockMatches(block, '\r') | BlockMatches(block, '\n');
+    if (ends == 0) {
+      scanner.Take(block, at, 0);
+      continue;
+    }
+    const auto first = static_cast<unsigned>(__builtin_ctz(ends));
+    lineEnd = dollar + at + first;
+    if (data[at + first] == '\r') {
+      if (data[at + first + 1] != '\n') return false;
+      lineFeed = lineEnd + 1;
+    } else {
+      lineFeed = lineEnd;
+    }
+    scanner.TakeHead(block, at, first);
+    scanner.Result(data[0], scan);
+    return true;
+  }
+  lineEnd = dollar + at;
+  return false;
+}
+
+// As FrameFrom; lineEndFrom tells how far the buffer is known to hold no "\n".
+template <class Sink>
+void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
+                      std::string& pending, Sink& sink) {
+  for (;;) {
+    const auto dollar =
+        pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
+    if (dollar == std::string_view::npos) return;
+    const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 1);
+    std::size_t searchFrom = std::max(dollar + 1, lineEndFrom);
+    if constexpr (WantsScan<Sink>) {
+      // As in FrameFrom; a line that begins "$$" is left to the search.
+      if (lineEndFrom <= dollar + 1 && windowEnd - dollar >= 128 && buffer[dollar + 1] != '$') {
+        TSentenceScan scan;
+        std::size_t found = 0;
+        std::size_t lineFeed = 0;
+        if (FindLineFeedScanning(buffer, dollar, windowEnd, found, lineFeed, scan)) {
+          sink(buffer.substr(dollar, found - dollar), scan);
+          pos = lineFeed + 1;
+          continue;
+        }
+        searchFrom = std::max(searchFrom, found);
+      }
+    }
+    const auto lineEnd = FindLineFeed(buffer, searchFrom, windowEnd);
+    if (lineEnd != std::string_view::npos) {
+      Deliver(sink, LenientSentence(buffer.substr(dollar, lineEnd - dollar)));
+      pos = lineEnd + 1;
+      continue;
+    }
+    if (buffer.size() - dollar <= MaxSentenceLength) {
+      pending.assign(buffer.substr(dollar));
+      return;
+    }
+    lineEndFrom = std::max(lineEndFrom, windowEnd);
+    pos = dollar + 1;
+  }
+}
+
 }  // namespace framing
 
 // Frames pending followed by chunk. pending, when not empty, starts with "$" and holds no
@@ -163,6 +266,46 @@ void FrameSentences(std::string& pending, std::string& joined, std::string_view 
     framing::Deliver(sink, std::string_view(joined));
   }
   framing::FrameFrom(chunk, pos, 0, pending, sink);
+}
+
+// As FrameSentences, framed leniently. pending, when not empty, starts with "$" and holds no
+// "\n".
+template <class Sink>
+void FrameSentencesLeniently(std::string& pending, std::string& joined, std::string_view chunk,
+                             Sink&& sink) {
+  std::size_t pos = 0;
+  if (!pending.empty()) {
+    const std::size_t region = std::min(chunk.size(), MaxPendingData - pending.size());
+    const std::size_t lineEnd = framing::FindLineFeed(chunk, 0, region);
+    if (lineEnd != std::string_view::npos) {
+      joined.assign(pending);
+      joined.append(chunk.substr(0, lineEnd));
+      pos = lineEnd + 1;
+    } else if (pending.size() + chunk.size() <= MaxSentenceLength) {
+      pending.append(chunk);
+      return;
+    } else {
+      joined.assign(pending);
+      joined.append(chunk);
+      const std::size_t known = pending.size();
+      pending.clear();
+      framing::FrameLenientFrom(joined, 1, known, pending, sink);
+      return;
+    }
+    pending.clear();
+    framing::Deliver(sink, framing::LenientSentence(joined));
+  }
+  framing::FrameLenientFrom(chunk, pos, 0, pending, sink);
+}
+
+// Either framing; the strict one is the control's default.
+template <class Sink>
+void FrameSentences(bool lenient, std::string& pending, std::string& joined,
+                    std::string_view chunk, Sink&& sink) {
+  if (lenient)
+    FrameSentencesLeniently(pending, joined, chunk, sink);
+  else
+    FrameSentences(pending, joined, chunk, sink);
 }
 
 }  // namespace tavgps

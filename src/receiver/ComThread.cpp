@@ -124,6 +124,17 @@ void TComThread::PollPort() {
           ComHandle_->Read(reinterpret_cast<std::uint8_t*>(chunk.data()), *waiting);
       if (read > 0) {
         chunk.resize(std::min(read, *waiting));
+        // Bytes dropped before this chunk leave a sentence begun before them unfinished; its
+        // tail after the gap would complete it into one that was never sent.
+        const std::uint64_t droppedBefore = ComHandle_->DroppedBeforeLastRead();
+        if (droppedBefore > DroppedSeen_) {
+          Owner_.BytesDropped(droppedBefore - DroppedSeen_);
+          DroppedSeen_ = droppedBefore;
+        }
+        if (droppedBefore > GapSeen_) {
+          GapSeen_ = droppedBefore;
+          Owner_.InputGap();
+        }
         Owner_.ChunkReceived(chunk);
         if (!Released_) Owner_.RaiseReceive();
       }

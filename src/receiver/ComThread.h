@@ -47,6 +47,8 @@ class IComThreadOwner {
   virtual void ChunkReceived(const std::string& chunk) = 0;
   // The device's reader dropped this many more bytes that nobody collected in time.
   virtual void BytesDropped(std::uint64_t count) = 0;
+  // Bytes were lost just before the next chunk: the stream is not continuous there.
+  virtual void InputGap() = 0;
   // The device is gone (unplugged, hung up) and everything it delivered has been handled: the
   // owner releases the connection, as Close does.
   virtual void ConnectionLost(const std::string& reason) = 0;
@@ -109,6 +111,7 @@ class TComThread {
   bool Suspended_ = false;
   bool Streaming_ = false;
   std::uint64_t DroppedSeen_ = 0;  // of the device's drop count, what the owner was told
+  std::uint64_t GapSeen_ = 0;      // the drop count before the last chunk read
 };
 
 }  // namespace tavgps

@@ -30,13 +30,19 @@ bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence, TKnownSentence& k
   return true;
 }
 
+void TTavGPSReceiverX::SetLenientFraming(bool value) {
+  // A strict tail may hold a "\n" that lenient framing would never look for again.
+  if (value != LenientFraming_) PendingData_.clear();
+  LenientFraming_ = value;
+}
+
 std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chunk) {
   std::vector<std::string> sentences;
   Lines_.Take(chunk, InputStatistics_);
   TKnownSentence known;
   std::string ownJoined;
   std::string& joined = InputScratchInUse_ ? ownJoined : InputScratch_.Joined;
-  FrameSentences(PendingData_, joined, chunk, [&](std::string_view sentence) {
+  FrameSentences(LenientFraming_, PendingData_, joined, chunk, [&](std::string_view sentence) {
     if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
   });
   ReportLogFailure();
@@ -64,7 +70,7 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& sc
   std::vector<TKnownSentence>& accepted = scratch.Accepted;
   accepted.clear();
   Lines_.Take(chunk, InputStatistics_);
-  FrameSentences(PendingData_, joined, chunk,
+  FrameSentences(LenientFraming_, PendingData_, joined, chunk,
                  [&](std::string_view sentence, const TSentenceScan& scan) {
                    // Judged in its place in the list, not copied there, with the scan the
                    // framer made.

@@ -119,6 +119,11 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   static constexpr std::uint32_t MaxReceiveBufferBytes = 64u * 1024u * 1024u;
   std::uint32_t ReceiveBufferBytes() const { return ReceiveBufferBytes_; }
   void SetReceiveBufferBytes(std::uint32_t value);
+  // Off (the default): a sentence ends at "\r\n". On: also at "\n" alone, without the "\r"s
+  // before it, and a "$$" start counts as one "$" (see SentenceFramer.h). A change drops the
+  // sentence begun under the other framing.
+  bool LenientFraming() const { return LenientFraming_; }
+  void SetLenientFraming(bool value);
   // The network source Open reads instead of the serial port: "tcp://HOST:PORT",
   // "udp://[HOST]:PORT" or "gpsd://HOST[:PORT][/DEVICE]"; empty (the default) for Port. A
   // malformed one raises EReceiverError with the accepted forms and leaves the setting as it
@@ -332,6 +337,8 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   std::size_t PollBufferBytes() const override;
   bool PollPromptDelivery() const override { return PromptDelivery_; }
   void BytesDropped(std::uint64_t count) override { DroppedBytes_ += count; }
+  // The sentence begun before the gap is not finished by the bytes after it.
+  void InputGap() override { PendingData_.clear(); }
   void ConnectionLost(const std::string& reason) override;
   void ConfigurePolledLine(ISerialDevice& device) override { ConfigureLine(&device); }
   TPortClaim& PortClaim() override { return Claim_; }
@@ -384,6 +391,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   int HandlerDepth_ = 0;                // host handlers of this component on the stack
   std::int32_t Delay_ = 1000;
   bool PromptDelivery_ = false;
+  bool LenientFraming_ = false;
   std::uint32_t ReceiveBufferBytes_ = 0;
   std::uint64_t DroppedBytes_ = 0;
   // The device of the connection went away and the host has not opened or closed since:

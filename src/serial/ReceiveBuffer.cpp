@@ -70,6 +70,7 @@ std::size_t TReceiveBuffer::Take(std::uint8_t* buffer, std::size_t count) {
   const std::lock_guard<std::mutex> lock(Mutex_);
   const std::size_t n = std::min(count, Size_);
   if (n == 0) return 0;
+  DroppedAtTake_ = Dropped_;
   const std::size_t capacity = Capacity_;
   const std::size_t first = std::min(n, capacity - Head_);
   std::memcpy(buffer, Ring() + Head_, first);
@@ -88,6 +89,11 @@ void TReceiveBuffer::Clear() {
 std::uint64_t TReceiveBuffer::Dropped() const {
   const std::lock_guard<std::mutex> lock(Mutex_);
   return Dropped_;
+}
+
+std::uint64_t TReceiveBuffer::DroppedBeforeLastTake() const {
+  const std::lock_guard<std::mutex> lock(Mutex_);
+  return DroppedAtTake_;
 }
 
 std::optional<std::string> TReceiveBuffer::LostReason() const {

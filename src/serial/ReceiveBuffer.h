@@ -35,6 +35,8 @@ class TReceiveBuffer {
   std::size_t Take(std::uint8_t* buffer, std::size_t count);
   void Clear();
   std::uint64_t Dropped() const;
+  // Dropped as it was at the last Take that moved bytes: the drops before those bytes.
+  std::uint64_t DroppedBeforeLastTake() const;
   std::optional<std::string> LostReason() const;
   // Until bytes are buffered or the device is lost, at most `timeout`; true when either holds.
   bool WaitForInput(std::chrono::milliseconds timeout);
@@ -52,6 +54,7 @@ class TReceiveBuffer {
   std::size_t Head_ = 0;  // index of the oldest byte
   std::size_t Size_ = 0;
   std::uint64_t Dropped_ = 0;
+  std::uint64_t DroppedAtTake_ = 0;
   std::optional<std::string> LostReason_;
   std::function<void()> Notice_;
 };

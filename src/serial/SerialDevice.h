@@ -94,6 +94,10 @@ class ISerialDevice {
   // Bytes the reader's buffer dropped (the oldest ones) because nobody collected them in time;
   // cumulative.
   virtual std::uint64_t DroppedBytes() const { return 0; }
+  // Of those, the ones dropped before the bytes the last Read returned: when it grew, the
+  // stream has a gap just before them. Taken with the read, so a drop while reading counts
+  // for the next one.
+  virtual std::uint64_t DroppedBeforeLastRead() const { return DroppedBytes(); }
   // Called on the reader's thread when bytes arrive in an empty buffer and when the device is
   // lost; it may only post a wake-up to the owning thread. An empty function removes it; once
   // that call returns, the old notice is not running and never runs again.

@@ -289,6 +289,7 @@ class TPosixSerialDevice : public ISerialDevice {
     return true;
   }
   std::uint64_t DroppedBytes() const override { return Buffer_.Dropped(); }
+  std::uint64_t DroppedBeforeLastRead() const override { return Buffer_.DroppedBeforeLastTake(); }
   void SetArrivalNotice(std::function<void()> notice) override {
     Buffer_.SetNotice(std::move(notice));
   }

@@ -221,6 +221,7 @@ class TWin32SerialDevice : public ISerialDevice {
     return true;
   }
   std::uint64_t DroppedBytes() const override { return Buffer_.Dropped(); }
+  std::uint64_t DroppedBeforeLastRead() const override { return Buffer_.DroppedBeforeLastTake(); }
   void SetArrivalNotice(std::function<void()> notice) override {
     Buffer_.SetNotice(std::move(notice));
   }

@@ -26,6 +26,7 @@ enum TTag : std::uint16_t {
   tagDelay = 11,
   tagTalkers = 12,       // since 1.1
   tagCommandsFull = 13,  // since 1.2
+  tagLenientFraming = 14,  // since 1.2
   tagSource = 15,         // since 1.2
   tagAutoReconnect = 16,  // since 1.2
 };
@@ -145,6 +146,7 @@ constexpr TRecordRule Records[] = {
     {tagDelay, 4, 4, &ReadDelay, &WriteDelay},
     {tagTalkers, 0, 0xFFFF, &ReadTalkers, &WriteTalkers},
     {tagCommandsFull, 4, 4, &ReadCommandsFull, &WriteCommandsFull},
+    FlagRecord<&S::LenientFraming>(tagLenientFraming),
     {tagSource, 0, 0xFFFF, &ReadSource, &WriteSource},
     FlagRecord<&S::AutoReconnect>(tagAutoReconnect),
 };
@@ -188,7 +190,8 @@ bool TPersistedSettings::operator==(const TPersistedSettings& o) const {
          StopBits == o.StopBits && Parity == o.Parity && EnableDTROnOpen == o.EnableDTROnOpen &&
          EnableRTSOnOpen == o.EnableRTSOnOpen && ForceCheckSum == o.ForceCheckSum &&
          NMEALog == o.NMEALog && Commands == o.Commands && Delay == o.Delay &&
-         Talkers == o.Talkers && Source == o.Source && AutoReconnect == o.AutoReconnect;
+         Talkers == o.Talkers && LenientFraming == o.LenientFraming &&
+         Source == o.Source && AutoReconnect == o.AutoReconnect;
 }
 
 bool IsLineFramingValid(TDataWidth width, TStopBits stop) {

@@ -25,6 +25,8 @@ struct TPersistedSettings {
   std::int32_t Delay = 1000;
   // The talker list in the component's normalised form; absent from 1.0 streams.
   std::string Talkers = "GP";
+  // Absent from streams before 1.2.
+  bool LenientFraming = false;
   // The network source (UTF-8) and whether a lost one is reconnected; absent before 1.2.
   std::string Source;
   bool AutoReconnect = false;
@@ -46,8 +48,8 @@ enum class TSettingsError {
 
 constexpr std::size_t SettingsHeaderSize = 12;
 constexpr std::uint8_t SettingsMajorVersion = 1;
-constexpr std::uint8_t SettingsMinorVersion = 2;  // 1.1 added Talkers, 1.2 the full Commands,
-                                                  // Source and AutoReconnect
+// 1.1 added Talkers, 1.2 the full Commands, LenientFraming, Source and AutoReconnect
+constexpr std::uint8_t SettingsMinorVersion = 2;
 // Bodies larger than this are refused unread, so a damaged length cannot ask for a huge buffer.
 constexpr std::uint32_t SettingsMaxBodySize = 0x10000;
 

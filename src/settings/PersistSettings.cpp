@@ -25,6 +25,7 @@ class TSetterRun {
     c_.SetCommands(s.Commands);
     c_.SetDelay(s.Delay);
     Step([&] { c_.SetTalkers(s.Talkers); });
+    c_.SetLenientFraming(s.LenientFraming);
     Step([&] { c_.SetSource(s.Source); });
     c_.SetAutoReconnect(s.AutoReconnect);
   }
@@ -79,6 +80,7 @@ TPersistedSettings CaptureSettings(const TTavGPSReceiverX& c) {
   s.Commands = c.Commands();
   s.Delay = c.Delay();
   s.Talkers = c.Talkers();
+  s.LenientFraming = c.LenientFraming();
   s.Source = c.Source();
   s.AutoReconnect = c.AutoReconnect();
   return s;

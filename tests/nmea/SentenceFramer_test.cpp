@@ -13,11 +13,12 @@ namespace {
 
 using TSentences = std::vector<std::string>;
 
-TSentences Frame(const std::vector<std::string_view>& chunks, std::string& pending) {
+TSentences Frame(const std::vector<std::string_view>& chunks, std::string& pending,
+                 bool lenient = false) {
   std::string joined;
   TSentences out;
   for (const std::string_view chunk : chunks) {
-    FrameSentences(pending, joined, chunk,
+    FrameSentences(lenient, pending, joined, chunk,
                    [&out](std::string_view sentence) { out.emplace_back(sentence); });
   }
   return out;
@@ -59,47 +60,99 @@ TEST(SentenceFramer, KeepsASentenceOf4095BytesAndDropsOneOf4096) {
 }
 
 // A sink that takes the scan gets, for every sentence, what ScanSentence makes of it, and the
-// same sentences: the scan is made in the pass that finds the line end, block by block, so the
-// cases put the line end, the star and the commas on both sides of a block's edge and past the
-// 128 bytes whose commas are kept, and a lone "\r" before the line end.
+// same sentences, in either framing: the scan is made in the pass that finds the line end,
+// block by block, so the cases put the line end, the star and the commas on both sides of a
+// block's edge and past the 128 bytes whose commas are kept, with a lone "\r" before the line
+// end, lines ended by "\n" alone or "\r\r\n", and lines that begin "$$".
 TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
   std::mt19937 random(16);
   const std::string alphabet = "GPA,,,,0123456789.*\r";
+  const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r\r\n"};
   std::string data;
   for (int i = 0; i < 3000; ++i) {
-    data += '$';
+    data += i % 11 == 0 ? "$$" : "$";
     const std::size_t length = random() % (i % 10 == 0 ? 300 : 90);
     for (std::size_t j = 0; j < length; ++j) data += alphabet[random() % alphabet.size()];
-    data += "\r\n";
+    data += ends[random() % 5];
     if (i % 7 == 0) data += "noise";
   }
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{64}, std::size_t{200},
-                                  std::size_t{4096}, data.size()}) {
-    std::string pending;
-    std::string joined;
-    TSentences plain;
-    TSentences scanned;
-    int mismatches = 0;
-    for (std::size_t at = 0; at < data.size(); at += chunk) {
-      const std::string_view piece = std::string_view(data).substr(at, chunk);
-      std::string plainPending = pending;
-      std::string plainJoined;
-      FrameSentences(plainPending, plainJoined, piece,
-                     [&](std::string_view sentence) { plain.emplace_back(sentence); });
-      FrameSentences(pending, joined, piece,
-                     [&](std::string_view sentence, const TSentenceScan& scan) {
-                       scanned.emplace_back(sentence);
-                       const TSentenceScan expected = ScanSentence(sentence);
-                       if ((scan.Commas != expected.Commas || scan.Star != expected.Star ||
-                            scan.Sum != expected.Sum) &&
-                           ++mismatches <= 3) {
-                         ADD_FAILURE() << "scan of " << sentence << " in chunks of " << chunk;
-                       }
-                     });
-      EXPECT_EQ(pending, plainPending);
+  for (const bool lenient : {false, true}) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{64}, std::size_t{200},
+                                    std::size_t{4096}, data.size()}) {
+      std::string pending;
+      std::string joined;
+      TSentences plain;
+      TSentences scanned;
+      int mismatches = 0;
+      for (std::size_t at = 0; at < data.size(); at += chunk) {
+        const std::string_view piece = std::string_view(data).substr(at, chunk);
+        std::string plainPending = pending;
+        std::string plainJoined;
+        FrameSentences(lenient, plainPending, plainJoined, piece,
+                       [&](std::string_view sentence) { plain.emplace_back(sentence); });
+        FrameSentences(lenient, pending, joined, piece,
+                       [&](std::string_view sentence, const TSentenceScan& scan) {
+                         scanned.emplace_back(sentence);
+                         const TSentenceScan expected = ScanSentence(sentence);
+                         if ((scan.Commas != expected.Commas || scan.Star != expected.Star ||
+                              scan.Sum != expected.Sum) &&
+                             ++mismatches <= 3) {
+                           ADD_FAILURE() << "scan of " << sentence << " in chunks of " << chunk
+                                         << (lenient ? ", lenient" : "");
+                         }
+                       });
+        EXPECT_EQ(pending, plainPending);
+      }
+      EXPECT_EQ(scanned, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
+      EXPECT_GT(scanned.size(), lenient ? 2900u : 2000u) << "chunks of " << chunk;
     }
-    EXPECT_EQ(scanned, plain) << "chunks of " << chunk;
-    EXPECT_EQ(scanned.size(), 3000u) << "chunks of " << chunk;
+  }
+}
+
+// Lenient framing: LF alone ends a sentence, the CRs before it are dropped, "$$" is one "$";
+// everything else as strict framing does it.
+TEST(SentenceFramer, LenientFramingReadsLfCrCrLfAndDoubledDollarAtEverySplit) {
+  const std::string data =
+      "noise$A,1*00\n"        // LF alone
+      "$B,2\r\r\n"            // CR CR LF: both CRs go
+      "$$C,3\r\n"             // a doubled "$"
+      "$D,4\r$E\n"            // a CR inside stays
+      "\n\r\n$\n"             // empty lines frame nothing; a lone "$" is a (bad) sentence
+      "$F$G,7\n"              // glued: from the first "$"
+      "$$H,unfinished\r";
+  const TSentences expected = {"$A,1*00", "$B,2", "$C,3", "$D,4\r$E", "$", "$F$G,7"};
+  const std::string_view all(data);
+  for (std::size_t cut = 0; cut <= data.size(); ++cut) {
+    std::string pending;
+    EXPECT_EQ(Frame({all.substr(0, cut), all.substr(cut)}, pending, true), expected)
+        << "split at " << cut;
+    EXPECT_EQ(pending, "$$H,unfinished\r") << "split at " << cut;
+  }
+  std::vector<std::string_view> bytes;
+  for (std::size_t i = 0; i < data.size(); ++i) bytes.push_back(all.substr(i, 1));
+  std::string pending;
+  EXPECT_EQ(Frame(bytes, pending, true), expected) << "one-byte chunks";
+  // The control's default reads only what CR LF ends, from its first "$".
+  pending.clear();
+  EXPECT_EQ(Frame({all}, pending),
+            (TSentences{"$A,1*00\n$B,2\r", "$$C,3", "$D,4\r$E\n\n"}));
+  EXPECT_EQ(pending, "$\n$F$G,7\n$$H,unfinished\r");
+}
+
+// Its raw line, CRs included, is kept up to 4095 bytes, as a strict sentence is.
+TEST(SentenceFramer, LenientFramingKeepsALineOf4095BytesAndDropsOneOf4096) {
+  const std::string longest = "$" + std::string(4094, 'x');
+  const std::string withCrs = "$" + std::string(4092, 'w');
+  const std::string tooLong = "$" + std::string(4093, 'y') + "\r\r";
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{100}, std::size_t{10000}}) {
+    const std::string data = longest + "\n" + withCrs + "\r\r\n" + tooLong + "\n$Z\n";
+    std::vector<std::string_view> chunks;
+    for (std::size_t i = 0; i < data.size(); i += chunk)
+      chunks.push_back(std::string_view(data).substr(i, chunk));
+    std::string pending;
+    EXPECT_EQ(Frame(chunks, pending, true), (TSentences{longest, withCrs, "$Z"}))
+        << "chunks of " << chunk;
+    EXPECT_TRUE(pending.empty()) << "chunks of " << chunk;
   }
 }
 

@@ -83,6 +83,32 @@ TEST(ContinuousReading, AnOverflowDropsTheOldestBytesAndTheNextPollCountsThem) {
   EXPECT_EQ(rig.R().DroppedBytes(), 15u);
 }
 
+// A sentence begun before an overflow is not finished by the bytes after it: the gap's far
+// side would complete it into one that was never sent (with checksums off it is accepted).
+// Framing resumes at the next "$".
+TEST(ContinuousReading, AfterAnOverflowFramingResumesAtTheNextDollar) {
+  for (const bool lenient : {false, true}) {
+    TStreamRig rig;
+    rig.R().SetReceiveBufferBytes(80);
+    rig.R().SetForceCheckSum(false);
+    rig.R().SetLenientFraming(lenient);
+    rig.OpenOn(spCOM1);
+    const std::string gga = GGA;  // 67 bytes
+    rig.COM1->Arrive(gga.substr(0, 38));  // "$GPGGA,...,E,1," held for the next poll
+    rig.Run(1000ms);
+    EXPECT_EQ(rig.R().PendingData(), gga.substr(0, 38));
+    // The rest of the first GGA and a second one whole: 96 bytes, of which the oldest 16 go,
+    // leaving the first one's last 13 bytes before the second.
+    rig.COM1->Arrive(gga.substr(38) + gga);
+    rig.Run(1000ms);
+    EXPECT_EQ(rig.R().DroppedBytes(), 16u);
+    EXPECT_EQ(rig.R().InputStatistics().Accepted, 1u) << "lenient " << lenient;
+    EXPECT_EQ(rig.R().GetRawData(), gga.substr(54) + gga);
+    EXPECT_EQ(rig.R().GetAltitude(), 545.4);
+    EXPECT_EQ(rig.R().PendingData(), "");
+  }
+}
+
 TEST(ContinuousReading, PromptDeliveryPollsAsSoonAsBytesArrive) {
   TStreamRig rig;
   rig.OpenOn(spCOM1);

@@ -89,6 +89,26 @@ TEST(Framing, AChunkWithoutDollarIsDiscardedWhole) {
   EXPECT_EQ(rx->ExtractSentences(kGGA + "\r\n"), TSentences{kGGA});
 }
 
+// LenientFraming through the component: LF-ended sentences are read, and a change of framing
+// drops the sentence begun under the other one (a strict tail may hold a "\n" that lenient
+// framing would never look for again); setting the same framing again keeps it.
+TEST(Framing, LenientFramingReadsLfLinesAndAChangeDropsTheBegunSentence) {
+  auto rx = MakeReceiver();
+  EXPECT_FALSE(rx->LenientFraming());
+  const std::string strictTail = kGGA + "\n" + kRMC + "\n$GPG";  // no CR LF: all one tail
+  EXPECT_EQ(rx->ExtractSentences(strictTail), TSentences{});
+  EXPECT_EQ(rx->PendingData(), strictTail);
+  rx->SetLenientFraming(false);
+  EXPECT_EQ(rx->PendingData(), strictTail);
+  rx->SetLenientFraming(true);
+  EXPECT_EQ(rx->PendingData(), "");
+  EXPECT_EQ(rx->ExtractSentences(kGGA + "\n$" + kRMC + "\r\r\n" + kGSA.substr(0, 9)),
+            (TSentences{kGGA, kRMC}));
+  rx->SetLenientFraming(false);
+  EXPECT_EQ(rx->PendingData(), "");
+  EXPECT_EQ(rx->ExtractSentences(kGSA + "\r\n"), (TSentences{kGSA}));
+}
+
 // An unfinished sentence is kept up to 4096 bytes; a longer one is dropped and framing
 // resumes at the next "$", whatever the chunking.
 TEST(PendingLimit, AnOverlongSentenceIsDroppedAndFramingResumesAtTheNextDollar) {

@@ -9,7 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "receiver/TavGPSReceiverX.h"
 #include "support/ErrorText.h"
@@ -152,6 +156,49 @@ TEST(LiveDevice, TheOtherSideClosingReleasesThePortWithinOneDelay) {
   EXPECT_EQ(rig.R().LastErrorText(), "Input/output error");
   EXPECT_EQ(ErrorOf([&] { rig.R().SendByte(1); }), "COM1 is not open.");
   EXPECT_EQ(ErrorOf([&] { rig.R().SendString("x"); }), "COM1 is not open.");
+}
+
+// A writer faster than the host collects: the reader's buffer drops bytes again and again, and
+// still no sentence is decoded that was not sent. Each carries its number twice, in its
+// latitude and its altitude, so a sentence joined from two (accepted: checksums are off, as a
+// host may set them) shows as a pair that disagrees.
+TEST(LiveDevice, AFloodThatOverflowsTheBufferDecodesOnlySentencesThatWereSent) {
+  for (const bool lenient : {false, true}) {
+    TLiveRig rig;
+    rig.R().SetReceiveBufferBytes(4096);
+    rig.R().SetDelay(20);
+    rig.R().SetForceCheckSum(false);
+    rig.R().SetLenientFraming(lenient);
+    std::size_t decoded = 0;
+    std::vector<std::string> forged;
+    rig.R().OnAltitudeChange = [&](TTavGPSReceiverX& r, double altitude) {
+      ++decoded;
+      const double minutes = (r.GetLatitudeAsDecimalDegrees() - 10) * 60;
+      if (std::lround(minutes * 1e6) != std::lround(altitude))
+        forged.push_back(std::to_string(minutes) + " " + std::to_string(altitude));
+    };
+    rig.R().Open();
+    ASSERT_EQ(rig.R().IsConnected(), spCOM1);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      std::string block;
+      char latitude[16];
+      for (int n = 1; !done; ++n) {
+        std::snprintf(latitude, sizeof latitude, "1000.%06d", n % 1000000);
+        block += Line("$GPGGA,123519," + std::string(latitude) + ",N,01131.000,E,1,08,0.9," +
+                      std::to_string(n % 1000000) + ",M,46.9,M,,");
+        if (block.size() < 8192) continue;
+        if (::write(rig.Pty.Master.Get(), block.data(), block.size()) < 0) break;
+        block.clear();
+      }
+    });
+    rig.Timers->RunFor(1500ms);
+    done = true;
+    writer.join();
+    EXPECT_GT(rig.R().DroppedBytes(), 0u) << "the flood must overflow the buffer";
+    EXPECT_GT(decoded, 100u);
+    EXPECT_TRUE(forged.empty()) << forged.size() << " forged, first: " << forged.front();
+  }
 }
 
 // With prompt delivery a sentence arrives although the tick is an hour away.

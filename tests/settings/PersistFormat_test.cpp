@@ -13,7 +13,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The defaults as version 1.2 writes them, byte for byte (docs/persistence-format.md).
 const Bytes DefaultsEncoded = {
-    0x54, 0x47, 0x50, 0x53, 0x01, 0x02, 0x00, 0x00, 0x56, 0x00, 0x00, 0x00,  // header
+    0x54, 0x47, 0x50, 0x53, 0x01, 0x02, 0x00, 0x00, 0x5B, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
     0x02, 0x00, 0x01, 0x00, 0x05,                                            // BaudRate br004800
     0x03, 0x00, 0x01, 0x00, 0x03,                                            // DataWidth dw8Bits
@@ -27,13 +27,14 @@ const Bytes DefaultsEncoded = {
     0x0B, 0x00, 0x04, 0x00, 0xE8, 0x03, 0x00, 0x00,                          // Delay 1000
     0x0C, 0x00, 0x02, 0x00, 0x47, 0x50,                                      // Talkers "GP"
     0x0D, 0x00, 0x04, 0x00, 0xFF, 0xFF, 0x01, 0x00,                          // Commands: all 17
+    0x0E, 0x00, 0x01, 0x00, 0x00,                                            // LenientFraming
     0x0F, 0x00, 0x00, 0x00,                                                  // Source ""
     0x10, 0x00, 0x01, 0x00, 0x00,                                            // AutoReconnect
-    0xE1, 0x2F, 0x93, 0x3C,                                                  // CRC-32
+    0xA2, 0x4D, 0xF4, 0x37,                                                  // CRC-32
 };
 
-// The defaults as version 1.1 wrote them: no record of the full Commands set, the source or
-// AutoReconnect.
+// The defaults as version 1.1 wrote them: no record of the full Commands set, LenientFraming,
+// the source or AutoReconnect.
 const Bytes Version11DefaultsEncoded = {
     0x54, 0x47, 0x50, 0x53, 0x01, 0x01, 0x00, 0x00, 0x45, 0x00, 0x00, 0x00,  // header
     0x01, 0x00, 0x01, 0x00, 0x00,                                            // Port spNone
@@ -193,6 +194,20 @@ TEST(PersistFormat, Version10StreamsLoadWithTheDefaultTalkers) {
   EXPECT_EQ("GP", changed.Settings.Talkers);
 }
 
+// A 1.1 stream loads with strict framing; 1.2 reads the flag, and refuses any other value.
+TEST(PersistFormat, LenientFramingIsReadFrom12StreamsAndOffBefore) {
+  const TDecodedSettings old = Decode(Version11DefaultsEncoded);
+  EXPECT_EQ(TSettingsError::None, old.Error);
+  EXPECT_TRUE(old.Settings == TPersistedSettings{});
+  EXPECT_FALSE(old.Settings.LenientFraming);
+  EXPECT_TRUE(Decode(Stream(1, 2, {Record(14, {1})})).Settings.LenientFraming);
+  EXPECT_FALSE(Decode(Stream(1, 2, {Record(14, {0})})).Settings.LenientFraming);
+  EXPECT_EQ(TSettingsError::BadValue, Decode(Stream(1, 2, {Record(14, {2})})).Error);
+  EXPECT_EQ(TSettingsError::BadRecord, Decode(Stream(1, 2, {Record(14, {1, 0})})).Error);
+  EXPECT_EQ(TSettingsError::BadRecord,
+            Decode(Stream(1, 2, {Record(14, {1}), Record(14, {1})})).Error);
+}
+
 TEST(PersistFormat, TalkerListsAreReadInTheComponentsForm) {
   struct Row {
     const char* stored;
@@ -242,6 +257,7 @@ TEST(PersistFormat, EverySettingRoundTripsExactly) {
   });
   add("any talker", [](TPersistedSettings& s) { s.Talkers = "*"; });
   add("four talkers", [](TPersistedSettings& s) { s.Talkers = "GA,GL,GN,GP"; });
+  add("lenient framing", [](TPersistedSettings& s) { s.LenientFraming = true; });
   for (const Row& row : rows) {
     const Bytes b = EncodeSettings(row.s);
     const TDecodedSettings d = Decode(b);
@@ -360,7 +376,7 @@ TEST(PersistFormat, TrailingBytesAfterTheEncodingAreNotRead) {
   Bytes current = DefaultsEncoded;
   current.insert(current.end(), {0x0C, 0x00, 0x02, 0x00});
   EXPECT_EQ(TSettingsError::None, Decode(current).Error);
-  EXPECT_EQ(86u, ReadSettingsHeader(current.data(), current.size()).BodySize);
+  EXPECT_EQ(91u, ReadSettingsHeader(current.data(), current.size()).BodySize);
 }
 
 TEST(PersistFormat, LineFramingRule) {

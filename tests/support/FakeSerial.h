@@ -113,6 +113,9 @@ class TFakeDevice : public ISerialDevice {
     return true;
   }
   std::uint64_t DroppedBytes() const override { return L->Reader ? L->Reader->Dropped() : 0; }
+  std::uint64_t DroppedBeforeLastRead() const override {
+    return L->Reader ? L->Reader->DroppedBeforeLastTake() : 0;
+  }
   void SetArrivalNotice(std::function<void()> notice) override {
     if (L->Reader) L->Reader->SetNotice(std::move(notice));
   }

@@ -1,5 +1,5 @@
 # cmake -DTOOL=... -DINPUT=... -DGOLDEN=... [-DCHUNK=N] [-DTALKERS=list] [-DSKY=ON]
-#       [-DEMULATOR=a|b|c]
+#       [-DFORMAT=gpsd] [-DEMULATOR=a|b|c]
 #       -P CompareReplay.cmake
 # Runs `tavgps replay` on the recording and compares its whole output with the golden file.
 set(command ${TOOL} replay)
@@ -12,6 +12,9 @@ if(CHUNK)
 endif()
 if(TALKERS)
   list(APPEND command --talkers ${TALKERS})
+endif()
+if(FORMAT)
+  list(APPEND command --format ${FORMAT})
 endif()
 if(SKY)
   list(APPEND command --sky)

@@ -185,6 +185,35 @@ TEST(GpxTrack, GpsbabelReadsBackTheFixesTheReplayReports) {
   EXPECT_EQ(track.size(), 242u);
 }
 
+// A recording as it comes (LF line ends, GN positions) gives its points with the tool's
+// defaults; read as the control does, none, and the summary says what reads them.
+TEST(GpxCommand, ReadsRecordingsAsTheyComeAndNamesWhyNotWhenStrict) {
+  const std::string lf = std::string(TAVGPS_SOURCE_DIR) + "/data/framing_lf.nmea";
+  const struct {
+    std::vector<std::string> Options;
+    int Status;
+    std::string Err;
+  } rows[] = {
+      {{}, 0, "tavgps gpx: 37 track points; read with talkers *, lenient framing\n"},
+      {{"--talkers", "GP", "--strict-framing"}, 1,
+       "tavgps gpx: 0 track points; read with talkers GP, strict framing (CRLF)\n"
+       "tavgps gpx: 564 lines end without CR: lenient framing reads them (leave out "
+       "--strict-framing)\n"
+       "tavgps gpx: no GGA sentence with a fix in " + lf + "\n"},
+      {{"--talkers", "GP"}, 1,
+       "tavgps gpx: 0 track points; read with talkers GP, lenient framing\n"
+       "tavgps gpx: 324 sentences refused by talker GN: --talkers '*'\n"
+       "tavgps gpx: no GGA sentence with a fix in " + lf + "\n"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> args = {"gpx", lf};
+    args.insert(args.end(), row.Options.begin(), row.Options.end());
+    const TRun run = RunTavgps(args);
+    EXPECT_EQ(run.Status, row.Status) << ::testing::PrintToString(row.Options);
+    EXPECT_EQ(run.Err, row.Err) << ::testing::PrintToString(row.Options);
+  }
+}
+
 // A receiver that reports its fix under two talkers for the same second ($GPGGA then $GLGGA)
 // gives one track point per second, as gpsbabel reads the file back.
 TEST(GpxTrack, OnePointPerEpochWhenTwoTalkersSendGga) {

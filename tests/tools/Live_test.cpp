@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -285,7 +286,7 @@ TEST(Monitor, OpensADevicePathUploadsPrintsTheFixAndDisconnectsWhenInterrupted) 
   EXPECT_TRUE(run.WaitForOutput(fix)) << run.Out();
   run.Interrupt();
   EXPECT_EQ(run.Status(), 0) << run.Err();
-  EXPECT_EQ(run.Err(), "");
+  EXPECT_EQ(run.Err(), "tavgps monitor: reading with talkers *, lenient framing\n");
   EXPECT_EQ(run.Out(),
             "connected to " + where + " at 4800 8N1\n"
             "sent $GPWPL,4807.0380,N,01131.0000,E,HOME*46\n"
@@ -369,7 +370,7 @@ TEST(Monitor, EndsByItselfAfterItsSeconds) {
   EXPECT_EQ(run.Status(), 0) << run.Err();
   const std::string where = "COM12 (" + pty.Path + ")";
   EXPECT_EQ(run.Out(), "connected to " + where + " at 4800 8N1\ndisconnected from " + where + "\n");
-  EXPECT_EQ(run.Err(), "");
+  EXPECT_EQ(run.Err(), "tavgps monitor: reading with talkers *, lenient framing\n");
 }
 
 TEST(Monitor, ReportsALostDeviceWithTheReasonAndEndsWithStatus1) {
@@ -549,6 +550,89 @@ void RecordsWhatTheSimulatorSends(const std::string& format) {
   const TRun fromRecording = RunTavgps({"replay", "--quiet", recording});
   EXPECT_EQ(fromRecording.Status, 0) << fromRecording.Err;
   EXPECT_EQ(SummaryLine(fromRecording.Out), SummaryLine(fromSource.Out));
+}
+
+// A sentence whose number is its altitude, for the flood below.
+std::string FloodSentence(long n) {
+  std::string body = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9," + std::to_string(n) +
+                     ",M,46.9,M,,";
+  unsigned sum = 0;
+  for (std::size_t i = 1; i < body.size(); ++i) sum ^= static_cast<unsigned char>(body[i]);
+  char digits[4];
+  std::snprintf(digits, sizeof digits, "%02X", sum);
+  return body + "*" + digits;
+}
+
+// A writer faster than record collects at --delay 200: the reader's buffer drops bytes, the
+// summary says how many, and every logged sentence is one that was written, even with
+// checksums off, where a sentence joined across a gap would be logged as it stands.
+TEST(Record, AFloodThatOverflowsTheBufferLogsOnlySentencesThatWereWritten) {
+  TPty pty;
+  ASSERT_FALSE(pty.Path.empty());
+  const std::string recording = ::testing::TempDir() + "flood.log";
+  TLiveRun run({"record", pty.Path, "--out", recording, "--format", "log", "--no-checksum",
+                "--delay", "200", "--seconds", "2.5"});
+  ASSERT_TRUE(run.WaitForErr("tavgps record: recording")) << run.Err();
+  std::string block;
+  long n = 1;
+  const auto until = Clock::now() + 2s;
+  while (Clock::now() < until) {
+    while (block.size() < 16384) block += FloodSentence(n++) + "\r\n";
+    const ssize_t w = ::write(pty.Master.Get(), block.data(), block.size());
+    if (w > 0) block.erase(0, static_cast<std::size_t>(w));
+    else std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(run.Status(), 0) << run.Err();
+  EXPECT_NE(run.Err().find(" bytes lost (they came faster than --delay collected them)"),
+            std::string::npos)
+      << run.Err();
+  std::istringstream lines(ReadFile(recording));
+  std::size_t logged = 0, forged = 0;
+  std::string firstForged;
+  for (std::string line; std::getline(lines, line); ++logged) {
+    const std::string sentence = line.substr(line.find('$'), line.size() - line.find('$') - 1);
+    const std::size_t altitude = sentence.find(",0.9,");
+    const long number =
+        altitude == std::string::npos ? -1 : std::atol(sentence.c_str() + altitude + 5);
+    if (sentence != FloodSentence(number) && forged++ == 0) firstForged = sentence;
+  }
+  EXPECT_GT(logged, 1000u) << "of " << n - 1 << " written";
+  EXPECT_EQ(forged, 0u) << "first: " << firstForged;
+}
+
+// A receiver whose lines end in LF alone: logged with the defaults; read as the control does,
+// nothing is, and the closing lines say what was read with and what reads them.
+TEST(Record, ReadsLfLinesByDefaultAndNamesWhyNotWhenStrict) {
+  std::string lines;
+  for (long n = 1; n <= 5; ++n) lines += FloodSentence(n) + "\n";
+  const struct {
+    std::vector<std::string> Options;
+    std::size_t Logged;
+    std::string ErrHas;
+  } rows[] = {
+      {{}, 5, "sentences to "},
+      {{"--talkers", "GP", "--strict-framing"}, 0,
+       "; read with talkers GP, strict framing (CRLF)\n"
+       "tavgps record: 5 lines end without CR: lenient framing reads them (leave out "
+       "--strict-framing)\n"},
+  };
+  for (const auto& row : rows) {
+    TPty pty;
+    ASSERT_FALSE(pty.Path.empty());
+    const std::string recording = ::testing::TempDir() + "lf.log";
+    std::vector<std::string> args = {"record", pty.Path, "--out", recording, "--format", "log",
+                                     "--delay", "10", "--seconds", "1"};
+    args.insert(args.end(), row.Options.begin(), row.Options.end());
+    TLiveRun run(args);
+    ASSERT_TRUE(run.WaitForErr("tavgps record: recording")) << run.Err();
+    pty.Send(lines);
+    EXPECT_EQ(run.Status(), 0) << run.Err();
+    EXPECT_NE(run.Err().find(row.ErrHas), std::string::npos) << run.Err();
+    std::istringstream logged(ReadFile(recording));
+    std::size_t count = 0;
+    for (std::string line; std::getline(logged, line);) ++count;
+    EXPECT_EQ(count, row.Logged) << run.Err();
+  }
 }
 
 TEST(Record, StopsCleanlyWhenInterruptedWithWhatCameOnDisk) {

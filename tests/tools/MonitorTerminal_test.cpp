@@ -190,13 +190,15 @@ TEST(MonitorTerminal, TheFixFitsAnEightyColumnTerminalAndIsRedrawnInPlace) {
   for (const std::string& row : rows) shown += "|" + row + "\n";
   EXPECT_EQ(screen.Wraps(), 0) << shown;
   for (const std::string& row : rows) EXPECT_LT(row.size(), 80u) << shown;
-  // What stays on the screen: the connection, the last fix drawn (no fix, when it was, the
-  // satellites) and the disconnection; nothing of the six fixes drawn over.
-  ASSERT_EQ(rows.size(), 3u) << shown;
+  // What stays on the screen: the connection, the settings read with (standard error), the last
+  // fix drawn (no fix, when it was, the satellites) and the disconnection; nothing of the six
+  // fixes drawn over.
+  ASSERT_EQ(rows.size(), 4u) << shown;
   EXPECT_EQ(rows[0], "connected to COM1 (" + receiver.Path + ") at 4800 8N1") << shown;
-  EXPECT_EQ(rows[1].rfind("no fix  last fix ", 0), 0u) << shown;
-  EXPECT_NE(rows[1].find(" s ago  sats 0 used, 0 in view"), std::string::npos) << shown;
-  EXPECT_EQ(rows[2], "disconnected from COM1 (" + receiver.Path + ")") << shown;
+  EXPECT_EQ(rows[1], "tavgps monitor: reading with talkers *, lenient framing") << shown;
+  EXPECT_EQ(rows[2].rfind("no fix  last fix ", 0), 0u) << shown;
+  EXPECT_NE(rows[2].find(" s ago  sats 0 used, 0 in view"), std::string::npos) << shown;
+  EXPECT_EQ(rows[3], "disconnected from COM1 (" + receiver.Path + ")") << shown;
   // A fix took two lines of the width, with every field whole.
   // (the screen before the erase that began drawing "no fix")
   const std::string& output = run.Output();
@@ -204,14 +206,14 @@ TEST(MonitorTerminal, TheFixFitsAnEightyColumnTerminalAndIsRedrawnInPlace) {
   TScreen fixScreen;
   fixScreen.Take(fixDrawn);
   const std::vector<std::string> fixRows = fixScreen.Rows();
-  ASSERT_EQ(fixRows.size(), 3u) << fixDrawn;
-  EXPECT_EQ(fixRows[1].rfind("12:35:15 UTC  fix  age ", 0), 0u) << fixRows[1];
-  EXPECT_NE(fixRows[1].find("  lat 48.117300 N  lon 11.516667 E  alt 545.4 m"),
-            std::string::npos)
-      << fixRows[1];
-  EXPECT_NE(fixRows[2].find("heading 84.4 deg  sats 8 used, 0 in view  HDOP 0.90"),
+  ASSERT_EQ(fixRows.size(), 4u) << fixDrawn;
+  EXPECT_EQ(fixRows[2].rfind("12:35:15 UTC  fix  age ", 0), 0u) << fixRows[2];
+  EXPECT_NE(fixRows[2].find("  lat 48.117300 N  lon 11.516667 E  alt 545.4 m"),
             std::string::npos)
       << fixRows[2];
+  EXPECT_NE(fixRows[3].find("heading 84.4 deg  sats 8 used, 0 in view  HDOP 0.90"),
+            std::string::npos)
+      << fixRows[3];
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST_F(SampleReplayTest, RaisesEveryDecoderEventInOrder) {
   ASSERT_EQ(Run->Status, 0) << Run->Err;
   EXPECT_EQ(Run->Err,
             "tavgps replay: 1556 sentences accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; "
-            "0 lines without \"$\", 0 without CRLF; 103390 bytes\n");
+            "0 lines without \"$\", 0 without CRLF; 103390 bytes\n"
+            "tavgps replay: read with talkers *, lenient framing\n");
   const std::vector<json> lines = Lines(Run->Out);
   ASSERT_GT(lines.size(), 1u);
   // The cold start: one GSV sentence with four satellites, not yet tracked.
@@ -253,21 +254,31 @@ TEST(ReplayTest, CountsWhatItTookAndWhatItTurnedAway) {
       {badSum + "\r\n", {"--no-checksum"}, 0,
        "1 sentence accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 0 lines without \"$\", "
        "0 without CRLF; 67 bytes"},
-      // A bare LF does not end a sentence: the GSV runs on into the GGA's line, and the joined
-      // text fails its checksum.
-      {gsv + "\n" + gga + "\r\n", {}, 1,
+      // With strict framing, as the control's default, a bare LF does not end a sentence: the
+      // GSV runs on into the GGA's line, and the joined text fails its checksum.
+      {gsv + "\n" + gga + "\r\n", {"--strict-framing"}, 1,
        "0 sentences accepted; rejected: 0 by talker, 1 by checksum, 0 by type filter; 0 lines without \"$\", "
        "1 without CRLF; 97 bytes"},
+      // The tools' default reads both, and CR CR LF and "$$" as well.
+      {gsv + "\n" + gga + "\r\n", {}, 0,
+       "2 sentences accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "1 without CRLF; 97 bytes"},
+      {"$" + gsv + "\r\r\n" + gga + "\n", {}, 0,
+       "2 sentences accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 0 lines without \"$\", "
+       "1 without CRLF; 99 bytes"},
       {"hello\r\n\n" + gga + "\r\n" + gga, {}, 0,
        "1 sentence accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 2 lines without \"$\", "
        "2 without CRLF; 140 bytes"},
       {"", {}, 1,
        "0 sentences accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 0 lines without \"$\", "
        "0 without CRLF; 0 bytes"},
-      // The default talkers take GP only: a GN-only recording has nothing decodable, and the
-      // summary says why.
-      {gnGga + "\r\n" + gnGga + "\r\n", {}, 1,
+      // The control's default talkers take GP only: a GN-only recording has nothing decodable,
+      // and the summary says why. The tools' default takes it.
+      {gnGga + "\r\n" + gnGga + "\r\n", {"--talkers", "GP"}, 1,
        "0 sentences accepted; rejected: 2 by talker, 0 by checksum, 0 by type filter; 0 lines "
+       "without \"$\", 0 without CRLF; 134 bytes"},
+      {gnGga + "\r\n" + gnGga + "\r\n", {}, 0,
+       "2 sentences accepted; rejected: 0 by talker, 0 by checksum, 0 by type filter; 0 lines "
        "without \"$\", 0 without CRLF; 134 bytes"},
       {gnGga + "\r\n" + gga + "\r\n", {"--talkers", "GN"}, 0,
        "1 sentence accepted; rejected: 1 by talker, 0 by checksum, 0 by type filter; 0 lines "
@@ -292,6 +303,72 @@ TEST(ReplayTest, CountsWhatItTookAndWhatItTurnedAway) {
         EXPECT_NE(run.Err.find("nothing decodable in -"), std::string::npos) << where;
     }
   }
+}
+
+// When most input is refused the summary names the likely cause and the option that reads it;
+// a refusal of a few among many names nothing.
+TEST(ReplayTest, NamesTheLikelyCauseWhenMostInputIsRefused) {
+  const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
+  const std::string gnGga = "$GNGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*59";
+  std::string lfOnly, crCrLf, doubled, gnMostly, gpMostly;
+  for (int i = 0; i < 1200; ++i) {
+    lfOnly += gga + "\n";
+    crCrLf += gga + "\r\r\n";
+    doubled += "$" + gga + "\r\n";
+    gnMostly += gnGga + "\r\n";
+    gpMostly += gga + "\r\n";
+  }
+  gnMostly += gga + "\r\n";
+  gpMostly += gnGga + "\r\n";
+  const struct {
+    std::string Input;
+    std::vector<std::string> Options;
+    int Status;
+    std::string Settings;
+    std::string Hints;  // the lines after the settings
+  } rows[] = {
+      {lfOnly, {"--strict-framing"}, 1, "talkers *, strict framing (CRLF)",
+       "tavgps replay: 1,200 lines end without CR: lenient framing reads them (leave out "
+       "--strict-framing)\ntavgps replay: nothing decodable in -\n"},
+      {lfOnly, {}, 0, "talkers *, lenient framing", ""},
+      {crCrLf, {"--strict-framing"}, 1, "talkers *, strict framing (CRLF)",
+       "tavgps replay: 1,200 lines end in CR CR LF: lenient framing reads them (leave out "
+       "--strict-framing)\ntavgps replay: nothing decodable in -\n"},
+      {doubled, {"--strict-framing"}, 1, "talkers *, strict framing (CRLF)",
+       "tavgps replay: 1,200 sentences start with \"$$\": lenient framing reads them (leave out "
+       "--strict-framing)\ntavgps replay: nothing decodable in -\n"},
+      {gnMostly, {"--talkers", "GP"}, 0, "talkers GP, lenient framing",
+       "tavgps replay: 1,200 sentences refused by talker GN: --talkers '*'\n"},
+      {gnMostly, {"--talkers", "GP,GL", "--strict-framing"}, 0,
+       "talkers GL,GP, strict framing (CRLF)",
+       "tavgps replay: 1,200 sentences refused by talker GN: --talkers '*'\n"},
+      {gpMostly, {"--talkers", "GP", "--strict-framing"}, 0, "talkers GP, strict framing (CRLF)",
+       ""},
+      {"", {}, 1, "talkers *, lenient framing",
+       "tavgps replay: nothing decodable in - (--allow-empty accepts that)\n"},
+  };
+  for (const auto& row : rows) {
+    for (const char* chunk : {"5", "4096"}) {
+      std::vector<std::string> args = row.Options;
+      args.insert(args.end(), {"--quiet", "--chunk", chunk, "-"});
+      const TRun run = Replay(args, row.Input);
+      const std::string where = ::testing::PrintToString(row.Options) + " chunk " + chunk;
+      EXPECT_EQ(run.Status, row.Status) << where;
+      const std::string rest = run.Err.substr(run.Err.find('\n') + 1);
+      EXPECT_EQ(rest, "tavgps replay: read with " + row.Settings + "\n" + row.Hints) << where;
+    }
+  }
+  // A file is tallied in a second pass, only when the counts call for it.
+  const std::string lf = std::string(TAVGPS_SOURCE_DIR) + "/data/framing_lf.nmea";
+  const TRun file = Replay({"--quiet", "--talkers", "GP", lf});
+  EXPECT_NE(file.Err.find("\ntavgps replay: 324 sentences refused by talker GN: --talkers '*'\n"),
+            std::string::npos)
+      << file.Err;
+  const TRun strict = Replay({"--quiet", "--strict-framing", lf});
+  EXPECT_NE(strict.Err.find("\ntavgps replay: 564 lines end without CR: lenient framing reads "
+                            "them (leave out --strict-framing)\n"),
+            std::string::npos)
+      << strict.Err;
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ class TForwardingDevice : public ISerialDevice {
   std::string LastErrorText() const override { return Device_->LastErrorText(); }
   bool StartReader(std::size_t capacity) override { return Device_->StartReader(capacity); }
   std::uint64_t DroppedBytes() const override { return Device_->DroppedBytes(); }
+  std::uint64_t DroppedBeforeLastRead() const override {
+    return Device_->DroppedBeforeLastRead();
+  }
   void SetArrivalNotice(std::function<void()> notice) override {
     Device_->SetArrivalNotice(std::move(notice));
   }

@@ -9,6 +9,7 @@
 #include "tavgps/Command.h"
 #include "tavgps/Files.h"
 #include "tavgps/GpxTrack.h"
+#include "tavgps/ReadingOptions.h"
 #include "tavgps/TalkerOption.h"
 
 namespace tavgps::tool {
@@ -19,11 +20,11 @@ struct TGpxCommandOptions {
   std::string Out;
   std::string Name;
   bool NoChecksum = false;
-  std::string Talkers = "GP";  // the component's default
+  TReadingOptions Reading;
 };
 
 int Gpx(const TGpxCommandOptions& o, TToolStreams& io) {
-  CheckTalkerOption(o.Talkers);  // before the output is replaced
+  CheckTalkerOption(o.Reading.Talkers);  // before the output is replaced
   std::ifstream file;
   std::istream* in = &io.In;
   if (o.File != "-") {
@@ -45,14 +46,18 @@ int Gpx(const TGpxCommandOptions& o, TToolStreams& io) {
   }
   TGpxOptions options;
   options.ForceCheckSum = !o.NoChecksum;
-  options.Talkers = o.Talkers;
+  options.Reading = o.Reading;
+  TInputReview review;
+  options.Review = &review;
   options.TrackName = o.Name.empty() ? (o.File == "-" ? std::string() : o.File) : o.Name;
   const std::size_t points = WriteGpxTrack(*in, *out, options);
   if (in->bad()) {
     io.Err << "tavgps gpx: " << ReadErrorText(o.File == "-" ? "standard input" : o.File) << "\n";
     return kExitFailure;
   }
-  io.Err << "tavgps gpx: " << points << " track points\n";
+  io.Err << "tavgps gpx: " << points << " track points; read with "
+         << ReadingSettingsText(o.Reading) << "\n";
+  WriteRefusalHints(io.Err, "tavgps gpx: ", review, o.Reading);
   if (points == 0) {
     io.Err << "tavgps gpx: no GGA sentence with a fix in " << o.File
            << (outFile ? ", nothing written to " + o.Out : std::string()) << "\n";
@@ -90,7 +95,7 @@ TSubcommand AddGpxCommand(CLI::App& tool) {
                   "The track's name (default: FILE). Example: --name \"Morning run\"");
   app->add_flag("--no-checksum", o->NoChecksum,
                 "Accept sentences whatever their checksum. Example: --no-checksum");
-  AddTalkerOption(*app, o->Talkers);
+  AddReadingOptions(*app, o->Reading);
   app->footer(
       "Each epoch with a fix (the time of its GGA sentences, whichever talkers send them) gives "
       "one trkpt: lat/lon (decimal degrees, WGS 84), ele (m), "

@@ -52,7 +52,11 @@ void WritePoint(TXmlWriter& xml, const TTavGPSReceiverX& r) {
 std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpxOptions& options) {
   TTavGPSReceiverX receiver;
   receiver.SetForceCheckSum(options.ForceCheckSum);
-  ApplyTalkerOption(options.Talkers, receiver);
+  ApplyReadingOptions(options.Reading, receiver);
+  // The component sees each sentence framed here: the input's own line ends are counted on it.
+  TRefusedTalkers refused(receiver);
+  TLineTally lines;
+  TInputStatistics rawCounts;
   TXmlWriter xml(gpx);
   xml.Open("gpx", {{"version", "1.1"},
                    {"creator", "tavgps " TAVGPS_VERSION},
@@ -86,7 +90,17 @@ std::size_t WriteGpxTrack(std::istream& recording, std::ostream& gpx, const TGpx
     recording.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     const std::string_view got(chunk.data(), static_cast<std::size_t>(recording.gcount()));
     if (got.empty()) break;
-    FrameSentences(pending, joined, got, take);
+    lines.Take(got, rawCounts);
+    refused.Take(got);
+    FrameSentences(receiver.LenientFraming(), pending, joined, got, take);
+  }
+  if (options.Review) {
+    TInputStatistics counts = receiver.InputStatistics();
+    const TInputStatistics raw = lines.Closed(rawCounts);
+    counts.LinesWithoutDollar = raw.LinesWithoutDollar;
+    counts.LinesWithoutCrLf = raw.LinesWithoutCrLf;
+    counts.Bytes = raw.Bytes;
+    *options.Review = ReviewInput(counts, refused);
   }
   xml.Finish();
   return points;

@@ -6,12 +6,15 @@
 #include <ostream>
 #include <string>
 
+#include "tavgps/ReadingOptions.h"
+
 namespace tavgps::tool {
 
 struct TGpxOptions {
   bool ForceCheckSum = true;
-  std::string Talkers = "GP";  // the Talkers setting
+  TReadingOptions Reading;
   std::string TrackName;
+  TInputReview* Review = nullptr;  // when given, filled with what was read
 };
 
 // Writes the whole GPX document; returns the number of track points.

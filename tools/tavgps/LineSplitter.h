@@ -11,6 +11,8 @@ class TLineSplitter {
   explicit TLineSplitter(std::function<void(std::string_view line)> onLine)
       : OnLine_(std::move(onLine)) {}
   void Take(std::string_view bytes);
+  // Forgets the line begun: the bytes that would have ended it are lost.
+  void Reset() { Pending_.clear(); }
 
  private:
   std::function<void(std::string_view)> OnLine_;

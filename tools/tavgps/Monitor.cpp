@@ -21,7 +21,7 @@
 #include "tavgps/FixDisplay.h"
 #include "tavgps/FixKind.h"
 #include "tavgps/LineOptions.h"
-#include "tavgps/TalkerOption.h"
+#include "tavgps/ReadingOptions.h"
 #include "tavgps/LineSplitter.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/NumberChecks.h"
@@ -44,7 +44,7 @@ struct TMonitorOptions {
   std::vector<std::string> Waypoints;
   std::vector<std::string> Routes;
   TLineOptions Line;
-  std::string Talkers = "GP";  // the component's default
+  TReadingOptions Reading;
 };
 
 char Hemisphere(double value, char positive, char negative) {
@@ -145,18 +145,29 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   if (o.Seconds > 0)
     limit->SetDeadline(Clock::now() + std::chrono::milliseconds(static_cast<long long>(
                                           std::min(o.Seconds * 1000, 1e15))));
+  // What the settings refused, for the hints at the end; made once the settings are applied.
+  std::optional<TRefusedTalkers> refused;
   TLiveReceiver live = MakeLiveReceiver(
       target,
-      [&](std::string_view bytes) {
+      [&](std::string_view bytes, bool afterGap) {
         lastData = Clock::now();
         warned = false;
+        if (afterGap) {
+          raw.Reset();
+          epochs.Reset();
+        }
+        if (refused) {
+          if (afterGap) refused->Gap();
+          refused->Take(bytes);
+        }
         epochs.Take(bytes);
         if (o.Raw) raw.Take(bytes);
       },
       limit);
   TTavGPSReceiverX& r = *live.Receiver;
   ApplyLineOptions(o.Line, r);
-  ApplyTalkerOption(o.Talkers, r);
+  ApplyReadingOptions(o.Reading, r);
+  refused.emplace(r);
   std::vector<TWaypoint> waypoints;
   for (const std::string& text : o.Waypoints) {
     std::string why;
@@ -201,6 +212,7 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   };
   r.SetDelay(o.Delay);
   if (!OpenOnTarget(r, target, "tavgps monitor", io.Err)) return kExitFailure;
+  io.Err << "tavgps monitor: reading with " << ReadingSettingsText(o.Reading) << std::endl;
   // An upload that the other side does not take whole ends the run: the rest would not arrive.
   const auto uploaded = [&](const std::string& what, const std::string& sentence) {
     const std::optional<TShortWrite> shortWrite = limit->TakeShortWrite();
@@ -255,6 +267,8 @@ int Monitor(const TMonitorOptions& o, TToolStreams& io) {
   display.End();
   closing = true;
   r.Close();
+  WriteRefusalHints(io.Err, "tavgps monitor: ", ReviewInput(r.InputStatistics(), *refused),
+                    o.Reading);
   return status;
 }
 
@@ -298,7 +312,7 @@ TSubcommand AddMonitorCommand(CLI::App& tool) {
                   "--upload-route WPT1,WPT2")
       ->check(RouteValidator());
   AddLineOptions(*app, o->Line);
-  AddTalkerOption(*app, o->Talkers);
+  AddReadingOptions(*app, o->Reading);
   app->footer(
       "The fix: UTC time, fix / 2D / 3D / DGPS, the fix's age, latitude and longitude with N/S "
       "and E/W, altitude (m), speed (km/h), heading (deg), satellites used and in view, HDOP; "

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -15,7 +16,7 @@
 #include "tavgps/Files.h"
 #include "tavgps/GpxTrack.h"
 #include "tavgps/LineOptions.h"
-#include "tavgps/TalkerOption.h"
+#include "tavgps/ReadingOptions.h"
 #include "tavgps/LiveReceiver.h"
 #include "tavgps/LogFormat.h"
 #include "tavgps/NumberChecks.h"
@@ -30,12 +31,13 @@ struct TRecordOptions {
   std::string Gpx;
   double Seconds = 0;
   std::int32_t Delay = 100;
+  bool NoChecksum = false;
   TLineOptions Line;
-  std::string Talkers = "GP";  // the component's default
+  TReadingOptions Reading;
 };
 
 int WriteGpxOf(const std::string& recording, const std::string& gpxPath,
-               const std::string& talkers, TToolStreams& io) {
+               const TReadingOptions& reading, TToolStreams& io) {
   std::ifstream in;
   TOutputFile gpx(gpxPath);
   std::string error = OpenInput(recording, in);
@@ -46,7 +48,7 @@ int WriteGpxOf(const std::string& recording, const std::string& gpxPath,
   }
   TGpxOptions options;
   options.TrackName = recording;
-  options.Talkers = talkers;
+  options.Reading = reading;
   const std::size_t points = WriteGpxTrack(in, gpx.Stream(), options);
   if (in.bad()) error = ReadErrorText(recording);
   if (error.empty()) error = gpx.Commit();
@@ -73,13 +75,20 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   std::uint64_t bytes = 0, sentences = 0;
   std::string pending, joined;
   TTavGPSReceiverX* receiver = nullptr;
-  TLiveReceiver live = MakeLiveReceiver(target, [&](std::string_view chunk) {
+  std::optional<TRefusedTalkers> refused;  // made once the settings are applied
+  TLiveReceiver live = MakeLiveReceiver(target, [&](std::string_view chunk, bool afterGap) {
     bytes += chunk.size();
+    // As the component does: a sentence cut by lost bytes is not completed by later ones.
+    if (afterGap) pending.clear();
+    if (refused) {
+      if (afterGap) refused->Gap();
+      refused->Take(chunk);
+    }
     if (!logFormat) {
       out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     } else {
       // What the control would log: the sentences its framing cuts and its filter accepts.
-      FrameSentences(pending, joined, chunk, [&](std::string_view sentence) {
+      FrameSentences(receiver->LenientFraming(), pending, joined, chunk, [&](std::string_view sentence) {
         if (!receiver->IsSentenceAccepted(sentence)) return;
         out << LogLine(*environment, sentence);
         ++sentences;
@@ -89,8 +98,10 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   });
   receiver = live.Receiver.get();
   ApplyLineOptions(o.Line, *receiver);
-  ApplyTalkerOption(o.Talkers, *receiver);
+  ApplyReadingOptions(o.Reading, *receiver);
+  refused.emplace(*receiver);
   receiver->SetDelay(o.Delay);
+  receiver->SetForceCheckSum(!o.NoChecksum);
   const TInterruptStop interrupts(*live.Timers);
   if (!OpenOnTarget(*receiver, target, "tavgps record", io.Err)) return kExitFailure;
   if (const std::string error = outFile.Open(); !error.empty()) {
@@ -113,8 +124,16 @@ int Record(const TRecordOptions& o, TToolStreams& io) {
   }
   io.Err << "tavgps record: " << bytes << " bytes";
   if (logFormat) io.Err << ", " << sentences << " sentences";
-  io.Err << " to " << o.Out << std::endl;
-  if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, o.Talkers, io);
+  io.Err << " to " << o.Out;
+  if (logFormat) io.Err << "; read with " << ReadingSettingsText(o.Reading);
+  if (receiver->DroppedBytes() > 0)
+    io.Err << "; " << receiver->DroppedBytes()
+           << " bytes lost (they came faster than --delay collected them)";
+  io.Err << std::endl;
+  if (logFormat)
+    WriteRefusalHints(io.Err, "tavgps record: ", ReviewInput(receiver->InputStatistics(), *refused),
+                      o.Reading);
+  if (!o.Gpx.empty()) return WriteGpxOf(o.Out, o.Gpx, o.Reading, io);
   return kExitOk;
 }
 
@@ -147,8 +166,11 @@ TSubcommand AddRecordCommand(CLI::App& tool) {
                   "The component's poll interval in milliseconds. Example: --delay 50")
       ->check(WholeFrom(1, 86400000))
       ->capture_default_str();
+  app->add_flag("--no-checksum", o->NoChecksum,
+                "With --format log, log sentences whatever their checksum (ForceCheckSum off). "
+                "Example: --format log --no-checksum");
   AddLineOptions(*app, o->Line);
-  AddTalkerOption(*app, o->Talkers);
+  AddReadingOptions(*app, o->Reading);
   app->footer("Exit status: 0 done (Ctrl-C or --seconds), 1 the port or a file cannot be used, "
               "2 bad usage.");
   return {app, [o](TToolStreams& io) { return Record(*o, io); }};

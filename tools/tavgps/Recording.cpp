@@ -35,7 +35,7 @@ std::optional<double> SentenceTime(std::string_view sentence) {
   if (sentence.size() < 6 || sentence[0] != '$') return std::nullopt;
   const std::string_view type = sentence.substr(3, 3);  // after "$" and the talker
   int field = 0;
-  if (type == "GGA" || type == "RMC" || type == "ZDA") field = 1;
+  if (type == "GGA" || type == "RMC" || type == "ZDA" || type == "GNS") field = 1;
   else if (type == "GLL") field = 5;
   else return std::nullopt;
   const std::string_view text = Field(sentence, field);

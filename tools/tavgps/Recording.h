@@ -16,7 +16,8 @@ struct TEpoch {
   std::optional<double> Time;   // seconds since midnight
 };
 
-// The UTC time of day a sentence carries in its time field, if it has one.
+// The UTC time of day a sentence carries in its time field, if it has one (GGA, RMC, ZDA, GNS,
+// GLL).
 std::optional<double> SentenceTime(std::string_view sentence);
 // The time of day in a log line's prefix: its last H:MM:SS, with AM/PM when it follows.
 std::optional<double> LogPrefixTime(std::string_view prefix);

@@ -6,16 +6,19 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "tavgps/Command.h"
+#include "nmea/SentenceFramer.h"
 #include "tavgps/Files.h"
 #include "tavgps/FixJson.h"
+#include "tavgps/GpsdJson.h"
 #include "tavgps/InputSummary.h"
 #include "tavgps/NumberChecks.h"
-#include "tavgps/TalkerOption.h"
+#include "tavgps/ReadingOptions.h"
 
 namespace tavgps::tool {
 namespace {
@@ -26,7 +29,8 @@ struct TReplayOptions {
   bool Quiet = false;
   bool AllowEmpty = false;
   bool Sky = false;
-  std::string Talkers = "GP";  // the component's default
+  TReadingOptions Reading;
+  std::string Format = "events";
   std::string File;
 };
 
@@ -82,7 +86,7 @@ class TChunkReader {
 
 int Replay(const TReplayOptions& options, TToolStreams& io) {
   TTavGPSReceiverX receiver;
-  ApplyTalkerOption(options.Talkers, receiver);
+  ApplyReadingOptions(options.Reading, receiver);
   std::ifstream file;
   std::istream* in = &io.In;
   if (options.File != "-") {
@@ -101,13 +105,35 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
                     if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
                   }};
   sink.Sky = options.Sky;
-  if (!options.Quiet) BindEventWriters(receiver, sink);
+  const bool gpsd = options.Format == "gpsd";
+  if (!options.Quiet && !gpsd) BindEventWriters(receiver, sink);
+  // gpsd's reports are cut at epochs, so its sentences are framed here and decoded one by one;
+  // the input's own lines are counted here then.
+  std::optional<TGpsdReport> report;
+  if (gpsd && !options.Quiet) report.emplace(receiver, json, sink.LineWritten);
+  TLineTally lines;
+  TInputStatistics rawCounts;
+  std::string pending, joined;
+  // What the settings refused, by talker, for the hints: standard input is tallied as it is
+  // read, a file only when the counts call for it, in a second pass (a tally costs a framing).
+  TRefusedTalkers refused(receiver);
+  const bool tallyAsRead = options.File == "-";
   TChunkReader reader(*in, options.Chunk);
   std::string_view chunk;
   for (;;) {
     const bool complete = reader.Next(chunk);
     if (!chunk.empty()) {
-      receiver.ProcessReceived(chunk);
+      if (tallyAsRead) refused.Take(chunk);
+      if (gpsd) {
+        lines.Take(chunk, rawCounts);
+        FrameSentences(receiver.LenientFraming(), pending, joined, chunk,
+                       [&](std::string_view sentence) {
+                         if (report) report->Take(sentence);
+                         else receiver.ProcessReceived(std::string(sentence) + "\r\n");
+                       });
+      } else {
+        receiver.ProcessReceived(chunk);
+      }
     }
     if (reader.Failed()) {
       json.FlushTo(io.Out);
@@ -117,16 +143,34 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     }
     if (!complete) break;
   }
-  WriteSummary(json, receiver, options.Sky);
+  if (report) report->Finish();
+  if (!gpsd) WriteSummary(json, receiver, options.Sky);
   json.FlushTo(io.Out);
   io.Out.flush();
   io.Err << "tavgps replay: ";
-  const TInputStatistics counts = receiver.InputStatistics();
+  TInputStatistics counts = receiver.InputStatistics();
+  if (gpsd) {
+    const TInputStatistics raw = lines.Closed(rawCounts);
+    counts.LinesWithoutDollar = raw.LinesWithoutDollar;
+    counts.LinesWithoutCrLf = raw.LinesWithoutCrLf;
+    counts.Bytes = raw.Bytes;
+  }
+  if (!tallyAsRead && MayNeedRefusalTally(counts, options.Reading)) {
+    std::ifstream again(options.File, std::ios::binary);
+    TChunkReader rereader(again, 1 << 16);
+    for (bool more = true; more;) {
+      more = rereader.Next(chunk);
+      refused.Take(chunk);
+    }
+  }
   WriteInputSummary(io.Err, counts);
-  io.Err << "\n";
+  io.Err << "\n"
+         << "tavgps replay: read with " << ReadingSettingsText(options.Reading) << "\n";
+  const bool hinted =
+      WriteRefusalHints(io.Err, "tavgps replay: ", ReviewInput(counts, refused), options.Reading);
   if (counts.Accepted == 0 && !options.AllowEmpty) {
     io.Err << "tavgps replay: nothing decodable in " << options.File
-           << " (--allow-empty accepts that)\n";
+           << (hinted ? "\n" : " (--allow-empty accepts that)\n");
     return kExitFailure;
   }
   return kExitOk;
@@ -160,11 +204,19 @@ TSubcommand AddReplayCommand(CLI::App& tool) {
   app->add_flag("--sky", options->Sky,
                 "List each satellite also with its system, its number within it (svid) and its "
                 "signals (id and SNR). Example: tavgps replay --sky --talkers '*' dual-band.nmea");
-  AddTalkerOption(*app, options->Talkers);
+  app->add_option("--format", options->Format,
+                  "events: the component's events and its final fix; gpsd: gpsd's TPV (one an "
+                  "epoch) and SKY (one a satellite cycle) reports, as `gpspipe -w` prints them. "
+                  "Example: --format gpsd")
+      ->check(CLI::IsMember({"events", "gpsd"}))
+      ->capture_default_str();
+  AddReadingOptions(*app, options->Reading);
   app->footer(
-      "Standard output: one JSON object per event, then one with the fix the component holds.\n"
+      "Standard output: one JSON object per event, then one with the fix the component holds; "
+      "with --format gpsd, gpsd's report objects.\n"
       "Standard error: sentences accepted, rejected by talker, by checksum and by type filter, lines "
-      "without \"$\" or CRLF, bytes.\n"
+      "without \"$\" or CRLF, bytes; the talkers and framing used; when most input was refused, "
+      "the likely cause.\n"
       "Exit status: 0 done, 1 unreadable input or nothing decodable, 2 bad usage.");
   return {app, [options](TToolStreams& io) { return Replay(*options, io); }};
 }

@@ -11,13 +11,18 @@ class TTappedDevice : public TForwardingDevice {
       : TForwardingDevice(std::move(device)), Listener_(std::move(listener)) {}
   std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count) override {
     const std::uint32_t read = Device().Read(buffer, count);
-    if (read > 0 && Listener_)
-      Listener_(std::string_view(reinterpret_cast<const char*>(buffer), read));
+    if (read > 0 && Listener_) {
+      const std::uint64_t dropped = Device().DroppedBeforeLastRead();
+      const bool gap = dropped > GapSeen_;
+      GapSeen_ = dropped;
+      Listener_(std::string_view(reinterpret_cast<const char*>(buffer), read), gap);
+    }
     return read;
   }
 
  private:
   TTappedSerialPorts::TListener Listener_;
+  std::uint64_t GapSeen_ = 0;
 };
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace tavgps::tool {
 
 class TTappedSerialPorts : public ISerialPorts {
  public:
-  using TListener = std::function<void(std::string_view bytes)>;
+  // afterGap: the device dropped bytes just before these, so a line begun before them does
+  // not go on in them.
+  using TListener = std::function<void(std::string_view bytes, bool afterGap)>;
   TTappedSerialPorts(std::unique_ptr<ISerialPorts> ports, TListener listener)
       : Ports_(std::move(ports)), Listener_(std::move(listener)) {}
   std::unique_ptr<ISerialDevice> Open(const std::string& portName) override;

@@ -220,6 +220,8 @@ class TTavGPSReceiverAX final : public TRefCounted,
   HRESULT STDMETHODCALLTYPE get_LogLastError(BSTR* Value) override;
   HRESULT STDMETHODCALLTYPE get_ReceiveBufferBytes(LONG* Value) override;
   HRESULT STDMETHODCALLTYPE put_ReceiveBufferBytes(LONG Value) override;
+  HRESULT STDMETHODCALLTYPE get_LenientFraming(VARIANT_BOOL* Value) override;
+  HRESULT STDMETHODCALLTYPE put_LenientFraming(VARIANT_BOOL Value) override;
   HRESULT STDMETHODCALLTYPE GetPseudorangeRms(double* Value) override;
   HRESULT STDMETHODCALLTYPE GetErrorEllipseMajor(double* Value) override;
   HRESULT STDMETHODCALLTYPE GetErrorEllipseMinor(double* Value) override;

@@ -1,5 +1,5 @@
 // The entries for how received bytes reach the host (prompt delivery, the reader's buffer and
-// what it lost) and for the health of the sentence log.
+// what it lost, how sentences are framed) and for the health of the sentence log.
 #include "activex/control/ReceiverControl.h"
 
 #include "activex/control/EntryHelpers.h"
@@ -34,4 +34,10 @@ HRESULT TTavGPSReceiverAX::put_ReceiveBufferBytes(LONG Value) {
     if (Value < 0) throw tavgps::EReceiverError("ReceiveBufferBytes cannot be negative.");
     Receiver().SetReceiveBufferBytes(static_cast<std::uint32_t>(Value));
   });
+}
+HRESULT TTavGPSReceiverAX::get_LenientFraming(VARIANT_BOOL* Value) {
+  return Get(Value, [&] { return FlagOut(Receiver().LenientFraming()); });
+}
+HRESULT TTavGPSReceiverAX::put_LenientFraming(VARIANT_BOOL Value) {
+  return Do([&] { Receiver().SetLenientFraming(FlagIn(Value)); });
 }

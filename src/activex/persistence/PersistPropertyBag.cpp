@@ -22,8 +22,8 @@ constexpr TBagProperty BagProperties[] = {
     {L"StopBits", VT_I4},      {L"Parity", VT_I4},           {L"EnableDTROnOpen", VT_BOOL},
     {L"EnableRTSOnOpen", VT_BOOL}, {L"ForceCheckSum", VT_BOOL}, {L"NMEALog", VT_BOOL},
     {L"Delay", VT_I4},         {L"DoubleBuffered", VT_BOOL}, {L"Enabled", VT_BOOL},
-    {L"Visible", VT_BOOL},     {L"Talkers", VT_BSTR},        {L"Source", VT_BSTR},
-    {L"AutoReconnect", VT_BOOL},
+    {L"Visible", VT_BOOL},     {L"Talkers", VT_BSTR},        {L"LenientFraming", VT_BOOL},
+    {L"Source", VT_BSTR},      {L"AutoReconnect", VT_BOOL},
 };
 constexpr int DataWidthIndex = 2;
 constexpr int StopBitsIndex = 3;

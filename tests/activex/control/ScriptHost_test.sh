@@ -48,15 +48,17 @@ if ! $WINE_TOOLS regsvr32 /s "$winmodule" </dev/null >/dev/null 2>&1; then
   exit 1
 fi
 
-# The recording's lines end in CR; read keeps it and printf adds the LF. A receiver sends one
-# second of sentences at a time; a few lines per pause is close enough and keeps the run short.
+# The recording's lines end in CR; read keeps it and printf adds the LF, and every other line
+# goes without its CR, as a capture or a network feed would send it: the script reads with
+# LenientFraming. A receiver sends one second of sentences at a time; a few lines per pause is
+# close enough and keeps the run short.
 # Played again and again, as a receiver never stops, so a slow start of the script host finds
 # sentences still coming after its Open.
 (
   n=0
   for _ in 1 2 3 4 5 6 7 8 9 10; do
     while IFS= read -r line; do
-      printf '%s\n' "$line"
+      if [ $((n % 2)) -eq 0 ]; then printf '%s\n' "$line"; else printf '%s\n' "${line%$'\r'}"; fi
       n=$((n + 1))
       [ $((n % 8)) -eq 0 ] && sleep 0.02
     done <"$root/data/modern_route.nmea"
@@ -68,8 +70,8 @@ script=$(winepath -w "$here/ScriptHost_test.vbs" 2>/dev/null | tr -d '\r')
 tally=$(timeout 120 $WINE_TOOLS cscript //nologo "$script" </dev/null 2>/dev/null | tr -d '\r')
 printf '%s\n' "$tally" | grep '^FAIL' || true
 last=$(printf '%s\n' "$tally" | tail -n 1)
-if [ "$last" != "checks=22 failures=0" ]; then
-  echo "FAIL: VBScript tally '$last', want 'checks=22 failures=0'"
+if [ "$last" != "checks=24 failures=0" ]; then
+  echo "FAIL: VBScript tally '$last', want 'checks=24 failures=0'"
   exit 1
 fi
 echo "script host checks passed"

@@ -1,6 +1,7 @@
 ' A script host without a message loop, as a host developer writes it: the second interface's
-' talker list, WaitForData in a Do ... Loop until a live position is there, and For Each over the
-' satellites of every system. The harness plays data/modern_route.nmea on COM7. cscript ends
+' talker list and lenient framing, WaitForData in a Do ... Loop until a live position is there,
+' and For Each over the satellites of every system. The harness plays data/modern_route.nmea on
+' COM7, every other line without its CR. cscript ends
 ' silently with status 0 on any error, so every check is counted and the tally printed last.
 Option Explicit
 On Error Resume Next
@@ -21,6 +22,9 @@ Set gps = CreateObject("TavGPSReceiverAXControl.TavGPSReceiverAX")
 Check "CreateObject by ProgID", Err.Number = 0 And IsObject(gps)
 Check "Talkers default", gps.Talkers = "GP"
 Check "an old member late bound", gps.Version = 3.12
+Check "LenientFraming default", gps.LenientFraming = False
+gps.LenientFraming = True
+Check "LenientFraming put", Err.Number = 0 And gps.LenientFraming = True
 
 gps.Talkers = "gp"
 Check "an invalid list raises E_UNEXPECTED", Err.Number = &H8000FFFF

@@ -4,6 +4,7 @@
 // and beacon records read what RMB, BWC and MSS said; WaitForData refuses to run inside a handler.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -137,6 +138,50 @@ TEST_F(SecondInterfaceOverPty, WaitForDataTellsWhetherASentenceCame) {
   TBstr text;
   EXPECT_HR(S_OK, control_->get_LastErrorText(text.Receive()));
   EXPECT_EQ(text.Get(), nullptr) << "the port opened: nothing to tell";
+}
+
+// Off by default: a line ended by LF alone is not a sentence. On: it is, and so are a CR CR LF
+// line and a "$$" start; the change takes effect on the open port.
+TEST_F(SecondInterfaceOverPty, LenientFramingReadsLfCrCrLfAndDoubledDollar) {
+  VARIANT_BOOL lenient = 7;
+  ASSERT_HR(S_OK, control_->get_LenientFraming(&lenient));
+  EXPECT_EQ(lenient, VARIANT_FALSE);
+  const auto latitude = [&] {
+    double value = 0;
+    control_->GetLatitudeAsDecimalDegrees(&value);
+    return value;
+  };
+  const auto lfOnly = [](std::string sentence) {
+    sentence.erase(sentence.size() - 2, 1);
+    return sentence;
+  };
+  const auto sendAndWaitFor = [&](const std::string& bytes, double want) {
+    if (!line_->Write(bytes)) return false;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      VARIANT_BOOL got = 0;
+      if (FAILED(control_->WaitForData(100, &got))) return false;
+      if (std::abs(latitude() - want) < 1e-6) return true;
+    }
+    return false;
+  };
+  const std::string first =
+      lfOnly(Sentence("GPGGA,120000,1000.000,N,01131.000,E,1,08,0.9,1.0,M,0,M,,"));
+  EXPECT_FALSE(sendAndWaitFor(first + first, 10.0)) << "strict framing reads no LF line";
+  EXPECT_EQ(latitude(), 0.0);
+  ASSERT_HR(S_OK, control_->put_LenientFraming(VARIANT_TRUE));
+  ASSERT_HR(S_OK, control_->get_LenientFraming(&lenient));
+  EXPECT_EQ(lenient, VARIANT_TRUE);
+  EXPECT_TRUE(sendAndWaitFor(first, 10.0)) << latitude();
+  std::string second = "$" + Sentence("GPGGA,120001,2000.000,N,01131.000,E,1,08,0.9,2.0,M,0,M,,");
+  second.insert(second.size() - 2, "\r");
+  EXPECT_TRUE(sendAndWaitFor(second, 20.0)) << latitude();
+  double altitude = 0;
+  EXPECT_HR(S_OK, control_->GetAltitude(&altitude));
+  EXPECT_EQ(altitude, 2.0);
+  // Off again: the control's framing, CR LF only.
+  ASSERT_HR(S_OK, control_->put_LenientFraming(VARIANT_FALSE));
+  EXPECT_FALSE(sendAndWaitFor(
+      lfOnly(Sentence("GPGGA,120002,3000.000,N,01131.000,E,1,08,0.9,3.0,M,0,M,,")), 30.0));
 }
 
 // The pty behind the port keeps 8 data bits and no parity, and Wine reports the change as made:

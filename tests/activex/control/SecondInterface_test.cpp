@@ -117,7 +117,7 @@ TEST_F(SecondInterfaceTest, DispatchServesTheSecondInterfaceAndEveryOldName) {
       {L"Enabled", -514},      {L"Talkers", 301},       {L"satellites", 302},
       {L"WaitForData", 304},   {L"LastErrorText", 305}, {L"GetBeaconBitRate", 317},
       {L"PromptDelivery", 318}, {L"DroppedBytes", 319}, {L"LogState", 320},
-      {L"LogLastError", 321},  {L"ReceiveBufferBytes", 322}};
+      {L"LogLastError", 321},  {L"ReceiveBufferBytes", 322}, {L"LenientFraming", 323}};
   for (const auto& [n, want] : names) {
     LPOLESTR one[] = {const_cast<LPOLESTR>(n)};
     DISPID id = 0;

@@ -26,6 +26,7 @@ struct TSnapshot {
   LONG Port, BaudRate, DataWidth, StopBits, Parity, Delay;
   VARIANT_BOOL Dtr, Rts, CheckSum, Log, DoubleBuffered, Enabled, Visible, AutoReconnect;
   std::wstring Talkers, Source;
+  VARIANT_BOOL Lenient = VARIANT_FALSE;
 
   static TSnapshot Of(ITavGPSReceiverAX* c) {
     TSnapshot s = {};
@@ -33,6 +34,7 @@ struct TSnapshot {
     BSTR talkers = nullptr;
     if (second && SUCCEEDED(second->get_Talkers(&talkers)) && talkers) s.Talkers = talkers;
     SysFreeString(talkers);
+    if (second) second->get_LenientFraming(&s.Lenient);
     BSTR source = nullptr;
     if (second && SUCCEEDED(second->get_Source(&source)) && source) s.Source = source;
     SysFreeString(source);
@@ -70,7 +72,8 @@ struct TSnapshot {
            std::to_string(CheckSum) + " NMEALog " + std::to_string(Log) + " DoubleBuffered " +
            std::to_string(DoubleBuffered) + " Enabled " + std::to_string(Enabled) + " Visible " +
            std::to_string(Visible) + " Talkers " + std::string(Talkers.begin(), Talkers.end()) +
-           " Source " + std::string(Source.begin(), Source.end()) + " AutoReconnect " +
+           " LenientFraming " + std::to_string(Lenient) + " Source " +
+           std::string(Source.begin(), Source.end()) + " AutoReconnect " +
            std::to_string(AutoReconnect);
   }
 };
@@ -94,6 +97,7 @@ void SetEverything(ITavGPSReceiverAX* c) {
   const HRESULT hr = second->put_Talkers(talkers);
   SysFreeString(talkers);
   ASSERT_HR(S_OK, hr);
+  ASSERT_HR(S_OK, second->put_LenientFraming(VARIANT_TRUE));
   BSTR source = SysAllocString(L"tcp://[::1]:10110");
   const HRESULT sourceHr = second->put_Source(source);
   SysFreeString(source);
@@ -103,11 +107,11 @@ void SetEverything(ITavGPSReceiverAX* c) {
 
 const char* const Everything =
     "Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 ForceCheckSum 0 "
-    "NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GL,GP Source tcp://[::1]:10110 "
+    "NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GL,GP LenientFraming -1 Source tcp://[::1]:10110 "
     "AutoReconnect -1";
 const char* const Defaults =
     "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 ForceCheckSum -1 "
-    "NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP Source  AutoReconnect 0";
+    "NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 Source  AutoReconnect 0";
 
 TComPtr<IStream> StreamOf(const Bytes& bytes) {
   TComPtr<IStream> stream;
@@ -153,9 +157,9 @@ TEST_F(PersistRoundTrip, StreamCarriesEveryPublishedProperty) {
   EXPECT_HR(S_OK, save->IsDirty());
   ULARGE_INTEGER size = {};
   EXPECT_HR(S_OK, save->GetSizeMax(&size));
-  EXPECT_EQ(118u, size.QuadPart)
-      << "75 bytes of version 1.0, the talkers GL,GP in 9, the full Commands set in 8, the "
-         "source in 21, AutoReconnect in 5";
+  EXPECT_EQ(123u, size.QuadPart)
+      << "75 bytes of version 1.0, the talkers GL,GP in 9, the full Commands set in 8, "
+         "LenientFraming in 5, the source in 21, AutoReconnect in 5";
   TComPtr<IStream> stream = StreamOf({});
   ASSERT_HR(S_OK, save->Save(stream.Get(), TRUE));
   EXPECT_HR(S_FALSE, save->IsDirty()) << "saved with clear-dirty";
@@ -201,7 +205,7 @@ TEST_F(PersistRoundTrip, DamagedStreamsFailAndChangeNothing) {
   TComPtr<ITavGPSReceiverAX> source = module_.CreateControl();
   SetEverything(source.Get());
   const Bytes good = Saved(source.Get());
-  ASSERT_EQ(118u, good.size());
+  ASSERT_EQ(123u, good.size());
 
   TComPtr<ITavGPSReceiverAX> target = module_.CreateControl();
   target->put_Delay(333);
@@ -246,7 +250,8 @@ TEST_F(PersistRoundTrip, StreamOfANewerVersionLoadsWhatItKnows) {
 }
 
 // A container's document saved by a control before the talker list existed: version 1.0, here
-// byte for byte with Delay 300, loads into a control listening to every talker as "GP".
+// byte for byte with Delay 300, loads into a control listening to every talker as "GP", and
+// with lenient framing as strict.
 TEST_F(PersistRoundTrip, StreamOfTheVersionBeforeTalkersLoadsWithGP) {
   const Bytes version10 = {
       0x54, 0x47, 0x50, 0x53, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00,  // header
@@ -264,18 +269,19 @@ TEST_F(PersistRoundTrip, StreamOfTheVersionBeforeTalkersLoadsWithGP) {
   BSTR any = SysAllocString(L"*");
   EXPECT_HR(S_OK, second->put_Talkers(any));
   SysFreeString(any);
+  EXPECT_HR(S_OK, second->put_LenientFraming(VARIANT_TRUE));
   const HRESULT hr =
       Query<IPersistStreamInit>(c.Get(), IID_IPersistStreamInit)->Load(StreamOf(version10).Get());
   ASSERT_HR(S_OK, hr);
   EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 300 DTR -1 RTS -1 "
-            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP Source  "
+            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 Source  "
             "AutoReconnect 0",
             TSnapshot::Of(c.Get()).Text());
   // Saved again, it is written in the present version, talkers and source included.
   const Bytes resaved = Saved(c.Get());
   ASSERT_GE(resaved.size(), 6u);
   EXPECT_EQ(2, resaved[5]) << "minor version";
-  EXPECT_EQ(98u, resaved.size());
+  EXPECT_EQ(103u, resaved.size());
 }
 
 // The record of the full Commands set (tag 13) through the control: a 1.2 stream's set comes
@@ -313,8 +319,8 @@ TEST_F(PersistRoundTrip, TheFullCommandSetRoundTripsThroughTheControl) {
   tavgps::TPersistedSettings ggaOnly;
   ggaOnly.Commands = tavgps::TNMEACommands().With(tavgps::GPGGA);
   Bytes stream11 = tavgps::EncodeSettings(ggaOnly);
-  // Without tags 13 (8 bytes), 15 (4, no source) and 16 (5), and the CRC.
-  stream11.resize(stream11.size() - 21);
+  // Without tags 13 (8 bytes), 14 (5), 15 (4, no source) and 16 (5), and the CRC.
+  stream11.resize(stream11.size() - 26);
   stream11[5] = 1;
   stream11[8] = static_cast<std::uint8_t>(stream11.size() - 12 + 4);
   const std::uint32_t crc = tavgps::Crc32(stream11.data(), stream11.size());
@@ -509,8 +515,9 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
       {L"DoubleBuffered", VT_BOOL, -1},
       {L"Enabled", VT_BOOL, 0},
       {L"Visible", VT_BOOL, 0},
+      {L"LenientFraming", VT_BOOL, -1},
   };
-  EXPECT_EQ(16u, bag.Size());
+  EXPECT_EQ(17u, bag.Size());
   const VARIANT* talkers = bag.Find(L"Talkers");
   ASSERT_NE(nullptr, talkers);
   ASSERT_EQ(VT_BSTR, talkers->vt);
@@ -536,7 +543,7 @@ TEST_F(PersistRoundTrip, PropertyBagByNameRoundTrip) {
   EXPECT_HR(S_OK, hr);
   EXPECT_TRUE(bag.Errors.empty());
   EXPECT_EQ("Port 12 BaudRate 12 DataWidth 0 StopBits 1 Parity 3 Delay 250 DTR 0 RTS 0 "
-            "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0 Talkers GL,GP "
+            "ForceCheckSum 0 NMEALog -1 DoubleBuffered -1 Enabled 0 Visible 0 Talkers GL,GP LenientFraming -1 "
             "Source tcp://[::1]:10110 AutoReconnect -1",
             TSnapshot::Of(to.Get()).Text());
 }
@@ -549,7 +556,7 @@ TEST_F(PersistRoundTrip, PropertyBagMissingNamesKeepTheirDefaults) {
   EXPECT_HR(S_OK, load->InitNew());
   EXPECT_HR(S_OK, load->Load(&bag, &bag));
   EXPECT_EQ("Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 120 DTR -1 RTS -1 "
-            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP Source  "
+            "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 Source  "
             "AutoReconnect 0",
             TSnapshot::Of(c.Get()).Text());
 }
@@ -581,23 +588,23 @@ TEST_F(PersistRoundTrip, PropertyBagValuesAreJudgedByThePropertysOwnRules) {
       {"too large for a long", L"Delay", real(1e12), DISP_E_OVERFLOW, Defaults},
       {"number as text", L"BaudRate", text(L"6"), S_OK,
        "Port 0 BaudRate 6 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP "
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 "
        "Source  AutoReconnect 0"},
       {"speed outside the table: the setter keeps the old one", L"BaudRate", I4(17), S_OK,
        Defaults},
       {"port ordinal keeps its low 8 bits", L"Port", I4(300), S_OK,
        "Port 44 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP "
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 "
        "Source  AutoReconnect 0"},
       {"1.5 stop bits with 8 data bits", L"StopBits", I4(1), E_UNEXPECTED, Defaults},
       {"a talker list the component refuses", L"Talkers", text(L"gp"), E_UNEXPECTED, Defaults},
       {"any talker", L"Talkers", text(L"*"), S_OK,
        "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers * "
+       "ForceCheckSum -1 NMEALog 0 DoubleBuffered 0 Enabled -1 Visible -1 Talkers * LenientFraming 0 "
        "Source  AutoReconnect 0"},
       {"flag from text", L"NMEALog", text(L"True"), S_OK,
        "Port 0 BaudRate 5 DataWidth 3 StopBits 0 Parity 0 Delay 1000 DTR -1 RTS -1 "
-       "ForceCheckSum -1 NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP "
+       "ForceCheckSum -1 NMEALog -1 DoubleBuffered 0 Enabled -1 Visible -1 Talkers GP LenientFraming 0 "
        "Source  AutoReconnect 0"},
   };
   for (const Row& row : rows) {
