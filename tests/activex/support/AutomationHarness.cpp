@@ -77,6 +77,30 @@ TComPtr<ITavGPSReceiverAX> TAxModule::CreateControl() const {
   return control;
 }
 
+VARIANT I4Variant(LONG value) {
+  VARIANT v;
+  VariantInit(&v);
+  V_VT(&v) = VT_I4;
+  V_I4(&v) = value;
+  return v;
+}
+
+VARIANT R8Variant(double value) {
+  VARIANT v;
+  VariantInit(&v);
+  V_VT(&v) = VT_R8;
+  V_R8(&v) = value;
+  return v;
+}
+
+VARIANT BstrVariant(BSTR value) {
+  VARIANT v;
+  VariantInit(&v);
+  V_VT(&v) = VT_BSTR;
+  V_BSTR(&v) = value;
+  return v;
+}
+
 TErrorInfoSeen TakeErrorInfo() {
   TErrorInfoSeen seen;
   TComPtr<IErrorInfo> info;
