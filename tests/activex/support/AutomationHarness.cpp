@@ -77,26 +77,31 @@ TComPtr<ITavGPSReceiverAX> TAxModule::CreateControl() const {
   return control;
 }
 
-VARIANT I4Variant(LONG value) {
+namespace {
+
+VARIANT OfType(VARTYPE type) {
   VARIANT v;
   VariantInit(&v);
-  V_VT(&v) = VT_I4;
+  V_VT(&v) = type;
+  return v;
+}
+
+}  // namespace
+
+VARIANT I4Variant(LONG value) {
+  VARIANT v = OfType(VT_I4);
   V_I4(&v) = value;
   return v;
 }
 
 VARIANT R8Variant(double value) {
-  VARIANT v;
-  VariantInit(&v);
-  V_VT(&v) = VT_R8;
+  VARIANT v = OfType(VT_R8);
   V_R8(&v) = value;
   return v;
 }
 
 VARIANT BstrVariant(BSTR value) {
-  VARIANT v;
-  VariantInit(&v);
-  V_VT(&v) = VT_BSTR;
+  VARIANT v = OfType(VT_BSTR);
   V_BSTR(&v) = value;
   return v;
 }
