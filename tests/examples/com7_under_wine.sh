@@ -32,13 +32,9 @@ com7_start() {
   trap com7_stop EXIT
   pty_pair_start "$LINKS" control receiver || return 1
   COM7_PIDS+=("$PTY_PAIR_PID")
-  # A wineserver without a terminal would take the first pty it opens as its controlling
-  # terminal and be hung up (dumping its objects) when socat goes: each end is one already, of a
-  # holder (see tests/serial/run_wine_pty.sh).
-  for end in control receiver; do
-    setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$LINKS/$end")" &
-    COM7_PIDS+=($!)
-  done
+  pty_hold "$LINKS" control receiver
+  # shellcheck disable=SC2206  # the ids, one word each
+  COM7_PIDS+=($PTY_HOLDER_PIDS)
   mkdir -p "$WINEPREFIX/dosdevices"
   ln -sfn "$LINKS/control" "$WINEPREFIX/dosdevices/com7"
   if [ -n "${2:-}" ]; then
