@@ -20,8 +20,8 @@ import os
 import random
 import sys
 
-from nmea_recording import (KNOTS_PER_MPS, Clock, bearing_deg, distance_m,
-                            sentence)
+from nmea_recording import (KNOTS_PER_MPS, Clock, bearing_deg, distance_m, nmea_angle,
+                            sentence, write_recording)
 
 CLOCK = Clock((2025, 9, 6, 7, 45, 0))
 ROUTE = [(47.36560, 8.54180), (47.36120, 8.54440), (47.35500, 8.54940), (47.34880, 8.55710)]
@@ -38,27 +38,6 @@ CONSTELLATIONS = [
     ("GA", 3, 7, [(2, 28, 140, 37), (5, 66, 40, 45), (12, 18, 270, 29), (30, 44, 190, 41)]),
     ("GB", 4, 1, [(5, 14, 110, 27), (11, 58, 230, 42), (20, 37, 310, 36)]),
 ]
-
-
-
-
-
-
-
-
-
-
-
-
-def nmea_angle(value, width, positive, negative):
-    hemisphere = positive if value >= 0 else negative
-    value = abs(value)
-    degrees = int(value)
-    return "%0*d%08.5f" % (width, degrees, (value - degrees) * 60), hemisphere
-
-
-
-
 
 
 def point_along(s):
@@ -147,8 +126,7 @@ def main():
         if t % 10 == 0:
             y, mo, d, _, _, _ = CLOCK.parts(t)
             lines.append(sentence("GNZDA,%s,%02d,%02d,%04d,00,00" % (time, d, mo, y)))
-    with open(out_path, "wb") as f:
-        f.write("".join(lines).encode("ascii"))
+    write_recording(out_path, lines)
 
 
 if __name__ == "__main__":

@@ -19,16 +19,9 @@ import os
 import random
 import sys
 
-from nmea_recording import KNOTS_PER_MPS, Clock, sentence
+from nmea_recording import KNOTS_PER_MPS, Clock, nmea_angle, sentence, write_recording
 
 DURATION = 60
-
-
-def nmea_angle(value, width, positive, negative):
-    hemisphere = positive if value >= 0 else negative
-    value = abs(value)
-    degrees = int(value)
-    return "%0*d%08.5f" % (width, degrees, (value - degrees) * 60), hemisphere
 
 
 def gns_mode(t):
@@ -69,7 +62,7 @@ def gns_receiver(path):
         if t % 10 == 0:
             y, mo, d, _, _, _ = clock.parts(t)
             lines.append(sentence("GNZDA,%s,%02d,%02d,%04d,00,00" % (time, d, mo, y)))
-    write(path, lines)
+    write_recording(path, lines)
 
 
 def text_messages(t):
@@ -128,12 +121,7 @@ def receiver_status(path):
         else:
             lines.append(sentence("GPGBS,%s,%.1f,%.1f,%.1f,07,0.012,21.4,3.2" % (
                 time, lat_err * 2, lon_err * 2, 2.3)))
-    write(path, lines)
-
-
-def write(path, lines):
-    with open(path, "wb") as f:
-        f.write("".join(lines).encode("ascii"))
+    write_recording(path, lines)
 
 
 def main():

@@ -21,7 +21,7 @@ import random
 import sys
 
 from nmea_recording import (EARTH_RADIUS_M, KNOTS_PER_MPS, Clock, bearing_deg, distance_m,
-                            sentence)
+                            nmea_angle, sentence, write_recording)
 
 CLOCK = Clock((2024, 6, 15, 10, 30, 0))  # year, month, day, hour, minute, second
 MAGNETIC_VARIATION = 3.9  # degrees east in Munich
@@ -64,36 +64,6 @@ BLOCKED = [
     (range(150, 176), {6, 13, 25, 29}),
 ]
 COLD_START_VISIBLE = {2, 9, 20, 5}
-
-
-
-
-
-
-
-
-
-
-
-
-def nmea_latitude(lat):
-    hemisphere = "N" if lat >= 0 else "S"
-    lat = abs(lat)
-    degrees = int(lat)
-    minutes = (lat - degrees) * 60
-    return "%02d%08.5f" % (degrees, minutes), hemisphere
-
-
-def nmea_longitude(lon):
-    hemisphere = "E" if lon >= 0 else "W"
-    lon = abs(lon)
-    degrees = int(lon)
-    minutes = (lon - degrees) * 60
-    return "%03d%08.5f" % (degrees, minutes), hemisphere
-
-
-
-
 
 
 def point_along(s):
@@ -195,8 +165,8 @@ def main():
             position, speed, course = track[t - NO_FIX_SECONDS]
         jitter = (rng.uniform(-1.5e-6, 1.5e-6), rng.uniform(-2e-6, 2e-6))
         p = (position[0] + jitter[0], position[1] + jitter[1])
-        lat, ns = nmea_latitude(p[0])
-        lon, ew = nmea_longitude(p[1])
+        lat, ns = nmea_angle(p[0], 2, "N", "S")
+        lon, ew = nmea_angle(p[1], 3, "E", "W")
         dgps = fix and t >= DGPS_FROM
         quality = 2 if dgps else (1 if fix else 0)
         sats = visible_satellites(t, fix)
@@ -252,8 +222,8 @@ def main():
             inside = range_nm <= ARRIVAL_RADIUS_NM
             if inside and arrived_since is None:
                 arrived_since = t
-            dlat, dns = nmea_latitude(dest[0])
-            dlon, dew = nmea_longitude(dest[1])
+            dlat, dns = nmea_angle(dest[0], 2, "N", "S")
+            dlon, dew = nmea_angle(dest[1], 3, "E", "W")
         if fix and not even:
             epoch.append(sentence("GPRMB,A,%.3f,%s,START,DEST,%s,%s,%s,%s,%.3f,%.1f,%.1f,%s,%s" % (
                 min(abs(xte), 9.999), steer, dlat[:9], dns, dlon[:10], dew, range_nm, to_dest,
@@ -275,8 +245,7 @@ def main():
 
     if arrived_since is None:
         sys.exit("the route never reaches the arrival circle")
-    with open(out_path, "wb") as f:
-        f.write("".join(lines).encode("ascii"))
+    write_recording(out_path, lines)
 
 
 if __name__ == "__main__":

@@ -24,7 +24,7 @@ Deterministic: the same files every run. Usage: make_sky_recordings.py [OUTPUT_D
 import os
 import sys
 
-from nmea_recording import Clock, sentence
+from nmea_recording import Clock, sentence, write_recording
 
 CLOCK = Clock((2026, 3, 14, 9, 30, 0))
 LAT, NS, LON, EW = "4807.03810", "N", "01131.00020", "E"
@@ -129,8 +129,7 @@ def main():
         os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, make in (("sky_dual_band.nmea", dual_band), ("sky_numbering.nmea", numbering),
                        ("sky_slow_gsv.nmea", slow_gsv)):
-        with open(os.path.join(out_dir, name), "wb") as f:
-            f.write("".join(make()).encode("ascii"))
+        write_recording(os.path.join(out_dir, name), make())
 
 
 if __name__ == "__main__":

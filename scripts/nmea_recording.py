@@ -1,5 +1,5 @@
-"""What the recording generators share: sentence framing, the UTC fields of an epoch, and the
-great-circle helpers that lay out a route."""
+"""What the recording generators share: sentence framing, angles as NMEA writes them, the UTC
+fields of an epoch, the great-circle helpers that lay out a route, and writing a recording."""
 import math
 
 EARTH_RADIUS_M = 6371000.0
@@ -15,6 +15,22 @@ def checksum(body):
 
 def sentence(body):
     return "$%s*%02X\r\n" % (body, checksum(body))
+
+
+def nmea_angle(value, width, positive, negative):
+    """Degrees as NMEA writes them, width digits of degrees then minutes to five decimals
+    (ddmm.mmmmm for a latitude: width 2, dddmm.mmmmm for a longitude: width 3), and the
+    hemisphere's letter."""
+    hemisphere = positive if value >= 0 else negative
+    value = abs(value)
+    degrees = int(value)
+    return "%0*d%08.5f" % (width, degrees, (value - degrees) * 60), hemisphere
+
+
+def write_recording(path, lines):
+    """The sentences as a receiver sends them, bytes for bytes."""
+    with open(path, "wb") as f:
+        f.write("".join(lines).encode("ascii"))
 
 
 class Clock:

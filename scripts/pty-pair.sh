@@ -16,3 +16,17 @@ pty_pair_start() {
     sleep 0.05
   done
 }
+
+# pty_hold DIR A B: makes each end the controlling terminal of a session of its own that only
+# holds it. The wineserver is a session leader without a terminal: the first pty it opens would
+# become its controlling terminal, and socat's exit would then hang it up (dumping its objects).
+# Leaves the holders' process ids in PTY_HOLDER_PIDS, separated by spaces.
+pty_hold() {
+  pty_hold_dir=$1
+  shift
+  PTY_HOLDER_PIDS=
+  for pty_hold_end in "$@"; do
+    setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$pty_hold_dir/$pty_hold_end")" &
+    PTY_HOLDER_PIDS="$PTY_HOLDER_PIDS $!"
+  done
+}

@@ -24,50 +24,21 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do
   shift
 done
 [ "${1:-}" = "--" ] && shift
-export WINEDEBUG=-all
-: "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 here=$(cd "$(dirname "$0")" && pwd)
-# regsvr32 of the module's bitness: in a win64 prefix plain `wine regsvr32` is the 32-bit one.
-. "$here/../../scripts/wine-arch.sh"
-wine_arch_for "$module" || exit 1
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+# shellcheck source=tests/examples/com7_under_wine.sh
+. "$here/com7_under_wine.sh"
 
 mkdir -p "$artifacts"
 bmp=$artifacts/host-$name.bmp
 labels=$artifacts/host-$name.labels.txt
 about_bmp=$artifacts/host-$name-about.bmp
 rm -f "$bmp" "$labels" "$artifacts/host-$name.png" "$about_bmp" "$artifacts/host-$name-about.png"
-links=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  $WINE_TOOLS regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1
-  rm -f "$WINEPREFIX/dosdevices/com7"
-  rm -rf "$links"
-}
-trap cleanup EXIT
-
-# shellcheck source=scripts/pty-pair.sh
-. "$here/../../scripts/pty-pair.sh"
-pty_pair_start "$links" control receiver || exit 1
-pids+=("$PTY_PAIR_PID")
-# A wineserver without a terminal would take the first pty it opens as its controlling terminal
-# and be hung up (dumping its objects) when socat goes: each end is one already, of a holder.
-for end in control receiver; do
-  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$links/$end")" &
-  pids+=($!)
-done
-mkdir -p "$WINEPREFIX/dosdevices"
-ln -sfn "$links/control" "$WINEPREFIX/dosdevices/com7"
-if [ -n "$recording" ]; then
-  python3 "$here/feed_recording.py" "$links/receiver" "$recording" 10 &
-  pids+=($!)
-fi
-if ! $WINE_TOOLS regsvr32 /s "$(windows_path "$module")" </dev/null; then
-  echo "regsvr32 could not register $module" >&2
-  exit 1
-fi
+com7_start "$module" "$recording"
+case $? in
+  0) ;;
+  2) echo "regsvr32 could not register $module" >&2; exit 1 ;;
+  *) exit 1 ;;
+esac
 args=(--port "$port" --seconds "$seconds" --screenshot "$(windows_path "$bmp")"
       --dump-labels "$(windows_path "$labels")")
 [ -n "$talkers" ] && args+=(--talkers "$talkers")

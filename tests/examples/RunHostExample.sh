@@ -20,50 +20,22 @@ while [ $# -gt 0 ]; do
   esac
   shift 2
 done
-export WINEDEBUG=-all
-: "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../../scripts/wine-arch.sh"
-wine_arch_for "$module" || exit 1
-windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
-
-links=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
-  $WINE_TOOLS regsvr32 /u /s "$(windows_path "$module")" </dev/null >/dev/null 2>&1
-  rm -f "$WINEPREFIX/dosdevices/com7"
-  rm -rf "$links"
-}
-trap cleanup EXIT
-
-. "$here/../../scripts/pty-pair.sh"
-pty_pair_start "$links" control receiver || exit 1
-pids+=("$PTY_PAIR_PID")
-# Each end is the controlling terminal of a holder before the wineserver opens one (see
-# tests/serial/run_wine_pty.sh).
-for end in control receiver; do
-  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$links/$end")" &
-  pids+=($!)
-done
-mkdir -p "$WINEPREFIX/dosdevices"
-ln -sfn "$links/control" "$WINEPREFIX/dosdevices/com7"
-if [ -n "$recording" ]; then
-  python3 "$here/feed_recording.py" "$links/receiver" "$recording" 10 &
-  pids+=($!)
-fi
-if ! $WINE_TOOLS regsvr32 /s "$(windows_path "$module")" </dev/null; then
-  echo "FAIL: regsvr32 could not register $module"
-  exit 1
-fi
+# shellcheck source=tests/examples/com7_under_wine.sh
+. "$here/com7_under_wine.sh"
+com7_start "$module" "$recording"
+case $? in
+  0) ;;
+  2) echo "FAIL: regsvr32 could not register $module"; exit 1 ;;
+  *) exit 1 ;;
+esac
 case "$example" in
   *.vbs|*.js) run=($WINE_TOOLS cscript //nologo "$(windows_path "$example")") ;;
   *) run=(wine "$example") ;;
 esac
-timeout 90 "${run[@]}" "$port" "$seconds" </dev/null >"$links/output" 2>&1
+timeout 90 "${run[@]}" "$port" "$seconds" </dev/null >"$LINKS/output" 2>&1
 status=$?
-output=$(tr -d '\r' <"$links/output")
+output=$(tr -d '\r' <"$LINKS/output")
 printf '%s\n' "$output"
 failures=0
 for pattern in "${expects[@]}"; do

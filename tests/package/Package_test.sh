@@ -51,12 +51,9 @@ wineserver -p </dev/null >/dev/null 2>&1
 source "$here/../../scripts/pty-pair.sh"
 pty_pair_start "$work" a b || exit 1
 socat_pid=$PTY_PAIR_PID
-# Each pty held as the controlling terminal of a session of its own first: the wineserver would
-# otherwise take the first it opens (docs/wine-notes.md).
-for end in a b; do
-  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$work/$end")" &
-  holders+=($!)
-done
+pty_hold "$work" a b
+# shellcheck disable=SC2206  # the ids, one word each
+holders+=($PTY_HOLDER_PIDS)
 ln -sfn "$(readlink -f "$work/a")" "$WINEPREFIX/dosdevices/com5"
 ln -sfn "$(readlink -f "$work/b")" "$WINEPREFIX/dosdevices/com6"
 

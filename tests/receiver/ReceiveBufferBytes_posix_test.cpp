@@ -11,6 +11,7 @@
 #include "receiver/TavGPSReceiverX.h"
 #include "support/ErrorText.h"
 #include "support/PtyPair.h"
+#include "support/PtyServices.h"
 #include "support/SentenceLines.h"
 
 namespace tavgps::test {
@@ -43,12 +44,7 @@ TEST(ReceiveBufferBytes, TheLargestBufferTakesNoMemoryUntilBytesReachIt) {
   ASSERT_FALSE(pty.Path.empty());
   auto timers = std::make_unique<TSystemTimers>();
   TSystemTimers& loop = *timers;
-  TReceiverServices services;
-  auto ports = std::make_unique<TSystemSerialPorts>();
-  ports->MapPort(spCOM1, pty.Path);
-  services.Serial = std::move(ports);
-  services.Timers = std::move(timers);
-  TTavGPSReceiverX r(std::move(services));
+  TTavGPSReceiverX r(ServicesOnPty(pty.Path, std::move(timers)));
   r.SetPort(spCOM1);
   r.SetDelay(20);
   r.SetReceiveBufferBytes(TTavGPSReceiverX::MaxReceiveBufferBytes);

@@ -15,6 +15,7 @@
 #include "support/LineProbe.h"
 #include "support/ManualClock.h"
 #include "support/PtyPair.h"
+#include "support/PtyServices.h"
 
 namespace tavgps::test {
 namespace {
@@ -55,12 +56,8 @@ struct TPtyRig {
   TEventLoop Loop{Clock};
   std::unique_ptr<TTavGPSReceiverX> Receiver;
   TPtyRig() {
-    TReceiverServices services;
-    auto ports = std::make_unique<TSystemSerialPorts>();
-    ports->MapPort(spCOM1, Pty.Path);
-    services.Serial = std::move(ports);
-    services.Timers = std::make_unique<test::TLoopTimers>(Loop);
-    Receiver = std::make_unique<TTavGPSReceiverX>(std::move(services));
+    Receiver = std::make_unique<TTavGPSReceiverX>(
+        ServicesOnPty(Pty.Path, std::make_unique<test::TLoopTimers>(Loop)));
     Receiver->SetPort(spCOM1);
   }
   TTavGPSReceiverX& R() { return *Receiver; }
@@ -288,11 +285,7 @@ TEST(PosixDevice, HoldsThePortExclusivelyUntilClosed) {
   ASSERT_EQ(rig.R().IsConnected(), spCOM1);
   EXPECT_EQ(TSystemSerialPorts::OpenDevice(rig.Pty.Path), nullptr);
 
-  TReceiverServices services;
-  auto ports = std::make_unique<TSystemSerialPorts>();
-  ports->MapPort(spCOM(4), rig.Pty.Path);
-  services.Serial = std::move(ports);
-  TTavGPSReceiverX second(std::move(services));
+  TTavGPSReceiverX second(ServicesOnPty(rig.Pty.Path, nullptr, spCOM(4)));
   second.SetPort(spCOM(4));
   EXPECT_EQ(ErrorOf([&] { second.Open(); }), "Cannot connect to COM4.");
 
@@ -417,12 +410,7 @@ TEST(PosixEndToEnd, SystemTimersPollThePort) {
   TPty pty;
   auto timers = std::make_unique<TSystemTimers>();
   TSystemTimers* loop = timers.get();
-  TReceiverServices services;
-  auto ports = std::make_unique<TSystemSerialPorts>();
-  ports->MapPort(spCOM1, pty.Path);
-  services.Serial = std::move(ports);
-  services.Timers = std::move(timers);
-  TTavGPSReceiverX r(std::move(services));
+  TTavGPSReceiverX r(ServicesOnPty(pty.Path, std::move(timers)));
   r.SetPort(spCOM1);
   r.SetDelay(10);
   std::string received;

@@ -24,13 +24,9 @@ trap cleanup EXIT
 source "$(dirname "$0")/../../scripts/pty-pair.sh"
 pty_pair_start "$dir" a b || exit 1
 socat_pid=$PTY_PAIR_PID
-# The wineserver is a session leader without a terminal: the first pty it opens would become
-# its controlling terminal, and socat's exit would then hang it up. A session of its own holds
-# each pty as controlling terminal first.
-for end in a b; do
-  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$dir/$end")" &
-  holders+=($!)
-done
+pty_hold "$dir" a b
+# shellcheck disable=SC2206  # the ids, one word each
+holders+=($PTY_HOLDER_PIDS)
 ln -sfn "$(readlink -f "$dir/a")" "$dosdevices/com5"
 ln -sfn "$(readlink -f "$dir/b")" "$dosdevices/com6"
 rm -f "$dosdevices/com9"

@@ -116,20 +116,27 @@ struct TPoint {
   double Latitude, Longitude, Altitude;
 };
 
+// A GPX file's track as gpsbabel reads it back (-t: the track's points, not waypoints), in
+// unicsv: `header` gets its first line, `lines` holds the rest, a line a point. gpsbabel belongs
+// to the test's tools (scripts/install-deps.sh): without it this fails.
+void ReadBackWithGpsbabel(const std::string& gpxPath, std::istringstream& lines,
+                          std::string& header) {
+  int status = 0;
+  const std::string csv =
+      Command("gpsbabel -t -i gpx -f '" + gpxPath + "' -o unicsv -F - 2>&1", status);
+  ASSERT_EQ(status, 0) << "gpsbabel: " << csv;
+  lines.str(csv);
+  ASSERT_TRUE(std::getline(lines, header));
+}
+
 TEST(GpxTrack, GpsbabelReadsBackTheFixesTheReplayReports) {
   const std::string gpxPath = ::testing::TempDir() + "sample_route.gpx";
   const TRun gpx = RunTavgps({"gpx", kSample, "--out", gpxPath});
   ASSERT_EQ(gpx.Status, 0) << gpx.Err;
 
-  // gpsbabel belongs to the test's tools (scripts/install-deps.sh): without it this fails.
-  // -t: the track's points, not waypoints.
-  int status = 0;
-  const std::string csv =
-      Command("gpsbabel -t -i gpx -f '" + gpxPath + "' -o unicsv -F - 2>&1", status);
-  ASSERT_EQ(status, 0) << "gpsbabel: " << csv;
-  std::istringstream lines(csv);
+  std::istringstream lines;
   std::string line;
-  ASSERT_TRUE(std::getline(lines, line));
+  ASSERT_NO_FATAL_FAILURE(ReadBackWithGpsbabel(gpxPath, lines, line));
   std::map<std::string, std::size_t> column;
   const std::vector<std::string> header = Cells(line);
   for (std::size_t i = 0; i < header.size(); ++i) column[header[i]] = i;
@@ -234,13 +241,9 @@ TEST(GpxTrack, OnePointPerEpochWhenTwoTalkersSendGga) {
   ASSERT_EQ(gpx.Status, 0) << gpx.Err;
   EXPECT_NE(gpx.Err.find("6 track points"), std::string::npos) << gpx.Err;
 
-  int status = 0;
-  const std::string csv =
-      Command("gpsbabel -t -i gpx -f '" + gpxPath + "' -o unicsv -F - 2>&1", status);
-  ASSERT_EQ(status, 0) << "gpsbabel: " << csv;
-  std::istringstream lines(csv);
+  std::istringstream lines;
   std::string line;
-  ASSERT_TRUE(std::getline(lines, line));
+  ASSERT_NO_FATAL_FAILURE(ReadBackWithGpsbabel(gpxPath, lines, line));
   std::vector<std::string> times;
   std::size_t timeColumn = 0;
   const std::vector<std::string> header = Cells(line);

@@ -411,20 +411,8 @@ class LateBoundTest : public AutomationClientTest {
     return control_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, exception,
                             &argError);
   }
-  static VARIANT I4(LONG v) {
-    VARIANT x;
-    VariantInit(&x);
-    V_VT(&x) = VT_I4;
-    V_I4(&x) = v;
-    return x;
-  }
-  static VARIANT R8(double v) {
-    VARIANT x;
-    VariantInit(&x);
-    V_VT(&x) = VT_R8;
-    V_R8(&x) = v;
-    return x;
-  }
+  static VARIANT I4(LONG v) { return I4Variant(v); }
+  static VARIANT R8(double v) { return R8Variant(v); }
 };
 
 TEST_F(LateBoundTest, TypeInformationAndNames) {

@@ -10,27 +10,19 @@
 
 #include "activex/com/Bstr.h"
 #include "activex/support/AutomationHarness.h"
+#include "activex/support/ControlTest.h"
 #include "activex/support/HResultAssertions.h"
 
 namespace {
 
-class RefusalsTest : public ::testing::Test {
+class RefusalsTest : public TControlTest {
  protected:
-  void SetUp() override {
-    first_ = module_.CreateControl();
-    ASSERT_TRUE(first_);
-    ASSERT_HR(S_OK, first_->QueryInterface(IID_ITavGPSReceiverAX2, control_.ReceiveVoid()));
-  }
   DISPID IdOf(const wchar_t* name) {
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    EXPECT_HR(S_OK, control_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
+    EXPECT_HR(S_OK, second_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id));
     return id;
   }
-  TComApartment apartment_;
-  TAxModule module_;
-  TComPtr<ITavGPSReceiverAX> first_;
-  TComPtr<ITavGPSReceiverAX2> control_;
 };
 
 std::vector<std::uint8_t> SavedSettings(ITavGPSReceiverAX2& control) {
@@ -50,7 +42,7 @@ std::vector<std::uint8_t> SavedSettings(ITavGPSReceiverAX2& control) {
 }
 
 TEST_F(RefusalsTest, LoadOfADamagedStreamSaysWhatIsWrong) {
-  const std::vector<std::uint8_t> good = SavedSettings(*control_.Get());
+  const std::vector<std::uint8_t> good = SavedSettings(*second_.Get());
   ASSERT_GT(good.size(), 16u);
   struct TRow {
     const char* Name;
@@ -69,7 +61,7 @@ TEST_F(RefusalsTest, LoadOfADamagedStreamSaysWhatIsWrong) {
       {"empty", {}, L"cut short"},
   };
   TComPtr<IPersistStreamInit> persist;
-  ASSERT_HR(S_OK, control_->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()));
+  ASSERT_HR(S_OK, second_->QueryInterface(IID_IPersistStreamInit, persist.ReceiveVoid()));
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.Name);
     TComPtr<IStream> stream;
@@ -102,24 +94,9 @@ TEST_F(RefusalsTest, AWrongArgumentIsNamedByItsPosition) {
     HRESULT Expected;
     UINT ArgError;
   };
-  const auto r8 = [](double v) {
-    VARIANT x;
-    VariantInit(&x);
-    V_VT(&x) = VT_R8;
-    V_R8(&x) = v;
-    return x;
-  };
-  const auto i4 = [](LONG v) {
-    VARIANT x;
-    VariantInit(&x);
-    V_VT(&x) = VT_I4;
-    V_I4(&x) = v;
-    return x;
-  };
-  VARIANT bstr;
-  VariantInit(&bstr);
-  V_VT(&bstr) = VT_BSTR;
-  V_BSTR(&bstr) = text.Get();
+  const auto r8 = R8Variant;
+  const auto i4 = I4Variant;
+  VARIANT bstr = BstrVariant(text.Get());
   const DISPID dms = IdOf(L"DMSToDecimalDegrees");
   const DISPID delay = IdOf(L"Delay");
   const DISPID put = DISPID_PROPERTYPUT;
@@ -146,13 +123,13 @@ TEST_F(RefusalsTest, AWrongArgumentIsNamedByItsPosition) {
     VariantInit(&result);
     EXCEPINFO exception{};
     UINT argError = 0xDEAD;
-    EXPECT_HR(row.Expected, control_->Invoke(row.Id, IID_NULL, LOCALE_USER_DEFAULT, row.Flags,
+    EXPECT_HR(row.Expected, second_->Invoke(row.Id, IID_NULL, LOCALE_USER_DEFAULT, row.Flags,
                                              &params, &result, &exception, &argError));
     EXPECT_EQ(argError, row.ArgError);
     VariantClear(&result);
   }
   LONG kept = 0;
-  EXPECT_HR(S_OK, control_->get_Delay(&kept));
+  EXPECT_HR(S_OK, second_->get_Delay(&kept));
   EXPECT_EQ(kept, 1000);
 }
 
@@ -160,24 +137,24 @@ TEST_F(RefusalsTest, AWrongArgumentIsNamedByItsPosition) {
 TEST_F(RefusalsTest, AnUploadThatWouldBreakItsSentenceIsRefused) {
   SetErrorInfo(0, nullptr);
   EXPECT_HR(E_UNEXPECTED,
-            control_->UploadWaypoint(TBstr::FromWide(L"X\r\n$GPGGA,1").Get(), 48.1, 11.5));
+            second_->UploadWaypoint(TBstr::FromWide(L"X\r\n$GPGGA,1").Get(), 48.1, 11.5));
   EXPECT_EQ(TakeErrorInfo().Description,
             L"A waypoint name cannot hold a line end, NUL, \"$\", \"!\", \"*\" or \",\".");
-  EXPECT_HR(E_UNEXPECTED, control_->UploadRoute(TBstr::FromWide(L"A,B*00").Get()));
+  EXPECT_HR(E_UNEXPECTED, second_->UploadRoute(TBstr::FromWide(L"A,B*00").Get()));
   EXPECT_EQ(TakeErrorInfo().Description,
             L"A route cannot hold a line end, NUL, \"$\", \"!\" or \"*\".");
-  EXPECT_HR(S_OK, control_->UploadRoute(TBstr::FromWide(L"A,B").Get())) << "closed: nothing sent";
+  EXPECT_HR(S_OK, second_->UploadRoute(TBstr::FromWide(L"A,B").Get())) << "closed: nothing sent";
 }
 
 TEST_F(RefusalsTest, AReceiveBufferBeyond64MiBIsRefusedAndTheSettingStays) {
-  ASSERT_HR(S_OK, control_->put_ReceiveBufferBytes(64 * 1024 * 1024));
+  ASSERT_HR(S_OK, second_->put_ReceiveBufferBytes(64 * 1024 * 1024));
   for (const LONG refused : {64 * 1024 * 1024 + 1, 0x7FFFFFFF}) {
     SetErrorInfo(0, nullptr);
-    EXPECT_HR(E_UNEXPECTED, control_->put_ReceiveBufferBytes(refused));
+    EXPECT_HR(E_UNEXPECTED, second_->put_ReceiveBufferBytes(refused));
     const TErrorInfoSeen info = TakeErrorInfo();
     EXPECT_EQ(info.Description, L"ReceiveBufferBytes cannot exceed 67108864 bytes (64 MiB).");
     LONG kept = 0;
-    EXPECT_HR(S_OK, control_->get_ReceiveBufferBytes(&kept));
+    EXPECT_HR(S_OK, second_->get_ReceiveBufferBytes(&kept));
     EXPECT_EQ(kept, 64 * 1024 * 1024);
   }
 }

@@ -35,12 +35,9 @@ trap cleanup EXIT
 source "$root/scripts/pty-pair.sh"
 pty_pair_start "$dir" control receiver || exit 1
 socat_pid=$PTY_PAIR_PID
-# Each end is some session's controlling terminal before the wineserver opens one (see
-# tests/serial/run_wine_pty.sh).
-for end in control receiver; do
-  setsid sh -c 'exec sleep 86400 <"$1"' sh "$(readlink -f "$dir/$end")" &
-  holders+=($!)
-done
+pty_hold "$dir" control receiver
+# shellcheck disable=SC2206  # the ids, one word each
+holders+=($PTY_HOLDER_PIDS)
 ln -sfn "$(readlink -f "$dir/control")" "$dosdevices/com7"
 
 if ! $WINE_TOOLS regsvr32 /s "$winmodule" </dev/null >/dev/null 2>&1; then

@@ -10,25 +10,15 @@
 #include "activex/com/Bstr.h"
 #include "activex/com/Variant.h"
 #include "activex/support/AutomationHarness.h"
+#include "activex/support/ControlTest.h"
 #include "activex/support/HResultAssertions.h"
 
 namespace {
 
 const wchar_t* const kProgId = L"TavGPSReceiverAXControl.TavGPSReceiverAX";
 
-class SecondInterfaceTest : public ::testing::Test {
+class SecondInterfaceTest : public TControlTest {
  protected:
-  void SetUp() override {
-    first_ = module_.CreateControl();
-    ASSERT_TRUE(first_);
-    ASSERT_HR(S_OK, first_->QueryInterface(IID_ITavGPSReceiverAX2, second_.ReceiveVoid()));
-    ASSERT_TRUE(second_);
-  }
-  void TearDown() override {
-    second_.Reset();
-    first_.Reset();
-    EXPECT_EQ(module_.LiveObjects(), 0) << "every object of the module was released";
-  }
   void ExpectErrorInfo(const std::wstring& description) {
     const TErrorInfoSeen e = TakeErrorInfo();
     ASSERT_TRUE(e.Present);
@@ -46,25 +36,8 @@ class SecondInterfaceTest : public ::testing::Test {
     return second_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, exception,
                            &argError);
   }
-  static VARIANT Text(const wchar_t* text) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_BSTR;
-    V_BSTR(&v) = SysAllocString(text);
-    return v;
-  }
-  static VARIANT I4(LONG value) {
-    VARIANT v;
-    VariantInit(&v);
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = value;
-    return v;
-  }
-
-  TComApartment apartment_;
-  TAxModule module_;
-  TComPtr<ITavGPSReceiverAX> first_;
-  TComPtr<ITavGPSReceiverAX2> second_;
+  static VARIANT Text(const wchar_t* text) { return BstrVariant(SysAllocString(text)); }
+  static VARIANT I4(LONG value) { return I4Variant(value); }
 };
 
 TEST_F(SecondInterfaceTest, OneObjectAnswersBothInterfaces) {

@@ -4,69 +4,24 @@
 // these sentences the control decodes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "activex/com/Bstr.h"
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/HResultAssertions.h"
-#include "activex/support/SerialLineEnd.h"
+#include "activex/support/PtyHarness.h"
 #include "settings/PersistFormat.h"
 
 namespace {
 
-// "$" + body + "*" + checksum + CRLF.
-std::string Sentence(const std::string& body) {
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-  return "$" + body + tail;
-}
-
 std::wstring TextOf(const TBstr& b) { return b.Get() ? b.Get() : L""; }
 
-class SentenceMembersOverPty : public ::testing::Test {
+class SentenceMembersOverPty : public TPtyControlTest {
  protected:
-  void SetUp() override {
-    const char* ports = std::getenv("TAVGPS_TEST_PORTS");
-    if (!ports) GTEST_SKIP() << "needs the pty harness (tests/serial/run_wine_pty.sh)";
-    const std::string pair = ports;
-    component_ = pair.substr(0, pair.find(','));
-    line_ = std::make_unique<TLineEnd>(pair.substr(pair.find(',') + 1));
-    ASSERT_TRUE(line_->Ok()) << pair;
-    TComPtr<ITavGPSReceiverAX> first = module_.CreateControl();
-    ASSERT_TRUE(first);
-    ASSERT_HR(S_OK, first->QueryInterface(IID_ITavGPSReceiverAX2, control_.ReceiveVoid()));
-  }
-  void TearDown() override {
-    if (control_) EXPECT_HR(S_OK, control_->Close());
-    control_.Reset();
-    line_.reset();
-    EXPECT_EQ(module_.LiveObjects(), 0);
-  }
   void Open() {
-    ASSERT_HR(S_OK, control_->put_Delay(20));
-    ASSERT_HR(S_OK,
-              control_->put_Port(static_cast<TxCommPort>(std::stoi(component_.substr(3)))));
     ASSERT_HR(S_OK, control_->put_Talkers(TBstr::FromWide(L"*").Get()));
-    ASSERT_HR(S_OK, control_->Open());
-  }
-  // Sends the sentences and waits with WaitForData until `done` holds, for at most five seconds.
-  template <class Done>
-  bool SendAndWait(const std::vector<std::string>& bodies, Done done) {
-    std::string bytes;
-    for (const std::string& b : bodies) bytes += Sentence(b);
-    if (!line_->Write(bytes)) return false;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      VARIANT_BOOL got = 0;
-      if (FAILED(control_->WaitForData(100, &got))) return false;
-      if (done()) return true;
-    }
-    return false;
+    OpenOnPort();
   }
   double Double(HRESULT (STDMETHODCALLTYPE ITavGPSReceiverAX2::*member)(double*)) {
     double v = -7;
@@ -83,12 +38,6 @@ class SentenceMembersOverPty : public ::testing::Test {
     EXPECT_HR(S_OK, (control_.Get()->*member)(v.Receive()));
     return TextOf(v);
   }
-
-  TComApartment apartment_;
-  TAxModule module_;
-  std::string component_;
-  std::unique_ptr<TLineEnd> line_;
-  TComPtr<ITavGPSReceiverAX2> control_;
 };
 
 using I = ITavGPSReceiverAX2;

@@ -9,6 +9,7 @@
 #include "activex/com/Bstr.h"
 #include "activex/com/Variant.h"
 #include "activex/support/AutomationHarness.h"
+#include "activex/support/ControlTest.h"
 #include "activex/support/HResultAssertions.h"
 
 namespace {
@@ -49,18 +50,8 @@ const TMember kMembers[] = {
 
 std::string Narrow(const wchar_t* w) { return std::string(w, w + wcslen(w)); }
 
-class SentenceMembersTest : public ::testing::Test {
+class SentenceMembersTest : public TControlTest {
  protected:
-  void SetUp() override {
-    first_ = module_.CreateControl();
-    ASSERT_TRUE(first_);
-    ASSERT_HR(S_OK, first_->QueryInterface(IID_ITavGPSReceiverAX2, second_.ReceiveVoid()));
-  }
-  void TearDown() override {
-    second_.Reset();
-    first_.Reset();
-    EXPECT_EQ(module_.LiveObjects(), 0);
-  }
   HRESULT Call(DISPID id, VARIANT* result) {
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     return second_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, result,
@@ -103,11 +94,6 @@ class SentenceMembersTest : public ::testing::Test {
     }
     return "";
   }
-
-  TComApartment apartment_;
-  TAxModule module_;
-  TComPtr<ITavGPSReceiverAX> first_;
-  TComPtr<ITavGPSReceiverAX2> second_;
 };
 
 TEST_F(SentenceMembersTest, EachAtItsDispidWithItsUnit) {

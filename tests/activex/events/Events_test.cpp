@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,7 +18,7 @@
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/EventsRecorder.h"
 #include "activex/support/HResultAssertions.h"
-#include "activex/support/SerialLineEnd.h"
+#include "activex/support/PtyHarness.h"
 
 namespace {
 
@@ -55,20 +54,16 @@ std::string ReadStream() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class EventsTest : public ::testing::Test {
+class EventsTest : public TPtyTest {
  protected:
   void SetUp() override {
-    const char* ports = std::getenv("TAVGPS_TEST_PORTS");
-    if (!ports) GTEST_SKIP() << "needs the pty harness (tests/serial/run_wine_pty.sh)";
-    const std::string pair = ports;
-    component_ = pair.substr(0, pair.find(','));
-    line_ = std::make_unique<TLineEnd>(pair.substr(pair.find(',') + 1));
-    ASSERT_TRUE(line_->Ok()) << pair;
+    TPtyTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     SetThreadLocale(kEnglish);
     control_ = module_.CreateControl();
     ASSERT_TRUE(control_);
     ASSERT_HR(S_OK, control_->put_Delay(20));
-    ASSERT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(std::stoi(component_.substr(3)))));
+    ASSERT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(port_)));
     TComPtr<IConnectionPointContainer> container;
     ASSERT_HR(S_OK,
               control_->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()));
@@ -104,10 +99,6 @@ class EventsTest : public ::testing::Test {
     });
   }
 
-  TComApartment apartment_;
-  TAxModule module_;
-  std::string component_;
-  std::unique_ptr<TLineEnd> line_;
   std::list<TEventsRecorder> sinks_;
   TComPtr<ITavGPSReceiverAX> control_;
   TComPtr<IConnectionPoint> point_;
@@ -138,7 +129,7 @@ TEST_F(EventsTest, APortPutWhileConnectedTakesEffectAtTheNextOpen) {
   TEventsRecorder& sink = NewSink();
   Connect(sink);
   ASSERT_HR(S_OK, control_->Open());
-  const int open = std::stoi(component_.substr(3));
+  const int open = port_;
   SetErrorInfo(0, nullptr);
   EXPECT_HR(S_OK, control_->put_Port(static_cast<TxCommPort>(200)));
   EXPECT_FALSE(TakeErrorInfo().Present);
@@ -175,7 +166,7 @@ TEST_F(EventsTest, OpenFromOnDisconnectOfACloseKeepsThePortOpen) {
   EXPECT_HR(S_OK, reopened);
   TxCommPort connected = static_cast<TxCommPort>(0);
   EXPECT_HR(S_OK, control_->IsConnected(&connected));
-  EXPECT_EQ(static_cast<int>(connected), std::stoi(component_.substr(3)));
+  EXPECT_EQ(static_cast<int>(connected), port_);
   const std::string port = "I4 " + component_.substr(3);
   EXPECT_EQ(sink.CallsWithoutReceive(),
             (std::vector<std::string>{"OnConnect(" + port + ")", "OnDisconnect(" + port + ")",
@@ -342,7 +333,7 @@ TEST_P(ReleaseInEventTest, ControlGoesAfterThePollThatRaisedTheEvent) {
   // The port was released: another control opens it.
   TComPtr<ITavGPSReceiverAX> second = module_.CreateControl();
   ASSERT_TRUE(second);
-  ASSERT_HR(S_OK, second->put_Port(static_cast<TxCommPort>(std::stoi(component_.substr(3)))));
+  ASSERT_HR(S_OK, second->put_Port(static_cast<TxCommPort>(port_)));
   const HRESULT hr = second->Open();
   EXPECT_HR(S_OK, hr);
   EXPECT_HR(S_OK, second->Close());

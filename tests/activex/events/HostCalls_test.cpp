@@ -5,7 +5,6 @@
 // nothing more of that chunk.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <list>
@@ -15,7 +14,7 @@
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/EventsRecorder.h"
 #include "activex/support/HResultAssertions.h"
-#include "activex/support/SerialLineEnd.h"
+#include "activex/support/PtyHarness.h"
 #include "support/SentenceLines.h"
 
 namespace {
@@ -26,16 +25,8 @@ std::string ReadStream() {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class HostCallsTest : public ::testing::Test {
+class HostCallsTest : public TPtyTest {
  protected:
-  void SetUp() override {
-    const char* ports = std::getenv("TAVGPS_TEST_PORTS");
-    if (!ports) GTEST_SKIP() << "needs the pty harness (tests/serial/run_wine_pty.sh)";
-    const std::string pair = ports;
-    port_ = std::stoi(pair.substr(3, pair.find(',') - 3));
-    line_ = std::make_unique<TLineEnd>(pair.substr(pair.find(',') + 1));
-    ASSERT_TRUE(line_->Ok()) << pair;
-  }
   void TearDown() override { Drop(); }
 
   // A new control on the test's port, its sink connected; Delay 0: no poll of its own.
@@ -68,10 +59,6 @@ class HostCallsTest : public ::testing::Test {
     if (SUCCEEDED(drain->Open())) drain->Close();
   }
 
-  TComApartment apartment_;
-  TAxModule module_;
-  int port_ = 0;
-  std::unique_ptr<TLineEnd> line_;
   std::list<TEventsRecorder> sinks_;  // outlive the controls that may still call them
   TEventsRecorder* sink_ = nullptr;
   TComPtr<ITavGPSReceiverAX2> control_;

@@ -16,17 +16,9 @@
 #include "activex/com/Bstr.h"
 #include "activex/support/AutomationHarness.h"
 #include "activex/support/HResultAssertions.h"
-#include "activex/support/SerialLineEnd.h"
+#include "activex/support/PtyHarness.h"
 
 namespace {
-
-std::string Sentence(const std::string& body) {
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-  return "$" + body + tail;
-}
 
 std::string Narrow(const wchar_t* w) { return w ? std::string(w, w + wcslen(w)) : "(null)"; }
 
@@ -68,14 +60,6 @@ HRESULT Invoke(IUnknown* object, const wchar_t* name, WORD flags, std::vector<VA
   UINT badArg = 0;
   return dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, error,
                           &badArg);
-}
-
-VARIANT Long(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  V_VT(&v) = VT_I4;
-  V_I4(&v) = value;
-  return v;
 }
 
 // Wine 8's channel carries no error object back to the caller's apartment (Windows does, for an
@@ -124,13 +108,13 @@ void CallSecondInterface(ITavGPSReceiverAX2* c, TFindings& f) {
   VARIANT result;
   VariantInit(&result);
   EXCEPINFO error{};
-  f.ExpectHr(S_OK, Invoke(c, L"CommPortToString", DISPATCH_METHOD, {Long(12)}, &result, &error),
+  f.ExpectHr(S_OK, Invoke(c, L"CommPortToString", DISPATCH_METHOD, {I4Variant(12)}, &result, &error),
              "AX2 Invoke CommPortToString");
   f.Expect(V_VT(&result) == VT_BSTR && Narrow(V_BSTR(&result)) == "COM12",
            "AX2 Invoke CommPortToString: result");
   VariantClear(&result);
   f.ExpectHr(DISP_E_EXCEPTION,
-             Invoke(c, L"StopBits", DISPATCH_PROPERTYPUT, {Long(1)}, nullptr, &error),
+             Invoke(c, L"StopBits", DISPATCH_PROPERTYPUT, {I4Variant(1)}, nullptr, &error),
              "AX2 Invoke put StopBits 1.5");
   f.ExpectHr(E_UNEXPECTED, error.scode, "AX2 Invoke put StopBits: EXCEPINFO scode");
   f.Expect(Narrow(error.bstrDescription) == "Invalid data-width and stop-bits combination.",
@@ -161,7 +145,7 @@ void CallFirstInterface(ITavGPSReceiverAX* c, TFindings& f) {
   f.Expect(V_VT(&result) == VT_I4 && V_I4(&result) == 20, "AX Invoke get Delay: result");
   VariantClear(&result);
   f.ExpectHr(DISP_E_EXCEPTION,
-             Invoke(c, L"StopBits", DISPATCH_PROPERTYPUT, {Long(1)}, nullptr, &error),
+             Invoke(c, L"StopBits", DISPATCH_PROPERTYPUT, {I4Variant(1)}, nullptr, &error),
              "AX Invoke put StopBits 1.5");
   f.Expect(Narrow(error.bstrDescription) == "Invalid data-width and stop-bits combination.",
            "AX Invoke put StopBits: EXCEPINFO description " + Narrow(error.bstrDescription));
@@ -203,7 +187,7 @@ void CallCollection(ITavGPSSatellites* sats, TFindings& f) {
              "Satellites Invoke get Count");
   f.Expect(V_VT(&result) == VT_I4 && V_I4(&result) == 3, "Satellites Invoke get Count: result");
   VariantClear(&result);
-  f.ExpectHr(DISP_E_EXCEPTION, Invoke(sats, L"Item", DISPATCH_PROPERTYGET, {Long(9)}, &result,
+  f.ExpectHr(DISP_E_EXCEPTION, Invoke(sats, L"Item", DISPATCH_PROPERTYGET, {I4Variant(9)}, &result,
                                       &error),
              "Satellites Invoke Item(9)");
   f.ExpectHr(DISP_E_BADINDEX, error.scode, "Satellites Invoke Item(9): EXCEPINFO scode");

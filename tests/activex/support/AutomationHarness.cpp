@@ -77,6 +77,35 @@ TComPtr<ITavGPSReceiverAX> TAxModule::CreateControl() const {
   return control;
 }
 
+namespace {
+
+VARIANT OfType(VARTYPE type) {
+  VARIANT v;
+  VariantInit(&v);
+  V_VT(&v) = type;
+  return v;
+}
+
+}  // namespace
+
+VARIANT I4Variant(LONG value) {
+  VARIANT v = OfType(VT_I4);
+  V_I4(&v) = value;
+  return v;
+}
+
+VARIANT R8Variant(double value) {
+  VARIANT v = OfType(VT_R8);
+  V_R8(&v) = value;
+  return v;
+}
+
+VARIANT BstrVariant(BSTR value) {
+  VARIANT v = OfType(VT_BSTR);
+  V_BSTR(&v) = value;
+  return v;
+}
+
 TErrorInfoSeen TakeErrorInfo() {
   TErrorInfoSeen seen;
   TComPtr<IErrorInfo> info;

@@ -18,6 +18,12 @@ std::wstring ShippedModulePath();
 // "0x8000FFFF": an HRESULT as failure messages show it.
 std::string Hex(HRESULT hr);
 
+// Arguments for IDispatch::Invoke. The BSTR is the caller's still: it frees it, or VariantClear
+// does.
+VARIANT I4Variant(LONG value);
+VARIANT R8Variant(double value);
+VARIANT BstrVariant(BSTR value);
+
 class TAxModule {
  public:
   TAxModule();
