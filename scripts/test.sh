@@ -93,8 +93,11 @@ native_build() {
     cmake --build build/asan -j"$JOBS"
 }
 step "native build, ASan + UBSan (build/asan)" native-build native_build
+# Each native tree's tests keep their files in a folder of the tree (GoogleTest's TempDir), so
+# that two runs on one machine, of two trees or two clones, never write the same /tmp file.
 native_tests() {
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  mkdir -p build/asan/test-tmp
+  TEST_TMPDIR=$ROOT/build/asan/test-tmp ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure -j"$JOBS" --timeout 120
 }
 step "native tests under ASan + UBSan" native-tests native_tests
@@ -126,8 +129,8 @@ background wow64 "$ROOT/scripts/wine-suite.sh" build/win32 win64 "$dwow" bash \
 # real-time streams.
 tsan() {
   CC=clang CXX=clang++ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTAVGPS_TSAN=ON &&
-    cmake --build build/tsan -j"$JOBS" &&
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    cmake --build build/tsan -j"$JOBS" && mkdir -p build/tsan/test-tmp &&
+    TEST_TMPDIR=$ROOT/build/tsan/test-tmp TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
       ctest --test-dir build/tsan --output-on-failure -j"$JOBS" --timeout 120
 }
 background tsan tsan

@@ -41,5 +41,12 @@ com7_start() {
     python3 "$here/feed_recording.py" "$LINKS/receiver" "$2" 10 &
     COM7_PIDS+=($!)
   fi
-  $WINE_TOOLS regsvr32 /s "$(windows_path "$COM7_MODULE")" </dev/null || return 2
+  # Under a heavy load Wine now and then fails to start regsvr32 at all ("ShellExecuteEx
+  # failed: Internal error"); that says nothing of the module, so the start is tried again.
+  local attempt
+  for attempt in 1 2 3; do
+    $WINE_TOOLS regsvr32 /s "$(windows_path "$COM7_MODULE")" </dev/null && return 0
+    sleep "$attempt"
+  done
+  return 2
 }

@@ -49,7 +49,7 @@ struct THost {
 // gpsd on a pty of its own, with the timers its hosts run on.
 struct TGpsdRig : TGpsdPeer {
   TSystemTimers Timers;
-  explicit TGpsdRig(std::uint16_t port) : TGpsdPeer(port) {}
+  TGpsdRig() = default;
   void StartGpsd() { Start(); }
   template <typename F>
   bool RunUntil(F done, std::chrono::milliseconds timeout = 5000ms) {
@@ -71,7 +71,7 @@ std::vector<int> Range(int from, int to) {
 }
 
 TEST(NetworkPeers, TwoHostsReadOneReceiverThroughOneGpsdOnceAndInOrder) {
-  TGpsdRig rig(42201);
+  TGpsdRig rig;
   THost a(rig.Timers, rig.Source()), b(rig.Timers, rig.Source() + rig.Pty.Path);
   a.R().Open();
   b.R().Open();
@@ -88,7 +88,7 @@ TEST(NetworkPeers, TwoHostsReadOneReceiverThroughOneGpsdOnceAndInOrder) {
 }
 
 TEST(NetworkPeers, AGpsdDeviceThatGoesAwayIsALostDevice) {
-  TGpsdRig rig(42202);
+  TGpsdRig rig;
   THost host(rig.Timers, rig.Source());
   host.R().Open();
   rig.Settle();
@@ -104,7 +104,7 @@ TEST(NetworkPeers, AGpsdDeviceThatGoesAwayIsALostDevice) {
 // gpsd goes: the loss at once, attempts after 1 and 2 s are refused; gpsd comes back and the
 // next attempt connects; only what the receiver sent since is decoded.
 TEST(NetworkPeers, GpsdStoppedAndStartedAgainResumesWithAutoReconnect) {
-  TGpsdRig rig(42203);
+  TGpsdRig rig;
   THost host(rig.Timers, rig.Source());
   host.R().SetAutoReconnect(true);
   host.R().Open();
@@ -115,7 +115,7 @@ TEST(NetworkPeers, GpsdStoppedAndStartedAgainResumesWithAutoReconnect) {
   EXPECT_TRUE(rig.RunUntil([&] { return host.R().Reconnecting(); }));
   const auto lost = Clock::now();
   EXPECT_EQ(host.R().LastErrorText(),
-            "gpsd at host 127.0.0.1 port 42203 closed the connection.");
+            "gpsd at host 127.0.0.1 port " + std::to_string(rig.Port) + " closed the connection.");
   rig.Play(6, 8);  // nobody reads these
   EXPECT_TRUE(rig.RunUntil([&] { return host.R().ReconnectDelayMs() == 2000u; }, 3s));
   rig.StartGpsd();
@@ -136,7 +136,7 @@ TEST(NetworkPeers, GpsdStoppedAndStartedAgainResumesWithAutoReconnect) {
 }
 
 TEST(NetworkPeers, Gps2udpDatagramsAreDecodedInOrder) {
-  TGpsdRig rig(42204);
+  TGpsdRig rig;
   constexpr std::uint16_t UdpPort = 42304;
   THost host(rig.Timers, "udp://127.0.0.1:" + std::to_string(UdpPort));
   host.R().Open();

@@ -20,12 +20,22 @@
 
 namespace tavgps::test {
 
+// A TCP port free on loopback now, for a peer that must be told its port (gpsd cannot take 0):
+// two runs on one machine then do not meet on a fixed port. Another program could take it
+// between this call and the peer's bind, which on loopback in a test is rare enough.
+inline std::uint16_t FreeLoopbackPort() {
+  std::string error;
+  const auto listener = ListenTcp("127.0.0.1", 0, error);
+  EXPECT_TRUE(listener) << error;
+  return listener ? listener->Port() : 0;
+}
+
 struct TGpsdPeer {
   TPtyPair Pty;
   std::uint16_t Port;
   std::string Folder;
   TChildProcess Gpsd;
-  explicit TGpsdPeer(std::uint16_t port) : Port(port) {
+  explicit TGpsdPeer(std::uint16_t port = FreeLoopbackPort()) : Port(port) {
     char folder[] = "/tmp/tavgps-gpsd-XXXXXX";
     Folder = ::mkdtemp(folder) ? folder : "";
     Start();

@@ -667,17 +667,18 @@ TEST(Record, TheLogFormatReplaysToTheSameFix) { RecordsWhatTheSimulatorSends("lo
 TEST(NetworkSources, SimulateServesOverTcpAndRecordKeepsEveryByte) {
   const std::string file = WriteFile("served.nmea", kRecording);
   const std::string recording = ::testing::TempDir() + "served_recorded.nmea";
-  TLiveRun simulate({"simulate", "--serve", "tcp://127.0.0.1:42501", "--rate", "20", file});
-  ASSERT_TRUE(simulate.WaitForOutput("simulate: waiting for a host on tcp://127.0.0.1:42501"))
+  const std::string source = "tcp://127.0.0.1:" + std::to_string(test::FreeLoopbackPort());
+  TLiveRun simulate({"simulate", "--serve", source, "--rate", "20", file});
+  ASSERT_TRUE(simulate.WaitForOutput("simulate: waiting for a host on " + source))
       << simulate.Err();
-  TLiveRun record({"record", "tcp://127.0.0.1:42501", "--out", recording, "--delay", "10",
+  TLiveRun record({"record", source, "--out", recording, "--delay", "10",
                    "--seconds", "1"});
   EXPECT_EQ(simulate.Status(), 0) << simulate.Err();
   EXPECT_EQ(record.Status(), 0) << record.Err();
-  EXPECT_NE(record.Err().find("tavgps record: recording tcp://127.0.0.1:42501 to "),
+  EXPECT_NE(record.Err().find("tavgps record: recording " + source + " to "),
             std::string::npos) << record.Err();
   EXPECT_EQ(ReadFile(recording), kSent);
-  EXPECT_NE(simulate.Out().find("to tcp://127.0.0.1:42501, at 20 Hz\nsimulate: sent 3 epochs"),
+  EXPECT_NE(simulate.Out().find("to " + source + ", at 20 Hz\nsimulate: sent 3 epochs"),
             std::string::npos) << simulate.Out();
 }
 
@@ -695,7 +696,7 @@ TEST(NetworkSources, SimulateSendsDatagramsThatMonitorShows) {
 
 // As gpsd's own clients: the host and port only, the watch of every device.
 TEST(NetworkSources, MonitorReadsGpsd) {
-  test::TGpsdPeer gpsd(42503);
+  test::TGpsdPeer gpsd;
   TLiveRun monitor({"monitor", gpsd.Source(), "--raw", "--delay", "10", "--seconds", "2"});
   ASSERT_TRUE(monitor.WaitForOutput("connected to " + gpsd.Source())) << monitor.Err();
   std::this_thread::sleep_for(200ms);
