@@ -16,4 +16,8 @@ TBoundedResult RunBounded(std::function<void()> work,
                           std::chrono::steady_clock::time_point deadline,
                           const std::atomic<bool>* cancel);
 
+// The calls whose thread is still running, given up or not: a module must not be unloaded
+// under them.
+int BoundedCallsRunning();
+
 }  // namespace tavgps

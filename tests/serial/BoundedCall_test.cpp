@@ -65,8 +65,12 @@ TEST(BoundedCall, ASlowCallIsGivenUpAtTheDeadlineOrTheCancel) {
     EXPECT_GE(waited, cancelled ? 100ms : 150ms);
     EXPECT_LT(waited, cancelled ? 400ms : 450ms);
     EXPECT_FALSE(gate->Ran);
+    EXPECT_GE(BoundedCallsRunning(), 1);  // given up, not gone
     gate->Release();
     gate->WaitRan();
+    const auto end = Clock::now() + 2s;
+    while (BoundedCallsRunning() > 0 && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(BoundedCallsRunning(), 0);
   }
 }
 
