@@ -23,7 +23,8 @@ void TComThread::Create() {
   claim.Owner = this;
   const std::string& portName = Owner_.PollPortName();
   try {
-    ComHandle_ = Owner_.PollServices().Serial->Open(Owner_.PollSourceName());
+    ComHandle_ = Owner_.PollOpenedDevice();
+    if (!ComHandle_) ComHandle_ = Owner_.PollServices().Serial->Open(Owner_.PollSourceName());
   } catch (...) {
     ComHandle_.reset();
   }

@@ -54,6 +54,9 @@ class IComThreadOwner {
   virtual void ConnectionLost(const std::string& reason) = 0;
   // The timer's own poll has returned after it was released: the owner may free it now.
   virtual void PollReturnedReleased(TComThread* timer) = 0;
+  // A device the owner opened already (an attempt to reconnect made elsewhere), else empty:
+  // the timer opens its source itself then.
+  virtual std::unique_ptr<ISerialDevice> PollOpenedDevice() { return nullptr; }
 
  protected:
   ~IComThreadOwner() = default;

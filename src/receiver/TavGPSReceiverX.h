@@ -19,6 +19,7 @@
 #include "receiver/InputStatistics.h"
 #include "receiver/ComThread.h"
 #include "receiver/LogState.h"
+#include "receiver/ReconnectAttempt.h"
 #include "receiver/Services.h"
 #include "serial/LineSettings.h"
 #include "serial/NetworkSource.h"
@@ -132,11 +133,13 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   const std::string& Source() const { return Source_; }
   void SetSource(std::string_view value);
   // Off (the default): a lost source stays closed. On: a lost TCP or gpsd source is connected
-  // again after 1, 2, 4 ... 30 s, on the owning thread, until Open or Close; OnDisconnect comes
-  // at the loss and OnConnect when it is back.
+  // again after 1, 2, 4 ... 30 s (from the end of one attempt to the start of the next) until
+  // Open or Close; OnDisconnect comes at the loss and OnConnect, on the owning thread, when it
+  // is back. Each attempt connects on a worker: the owning thread never waits for it, and Open,
+  // Close or destroying the component cancel it at once.
   bool AutoReconnect() const { return AutoReconnect_; }
   void SetAutoReconnect(bool value);
-  // True while a lost source waits for its next attempt.
+  // True while a lost source waits for its next attempt or one is under way.
   bool Reconnecting() const { return Reconnecting_; }
   // The time until the next attempt, for tests and diagnostics.
   std::uint32_t ReconnectDelayMs() const { return ReconnectDelayMs_; }
@@ -322,6 +325,9 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void ScheduleReconnect(std::uint32_t delayMs);
   void CancelReconnect();
   void ReconnectTick();
+  // Installs the device a finished attempt connected, or schedules the next attempt.
+  void FinishReconnect();
+  std::unique_ptr<ISerialDevice> PollOpenedDevice() override { return std::move(ReadyDevice_); }
 
   // The poll timer's view of the component.
   TReceiverServices& PollServices() override { return Services_; }
@@ -406,6 +412,10 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   std::uint32_t ReconnectDelayMs_ = 0;
   // After Services_: destroyed before the timers it came from.
   std::unique_ptr<ITimer> ReconnectTimer_;
+  // The attempt under way, if any; after Services_, whose ports it uses.
+  std::unique_ptr<TReconnectAttempt> Attempt_;
+  // What an attempt connected, for the Open that installs it.
+  std::unique_ptr<ISerialDevice> ReadyDevice_;
 };
 
 }  // namespace tavgps

@@ -191,11 +191,12 @@ class TNetworkDevice : public ISerialDevice {
 }  // namespace
 
 std::unique_ptr<ISerialDevice> OpenNetworkDevice(const TNetworkSource& source,
-                                                 std::string& error) {
+                                                 std::string& error,
+                                                 const std::atomic<bool>* cancel) {
   std::unique_ptr<ISocket> socket =
       source.Kind == TSourceKind::Udp
           ? BindUdp(source.Host, source.Port, error)
-          : ConnectTcp(source.Host, source.Port, ConnectTimeout, error);
+          : ConnectTcp(source.Host, source.Port, ConnectTimeout, error, cancel);
   if (!socket) return nullptr;
   auto device = std::make_unique<TNetworkDevice>(source, std::move(socket));
   if (!device->StartWatch(error)) return nullptr;

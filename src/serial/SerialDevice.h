@@ -1,6 +1,7 @@
 #pragma once
 // The serial device as the link uses it: the operations of the Win32 communications API, one
 // backend per platform. Errors of the OS stay inside the backend; callers see results only.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -125,6 +126,17 @@ class ISerialPorts {
   virtual std::unique_ptr<ISerialDevice> Open(const std::string& portName) = 0;
   // The operating system's text for why the last Open failed; empty after one that succeeded.
   virtual std::string LastErrorText() const { return {}; }
+  // Open called from a worker thread while the owner's thread waits for it: the reason of a
+  // failure goes to `error`, and `cancel` turning true ends a slow open (a network connect)
+  // early. By default it is Open, for ports that open at once.
+  virtual std::unique_ptr<ISerialDevice> OpenFromWorker(const std::string& portName,
+                                                        const std::atomic<bool>& cancel,
+                                                        std::string& error) {
+    static_cast<void>(cancel);
+    std::unique_ptr<ISerialDevice> device = Open(portName);
+    if (!device) error = LastErrorText();
+    return device;
+  }
 };
 
 // The platform's serial devices. A port opens its default device ("\\.\COMn" on Windows,
@@ -133,6 +145,10 @@ class TSystemSerialPorts : public ISerialPorts {
  public:
   std::unique_ptr<ISerialDevice> Open(const std::string& portName) override;
   std::string LastErrorText() const override { return LastErrorText_; }
+  // Touches nothing of this object but the port map, which only the owner's thread changes.
+  std::unique_ptr<ISerialDevice> OpenFromWorker(const std::string& portName,
+                                                const std::atomic<bool>& cancel,
+                                                std::string& error) override;
   // From now on `port` opens `path` (a USB adapter, a pseudo-terminal...).
   void MapPort(TCommPort port, std::string path);
   std::string DevicePath(TCommPort port) const;

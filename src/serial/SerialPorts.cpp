@@ -19,6 +19,20 @@ std::unique_ptr<ISerialDevice> TSystemSerialPorts::Open(const std::string& portN
   return OpenDevice(DevicePath(port), &LastErrorText_);
 }
 
+std::unique_ptr<ISerialDevice> TSystemSerialPorts::OpenFromWorker(
+    const std::string& portName, const std::atomic<bool>& cancel, std::string& error) {
+  if (LooksLikeNetworkSource(portName)) {
+    const std::optional<TNetworkSource> source = ParseNetworkSource(portName, &error);
+    return source ? OpenNetworkDevice(*source, error, &cancel) : nullptr;
+  }
+  const TCommPort port = CommPortFromName(portName);
+  if (port == spNone) {
+    error = "\"" + portName + "\" names no serial port.";
+    return nullptr;
+  }
+  return OpenDevice(DevicePath(port), &error);
+}
+
 void TSystemSerialPorts::MapPort(TCommPort port, std::string path) {
   Mapped_[port] = std::move(path);
 }

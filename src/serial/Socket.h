@@ -1,6 +1,7 @@
 #pragma once
 // Network sockets as the network devices and the tools use them, one backend per platform. OS
 // errors stay inside the backend and come out as text.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +41,20 @@ class ISocketListener {
   virtual std::uint16_t Port() const = 0;
 };
 
-// Resolves the host and connects to the first address that answers within the time-out. On
-// failure `error` gives the reason ("Connection refused", the resolver's text...).
+// Resolves the host and connects to the first address that answers, lookup and connect together
+// within the time-out. On failure `error` gives the reason ("Connection refused", the
+// resolver's text, "looking up HOST timed out"...). When `cancel` turns true, from any thread,
+// the attempt ends within a few tens of milliseconds with the error "cancelled".
 std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
-                                    std::chrono::milliseconds timeout, std::string& error);
+                                    std::chrono::milliseconds timeout, std::string& error,
+                                    const std::atomic<bool>* cancel = nullptr);
+// How long the other calls below wait for the lookup of a host name.
+constexpr std::chrono::milliseconds LookupTimeout(5000);
+// The error of a lookup that did not answer in time.
+inline std::string LookupTimedOut(const std::string& host) {
+  return "Looking up " + host + " timed out";
+}
+constexpr const char* CancelledText = "cancelled";
 // Binds PORT on the host's address (empty: any); a multicast group address is joined instead.
 std::unique_ptr<ISocket> BindUdp(const std::string& host, std::uint16_t port, std::string& error);
 // A UDP socket whose Send goes to host:port.

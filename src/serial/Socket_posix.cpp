@@ -10,10 +10,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "base/PosixHandles.h"
+#include "serial/BoundedCall.h"
 #include "serial/Socket.h"
 
 namespace tavgps {
@@ -25,6 +29,8 @@ bool Transient(int error) {
   return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS ||
          error == ENOMEM || error == ECONNREFUSED;  // a UDP socket's ICMP port-unreachable
 }
+
+constexpr int CancelSliceMs = 20;
 
 int PollTimeout(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(
@@ -45,23 +51,56 @@ void KeepAlive(int fd) {
 
 struct TAddressList {
   addrinfo* List = nullptr;
+  TAddressList() = default;
+  TAddressList(const TAddressList&) = delete;
+  TAddressList& operator=(const TAddressList&) = delete;
   ~TAddressList() {
     if (List != nullptr) ::freeaddrinfo(List);
   }
 };
 
+// A lookup's inputs and answer, shared with the thread that asks the resolver.
+struct TLookup {
+  std::string Host, Service;
+  addrinfo Hints{};
+  TAddressList Answer;
+  int Code = 0, SystemError = 0;
+};
+
+// The resolver may wait far longer than the caller can (an unreachable name server): it asks on
+// a thread of its own and is given up at the deadline.
+bool Resolve(const std::string& host, std::uint16_t port, int type, bool passive,
+             TAddressList& out, std::string& error,
+             std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
+  auto lookup = std::make_shared<TLookup>();
+  lookup->Host = host;
+  lookup->Service = std::to_string(port);
+  lookup->Hints.ai_family = AF_UNSPEC;
+  lookup->Hints.ai_socktype = type;
+  lookup->Hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
+  const auto ask = [lookup] {
+    lookup->Code = ::getaddrinfo(lookup->Host.empty() ? nullptr : lookup->Host.c_str(),
+                                 lookup->Service.c_str(), &lookup->Hints, &lookup->Answer.List);
+    lookup->SystemError = errno;
+  };
+  switch (RunBounded(ask, deadline, cancel)) {
+    case TBoundedResult::Done: break;
+    case TBoundedResult::TimedOut: error = LookupTimedOut(host); return false;
+    case TBoundedResult::Cancelled: error = CancelledText; return false;
+  }
+  if (lookup->Code == 0) {
+    out.List = std::exchange(lookup->Answer.List, nullptr);
+    return true;
+  }
+  error = lookup->Code == EAI_SYSTEM ? ErrorText(lookup->SystemError)
+                                     : std::string(::gai_strerror(lookup->Code));
+  return false;
+}
+
 bool Resolve(const std::string& host, std::uint16_t port, int type, bool passive,
              TAddressList& out, std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = type;
-  hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
-  const std::string service = std::to_string(port);
-  const int rc = ::getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints,
-                               &out.List);
-  if (rc == 0) return true;
-  error = rc == EAI_SYSTEM ? ErrorText(errno) : std::string(::gai_strerror(rc));
-  return false;
+  return Resolve(host, port, type, passive, out, error,
+                 std::chrono::steady_clock::now() + LookupTimeout, nullptr);
 }
 
 class TPosixSocket : public ISocket {
@@ -186,10 +225,12 @@ std::uint16_t BoundPort(int fd) {
 }  // namespace
 
 std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
-                                    std::chrono::milliseconds timeout, std::string& error) {
+                                    std::chrono::milliseconds timeout, std::string& error,
+                                    const std::atomic<bool>* cancel) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   TAddressList addresses;
-  if (!Resolve(host, port, SOCK_STREAM, false, addresses, error)) return nullptr;
+  if (!Resolve(host, port, SOCK_STREAM, false, addresses, error, deadline, cancel))
+    return nullptr;
   error = ErrorText(EHOSTUNREACH);
   for (const addrinfo* a = addresses.List; a != nullptr; a = a->ai_next) {
     TUniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
@@ -203,11 +244,16 @@ std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
         error = ErrorText(errno);
         continue;
       }
+      // In slices, so that a cancel is seen soon.
       pollfd p{fd.Get(), POLLOUT, 0};
       int ready;
       do {
-        ready = ::poll(&p, 1, PollTimeout(deadline));
-      } while (ready < 0 && errno == EINTR);
+        if (cancel != nullptr && cancel->load()) {
+          error = CancelledText;
+          return nullptr;
+        }
+        ready = ::poll(&p, 1, std::min(PollTimeout(deadline), CancelSliceMs));
+      } while ((ready < 0 && errno == EINTR) || (ready == 0 && PollTimeout(deadline) > 0));
       if (ready <= 0) {
         error = ErrorText(ready == 0 ? ETIMEDOUT : errno);
         continue;

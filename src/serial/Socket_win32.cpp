@@ -6,10 +6,14 @@
 #include <mstcpip.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "base/Win32Handles.h"
+#include "serial/BoundedCall.h"
 #include "serial/Socket.h"
 
 namespace tavgps {
@@ -73,6 +77,8 @@ class TWinsockUse {
   bool Started_ = false;
 };
 
+constexpr int CancelSliceMs = 20;
+
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(
                         deadline - std::chrono::steady_clock::now())
@@ -120,24 +126,57 @@ void KeepAlive(SOCKET s) {
 
 struct TAddressList {
   addrinfo* List = nullptr;
+  TAddressList() = default;
+  TAddressList(const TAddressList&) = delete;
+  TAddressList& operator=(const TAddressList&) = delete;
   ~TAddressList() {
     if (List != nullptr) ::freeaddrinfo(List);
   }
 };
 
+// A lookup's inputs and answer, shared with the thread that asks the resolver.
+struct TLookup {
+  std::string Host, Service;
+  addrinfo Hints{};
+  TAddressList Answer;
+  int Code = 0;
+};
+
+// The resolver may wait far longer than the caller can (an unreachable name server): it asks on
+// a thread of its own and is given up at the deadline.
+bool Resolve(const std::string& host, std::uint16_t port, int type, bool passive,
+             TAddressList& out, std::string& error,
+             std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
+  auto lookup = std::make_shared<TLookup>();
+  lookup->Host = host;
+  lookup->Service = std::to_string(port);
+  lookup->Hints.ai_family = AF_UNSPEC;
+  lookup->Hints.ai_socktype = type;
+  lookup->Hints.ai_protocol = type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP;
+  lookup->Hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
+  const auto ask = [lookup] {
+    // Winsock is started for the thread's own use: the caller may have let it go meanwhile.
+    const TWinsockUse use;
+    lookup->Code = ::getaddrinfo(lookup->Host.empty() ? nullptr : lookup->Host.c_str(),
+                                 lookup->Service.c_str(), &lookup->Hints, &lookup->Answer.List);
+  };
+  switch (RunBounded(ask, deadline, cancel)) {
+    case TBoundedResult::Done: break;
+    case TBoundedResult::TimedOut: error = LookupTimedOut(host); return false;
+    case TBoundedResult::Cancelled: error = CancelledText; return false;
+  }
+  if (lookup->Code == 0) {
+    out.List = std::exchange(lookup->Answer.List, nullptr);
+    return true;
+  }
+  error = ErrorText(lookup->Code);
+  return false;
+}
+
 bool Resolve(const std::string& host, std::uint16_t port, int type, bool passive,
              TAddressList& out, std::string& error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = type;
-  hints.ai_protocol = type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP;
-  hints.ai_flags = AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
-  const std::string service = std::to_string(port);
-  const int rc = ::getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints,
-                               &out.List);
-  if (rc == 0) return true;
-  error = ErrorText(rc);
-  return false;
+  return Resolve(host, port, type, passive, out, error,
+                 std::chrono::steady_clock::now() + LookupTimeout, nullptr);
 }
 
 class TWinsockSocket : public ISocket {
@@ -274,7 +313,8 @@ std::uint16_t BoundPort(SOCKET s) {
 }  // namespace
 
 std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
-                                    std::chrono::milliseconds timeout, std::string& error) {
+                                    std::chrono::milliseconds timeout, std::string& error,
+                                    const std::atomic<bool>* cancel) {
   const TWinsockUse use;
   if (!use.Started()) {
     error = ErrorText(::WSAGetLastError());
@@ -282,7 +322,8 @@ std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
   }
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   TAddressList addresses;
-  if (!Resolve(host, port, SOCK_STREAM, false, addresses, error)) return nullptr;
+  if (!Resolve(host, port, SOCK_STREAM, false, addresses, error, deadline, cancel))
+    return nullptr;
   error = ErrorText(WSAEHOSTUNREACH);
   for (const addrinfo* a = addresses.List; a != nullptr; a = a->ai_next) {
     TUniqueSocket s(::socket(a->ai_family, a->ai_socktype, a->ai_protocol));
@@ -294,7 +335,21 @@ std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
     ::ioctlsocket(s.Get(), FIONBIO, &nonBlocking);
     if (::connect(s.Get(), a->ai_addr, static_cast<int>(a->ai_addrlen)) != 0) {
       int code = ::WSAGetLastError();
-      if (code != WSAEWOULDBLOCK || !WaitWritable(s.Get(), MillisecondsLeft(deadline), code)) {
+      bool connected = false;
+      // In slices, so that a cancel is seen soon.
+      while (code == WSAEWOULDBLOCK) {
+        if (cancel != nullptr && cancel->load()) {
+          error = CancelledText;
+          return nullptr;
+        }
+        const int left = MillisecondsLeft(deadline);
+        if (WaitWritable(s.Get(), std::min(left, CancelSliceMs), code)) {
+          connected = true;
+          break;
+        }
+        if (code == WSAETIMEDOUT && left > CancelSliceMs) code = WSAEWOULDBLOCK;
+      }
+      if (!connected) {
         error = ErrorText(code);
         continue;
       }

@@ -5,6 +5,7 @@
 #include "activex/module/Registration.h"
 #include "activex/module/ServerModule.h"
 #include "activex/TavGPSReceiverAXControl_TLB.h"
+#include "serial/BoundedCall.h"
 
 namespace {
 TClassFactory factory;
@@ -26,7 +27,10 @@ HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* p
   return factory.QueryInterface(riid, ppv);
 }
 
-HRESULT STDAPICALLTYPE DllCanUnloadNow() { return Module().CanUnload() ? S_OK : S_FALSE; }
+// A name lookup given up at its deadline still runs this module's code until the resolver answers.
+HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  return Module().CanUnload() && tavgps::BoundedCallsRunning() == 0 ? S_OK : S_FALSE;
+}
 
 HRESULT STDAPICALLTYPE DllRegisterServer() { return RegisterServer(Module().Handle()); }
 

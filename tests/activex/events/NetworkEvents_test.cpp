@@ -2,8 +2,14 @@
 // that the test runs on loopback (Winsock on both sides). Every numbered sentence raises its
 // altitude event once and in order; the peer closing mid-sentence raises OnDisconnect once and
 // no half sentence; with AutoReconnect the control connects again when the peer is back and
-// raises OnConnect, and nothing is decoded twice.
+// raises OnConnect, and nothing is decoded twice; an attempt nobody answers leaves the host's
+// message loop free and Close ends it at once.
+#include <winsock2.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -117,6 +123,123 @@ TEST(NetworkEvents, ATcpPeerLostAndBackReachesTheSinkOnceAndInOrder) {
   // Around the reconnection, where a fault shows: the vectors above are cut in the message.
   for (std::size_t i = 298; i < got.size() && i < 306; ++i)
     EXPECT_EQ(got[i], i < want.size() ? want[i] : "(none)") << "event " << i;
+  EXPECT_TRUE(sink.ProtocolOk);
+}
+
+// A Winsock listener with a backlog of one that accepts only when told to: once its queue is
+// full, the system drops every further connect request unanswered.
+struct TBlackHole {
+  SOCKET Listener = INVALID_SOCKET;
+  std::uint16_t Port = 0;
+  std::vector<SOCKET> Fillers;
+  TBlackHole() {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    Listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(Listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(Listener, 0);
+    int length = sizeof address;
+    getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length);
+    Port = ntohs(address.sin_port);
+  }
+  ~TBlackHole() {
+    for (SOCKET s : Fillers) closesocket(s);
+    closesocket(Listener);
+    WSACleanup();
+  }
+  bool AcceptAndDrop() {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(Listener, &readable);
+    timeval tv{5, 0};
+    if (select(0, &readable, nullptr, nullptr, &tv) != 1) return false;
+    const SOCKET client = accept(Listener, nullptr, nullptr);
+    if (client == INVALID_SOCKET) return false;
+    closesocket(client);
+    return true;
+  }
+  // Connects clients nobody accepts until one stays unanswered.
+  bool Fill() {
+    for (int i = 0; i < 8; ++i) {
+      const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+      Fillers.push_back(s);
+      u_long nonBlocking = 1;
+      ioctlsocket(s, FIONBIO, &nonBlocking);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(Port);
+      connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      fd_set writable;
+      FD_ZERO(&writable);
+      FD_SET(s, &writable);
+      timeval tv{0, 300000};
+      if (select(0, nullptr, &writable, nullptr, &tv) == 0) return true;
+    }
+    return false;
+  }
+};
+
+// Dispatches for the time given; the longest the loop went without dispatching.
+ULONGLONG LongestPumpGap(ULONGLONG totalMs) {
+  const ULONGLONG end = GetTickCount64() + totalMs;
+  ULONGLONG longest = 0;
+  while (GetTickCount64() < end) {
+    const ULONGLONG start = GetTickCount64();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    longest = std::max(longest, GetTickCount64() - start);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return longest;
+}
+
+TEST(NetworkEvents, AnUnansweredReconnectLeavesTheMessageLoopFreeAndCloseEndsIt) {
+  TComApartment apartment;
+  TAxModule module;
+  TBlackHole hole;
+  TEventsRecorder sink;
+  {
+    TComPtr<ITavGPSReceiverAX> control = module.CreateControl();
+    ASSERT_TRUE(control);
+    TComPtr<ITavGPSReceiverAX2> second;
+    ASSERT_HR(S_OK, control->QueryInterface(IID_ITavGPSReceiverAX2, second.ReceiveVoid()));
+    TComPtr<IConnectionPointContainer> container;
+    ASSERT_HR(S_OK,
+              control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()));
+    TComPtr<IConnectionPoint> point;
+    ASSERT_HR(S_OK, container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
+    DWORD cookie = 0;
+    ASSERT_HR(S_OK, point->Advise(&sink, &cookie));
+    ASSERT_HR(S_OK, control->put_Delay(20));
+    ASSERT_HR(S_OK, control->put_Port(static_cast<TxCommPort>(4)));
+    TBstr text = TBstr::FromWide(L"tcp://127.0.0.1:" + std::to_wstring(hole.Port));
+    ASSERT_HR(S_OK, second->put_Source(text.Get()));
+    ASSERT_HR(S_OK, second->put_AutoReconnect(VARIANT_TRUE));
+    ASSERT_HR(S_OK, control->Open());
+    ASSERT_TRUE(hole.AcceptAndDrop());
+    EXPECT_TRUE(PumpUntil([&] { return sink.Count("OnDisconnect") == 1; }));
+    ASSERT_TRUE(hole.Fill());
+    // The attempt starts a second after the loss and would wait 5 s for an answer.
+    const ULONGLONG longest = LongestPumpGap(2500);
+    EXPECT_LT(longest, 250u);
+    const ULONGLONG start = GetTickCount64();
+    ASSERT_HR(S_OK, control->Close());
+    const ULONGLONG closing = GetTickCount64() - start;
+    EXPECT_LT(closing, 100u);
+    LongestPumpGap(300);
+    point->Unadvise(cookie);
+    std::printf("control, unanswered attempt: longest dispatch %llu ms; Close took %llu ms\n",
+                longest, closing);
+  }
+  EXPECT_EQ(ConnectionAndAltitudes(sink),
+            (std::vector<std::string>{"OnConnect(I4 4)", "OnDisconnect(I4 4)"}));
   EXPECT_TRUE(sink.ProtocolOk);
 }
 
