@@ -103,7 +103,7 @@ void TComThread::ReleaseDevice() {
   }
 }
 
-void TComThread::PollPort() {
+bool TComThread::PollPort() {
   Timer_->SetEnabled(false);
   Polling_ = true;
   try {
@@ -136,19 +136,21 @@ void TComThread::PollPort() {
           GapSeen_ = droppedBefore;
           Owner_.InputGap();
         }
-        Owner_.ChunkReceived(chunk);
-        if (!Released_) Owner_.RaiseReceive();
+        if (!Owner_.ChunkReceived(chunk)) return false;
+        if (!Released_ && !Owner_.RaiseReceive()) return false;
       }
     }
     // Only once the last bytes it delivered are handled.
     if (!Released_ && ComHandle_ && ComHandle_->Lost() &&
-        ComHandle_->BytesWaiting().value_or(0) == 0)
-      Owner_.ConnectionLost(ComHandle_->LastErrorText());
+        ComHandle_->BytesWaiting().value_or(0) == 0 &&
+        !Owner_.ConnectionLost(ComHandle_->LastErrorText()))
+      return false;
   } catch (...) {
     // An error of the host's OnReceive handler ends this poll only; polling goes on.
   }
   Polling_ = false;
   if (!Released_ && !Suspended_) Timer_->SetEnabled(true);
+  return true;
 }
 
 void TComThread::SetPromptDelivery(bool prompt) {
@@ -166,7 +168,7 @@ void TComThread::Suspend(bool suspended) {
 }
 
 void TComThread::OnTimer() {
-  PollPort();
+  if (!PollPort()) return;
   // A Close from inside the poll deferred freeing this object until now; nothing of it is
   // touched after this call.
   if (Released_) Owner_.PollReturnedReleased(this);

@@ -42,16 +42,19 @@ class IComThreadOwner {
   // Each raises the component's event; a handler's error passes on.
   virtual void RaiseConnect(TCommPort port) = 0;
   virtual void RaiseDisconnect(TCommPort port) = 0;
-  virtual void RaiseReceive() = 0;
+  // The calls of a poll: each false when a handler destroyed the owner, and with it every
+  // poll timer it had, so that the poll touches nothing more. A handler's error passes on
+  // only while the owner lives.
+  virtual bool RaiseReceive() = 0;
   // A chunk read from the device: kept as the raw data and decoded.
-  virtual void ChunkReceived(const std::string& chunk) = 0;
+  virtual bool ChunkReceived(const std::string& chunk) = 0;
   // The device's reader dropped this many more bytes that nobody collected in time.
   virtual void BytesDropped(std::uint64_t count) = 0;
   // Bytes were lost just before the next chunk: the stream is not continuous there.
   virtual void InputGap() = 0;
   // The device is gone (unplugged, hung up) and everything it delivered has been handled: the
   // owner releases the connection, as Close does.
-  virtual void ConnectionLost(const std::string& reason) = 0;
+  virtual bool ConnectionLost(const std::string& reason) = 0;
   // The timer's own poll has returned after it was released: the owner may free it now.
   virtual void PollReturnedReleased(TComThread* timer) = 0;
   // A device the owner opened already (an attempt to reconnect made elsewhere), else empty:
@@ -83,8 +86,9 @@ class TComThread {
   // Open from OnDisconnect needs the port at once.
   void ReleaseDevice();
   // One poll: the bytes waiting are read, decoded and announced with OnReceive; a device
-  // found lost is then released.
-  void PollPort();
+  // found lost is then released. False when a handler destroyed the owner: this object went
+  // with it, and the caller touches neither.
+  bool PollPort();
   // Arriving bytes trigger a poll at once (on) or wait for the next tick (off).
   void SetPromptDelivery(bool prompt);
   // True when the device's reader drains the line between polls.

@@ -65,7 +65,7 @@ void TTavGPSReceiverX::Close() {
 
 bool TTavGPSReceiverX::CloseConnection() {
   PortLost_ = false;
-  ++Closes_;
+  TLiveFrame::MarkClosed(LiveFrames_);
   if (PollTimer_) {
     std::unique_ptr<TComThread> timer = std::move(PollTimer_);
     // An OnDisconnect handler that destroyed this component leaves nothing here to touch.
@@ -78,17 +78,18 @@ bool TTavGPSReceiverX::CloseConnection() {
   return true;
 }
 
-void TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
+bool TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
   LastErrorText_ = reason;
   // A network peer's sentence cut by the loss never ends; the next connection's first sentence
   // must not be taken as its end.
   if (NetworkSource_) PendingData_.clear();
-  if (!CloseConnection()) return;
+  if (!CloseConnection()) return false;
   // Unless an OnDisconnect handler connected or closed again.
-  if (PollTimer_ || Reconnecting_) return;
+  if (PollTimer_ || Reconnecting_) return true;
   PortLost_ = true;
   if (AutoReconnect_ && NetworkSource_ && NetworkSource_->Kind != TSourceKind::Udp)
     ScheduleReconnect(FirstReconnectDelayMs);
+  return true;
 }
 
 void TTavGPSReceiverX::SetPromptDelivery(bool value) {
@@ -141,14 +142,24 @@ void TTavGPSReceiverX::RaiseDisconnect(TCommPort port) {
   RaiseConnectionEvent(OnDisconnect, port);
 }
 
-void TTavGPSReceiverX::RaiseReceive() {
-  const THandlerScope scope(HandlerDepth_);
-  RaiseEvent(OnReceive, *this);
+bool TTavGPSReceiverX::RaiseReceive() {
+  const TLiveFrame alive(LiveFrames_);
+  ++HandlerDepth_;
+  try {
+    RaiseEvent(OnReceive, *this);
+  } catch (...) {
+    if (alive.Destroyed()) return false;
+    --HandlerDepth_;
+    throw;
+  }
+  if (alive.Destroyed()) return false;
+  --HandlerDepth_;
+  return true;
 }
 
-void TTavGPSReceiverX::ChunkReceived(const std::string& chunk) {
+bool TTavGPSReceiverX::ChunkReceived(const std::string& chunk) {
   RawData_ = chunk;
-  ProcessReceived(chunk);
+  return DeliverChunk(chunk);
 }
 
 void TTavGPSReceiverX::PollReturnedReleased(TComThread* timer) {

@@ -1,4 +1,6 @@
 // One accepted sentence: decoded into the fix records, then the events of what it changed.
+#include <utility>
+
 #include "base/RaiseEvent.h"
 #include "nmea/SentenceTable.h"
 #include "receiver/TavGPSReceiverX.h"
@@ -6,32 +8,38 @@
 namespace tavgps {
 namespace {
 
+// Thrown out of a decoder whose announcement's handler destroyed the component: the decoder
+// would go on writing into its records. Decoders hold nothing that unwinding must restore.
+struct TComponentDestroyed {};
+
 // The decoders' announcements as the component's events.
 // Once the component is closed (by a handler), none of them is raised any more.
 class TComponentEvents : public IDecoderEvents {
  public:
-  TComponentEvents(TTavGPSReceiverX& rx, const std::uint32_t& closes)
-      : Rx_(rx), Closes_(closes), Before_(closes) {}
-  bool Halted() const { return Closes_ != Before_; }
+  TComponentEvents(TTavGPSReceiverX& rx, const TLiveFrame& frame) : Rx_(rx), Frame_(frame) {}
   void SatelliteReceived(const TSatellite& satellite) override {
-    if (!Halted()) RaiseEvent(Rx_.OnSatelliteReceive, Rx_, satellite);
+    Announce(Rx_.OnSatelliteReceive, Rx_, satellite);
   }
-  void SatellitesReceived() override {
-    if (!Halted()) RaiseEvent(Rx_.OnSatellitesReceive, Rx_);
-  }
+  void SatellitesReceived() override { Announce(Rx_.OnSatellitesReceive, Rx_); }
   void Arrived(const std::string& waypoint, double circleRadius) override {
-    if (!Halted()) RaiseEvent(Rx_.OnArrival, Rx_, waypoint, circleRadius);
+    Announce(Rx_.OnArrival, Rx_, waypoint, circleRadius);
   }
 
  private:
+  template <class Slot, class... Args>
+  void Announce(const Slot& slot, Args&&... args) {
+    if (Frame_.Stopped()) return;
+    RaiseEvent(slot, std::forward<Args>(args)...);
+    if (Frame_.Destroyed()) throw TComponentDestroyed{};
+  }
+
   TTavGPSReceiverX& Rx_;
-  const std::uint32_t& Closes_;
-  const std::uint32_t Before_;
+  const TLiveFrame& Frame_;
 };
 
 // The change events of one sentence, in this order: 2D, 3D, latitude, longitude, altitude,
-// speed, heading; those after a handler's Close are not raised.
-void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes, const TComponentEvents& events) {
+// speed, heading; none after a handler's Close or destruction of the component.
+void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes, const TLiveFrame& frame) {
   const TGPSPosition& p = rx.Position();
   const auto latitude = [&p] {
     return TTavGPSReceiverX::DMSToDecimalDegrees(p.LatitudeDegree, p.LatitudeMinute,
@@ -41,43 +49,47 @@ void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes, const TCompone
     return TTavGPSReceiverX::DMSToDecimalDegrees(p.LongitudeDegree, p.LongitudeMinute,
                                                  p.LongitudeSecond, p.LongitudeDirection);
   };
-  const auto halted = [&events] { return events.Halted(); };
+  const auto stopped = [&frame] { return frame.Stopped(); };
   // The decimal degrees are worked out for a handler only.
-  if ((changes & (chLatitude | chLongitude)) && rx.OnPosition2DChange && !halted()) {
+  if ((changes & (chLatitude | chLongitude)) && rx.OnPosition2DChange && !stopped()) {
     RaiseEvent(rx.OnPosition2DChange, rx, latitude(), longitude());
   }
   // Read again after the 2D handler, which may have changed the position.
   if ((changes & (chLatitude | chLongitude | chAltitude)) && rx.OnPosition3DChange &&
-      !halted()) {
+      !stopped()) {
     RaiseEvent(rx.OnPosition3DChange, rx, latitude(), longitude(), p.Altitude);
   }
-  if ((changes & chLatitude) && !halted()) {
+  if ((changes & chLatitude) && !stopped()) {
     RaiseEvent(rx.OnLatitudeChange, rx, p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond,
                p.LatitudeDirection);
   }
-  if ((changes & chLongitude) && !halted()) {
+  if ((changes & chLongitude) && !stopped()) {
     RaiseEvent(rx.OnLongitudeChange, rx, p.LongitudeDegree, p.LongitudeMinute,
                p.LongitudeSecond, p.LongitudeDirection);
   }
-  if ((changes & chAltitude) && !halted()) RaiseEvent(rx.OnAltitudeChange, rx, p.Altitude);
-  if ((changes & chSpeed) && !halted()) RaiseEvent(rx.OnSpeedChange, rx, p.SpeedKmh);
-  if ((changes & chHeading) && !halted()) RaiseEvent(rx.OnHeadingChange, rx, p.Heading);
+  if ((changes & chAltitude) && !stopped()) RaiseEvent(rx.OnAltitudeChange, rx, p.Altitude);
+  if ((changes & chSpeed) && !stopped()) RaiseEvent(rx.OnSpeedChange, rx, p.SpeedKmh);
+  if ((changes & chHeading) && !stopped()) RaiseEvent(rx.OnHeadingChange, rx, p.Heading);
 }
 
 }  // namespace
 
-void TTavGPSReceiverX::ParseSentence(const TKnownSentence& sentence) {
+bool TTavGPSReceiverX::ParseSentence(const TKnownSentence& sentence, const TLiveFrame& frame) {
   ++SentencesDecoded_;
-  const THandlerScope scope(HandlerDepth_);
+  // Counted by hand: a handler that destroyed the component took the count with it.
+  ++HandlerDepth_;
   try {
-    TComponentEvents events(*this, Closes_);
+    TComponentEvents events(*this, frame);
     if (const TChangeMask changes = DecodeSentence(sentence, Fix_, events)) {
-      RaiseChangeEvents(*this, changes, events);
+      RaiseChangeEvents(*this, changes, frame);
     }
   } catch (...) {
     // Received data and the host's handlers must not break the stream: the rest of this
     // sentence is dropped and the next one is decoded as usual.
   }
+  if (frame.Destroyed()) return false;
+  --HandlerDepth_;
+  return true;
 }
 
 }  // namespace tavgps

@@ -45,26 +45,33 @@ std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chu
   FrameSentences(LenientFraming_, PendingData_, joined, chunk, [&](std::string_view sentence) {
     if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
   });
-  ReportLogFailure();
+  static_cast<void>(ReportLogFailure());  // only the local list is touched after it
   return sentences;
 }
 
 void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
-  if (InputScratchInUse_) {
-    TInputScratch own;
-    ProcessReceived(chunk, own);
-    return;
-  }
-  struct TRelease {
-    bool& InUse;
-    ~TRelease() { InUse = false; }
-  };
-  InputScratchInUse_ = true;
-  const TRelease release{InputScratchInUse_};
-  ProcessReceived(chunk, InputScratch_);
+  static_cast<void>(DeliverChunk(chunk));
 }
 
-void TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& scratch) {
+bool TTavGPSReceiverX::DeliverChunk(std::string_view chunk) {
+  if (InputScratchInUse_) {
+    TInputScratch own;
+    return ProcessReceived(chunk, own);
+  }
+  InputScratchInUse_ = true;
+  bool alive = false;
+  try {
+    alive = ProcessReceived(chunk, InputScratch_);
+  } catch (...) {
+    // Only the framing raises (handlers' errors stop at their sentence): the component lives.
+    InputScratchInUse_ = false;
+    throw;
+  }
+  if (alive) InputScratchInUse_ = false;
+  return alive;
+}
+
+bool TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& scratch) {
   // Same framing as ExtractSentences, without copying each sentence.
   std::string& joined = scratch.Joined;
   std::vector<TKnownSentence>& accepted = scratch.Accepted;
@@ -80,14 +87,16 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& sc
                    if (!AcceptAndLog(sentence, known)) accepted.pop_back();
                  });
   // Not from inside the framing: a handler may feed the component a chunk of its own.
-  ReportLogFailure();
+  if (!ReportLogFailure()) return false;
+  if (accepted.empty()) return true;
   // A handler's Close ends the chunk: what follows is neither decoded nor announced.
-  const std::uint32_t closes = Closes_;
+  const TLiveFrame frame(LiveFrames_);
   for (const TKnownSentence& sentence : accepted) {
-    if (Closes_ != closes) break;
-    ParseSentence(sentence);
+    if (frame.Stopped()) break;
+    if (!ParseSentence(sentence, frame)) return false;
   }
   accepted.clear();
+  return true;
 }
 
 }  // namespace tavgps

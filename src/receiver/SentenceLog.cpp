@@ -40,15 +40,17 @@ std::string TTavGPSReceiverX::LogLastError() const {
   return NMEALog_ ? LogHealth_.LastError() : std::string();
 }
 
-void TTavGPSReceiverX::ReportLogFailure() {
-  if (!LogHealth_.HasReport()) return;  // every chunk asks
+bool TTavGPSReceiverX::ReportLogFailure() {
+  if (!LogHealth_.HasReport()) return true;  // every chunk asks
   std::optional<std::string> message = LogHealth_.TakeReport();
-  if (!message) return;
+  if (!message) return true;
+  const TLiveFrame alive(LiveFrames_);
   try {
     RaiseEvent(OnLogError, *this, std::move(*message));
   } catch (...) {
     // The host's handler must not break the stream, as with every event of received data.
   }
+  return !alive.Destroyed();
 }
 
 }  // namespace tavgps

@@ -21,6 +21,7 @@ TTavGPSReceiverX::~TTavGPSReceiverX() {
   OnConnect = nullptr;
   OnDisconnect = nullptr;
   Close();
+  TLiveFrame::MarkDestroyed(LiveFrames_);
 }
 
 }  // namespace tavgps

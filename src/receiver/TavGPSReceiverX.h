@@ -18,6 +18,7 @@
 #include "nmea/Talkers.h"
 #include "receiver/InputStatistics.h"
 #include "receiver/ComThread.h"
+#include "receiver/LiveFrame.h"
 #include "receiver/LogState.h"
 #include "receiver/ReconnectAttempt.h"
 #include "receiver/Services.h"
@@ -296,11 +297,14 @@ class TTavGPSReceiverX final : private IComThreadOwner {
 
  private:
   // Raises OnLogError when the framing just done began a failure episode; raises nothing.
-  void ReportLogFailure();
+  // False when the handler destroyed the component.
+  bool ReportLogFailure();
   TLogHealth LogHealth_;
   // ---- end of the log's health ----
 
-  void ParseSentence(const TKnownSentence& sentence);
+  // Decodes and announces one sentence; false when a handler destroyed the component (alive
+  // expired), which is then not touched.
+  bool ParseSentence(const TKnownSentence& sentence, const TLiveFrame& frame);
   // Counts a host handler of this component running, for the calls it may not make.
   class THandlerScope {
    public:
@@ -345,7 +349,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void BytesDropped(std::uint64_t count) override { DroppedBytes_ += count; }
   // The sentence begun before the gap is not finished by the bytes after it.
   void InputGap() override { PendingData_.clear(); }
-  void ConnectionLost(const std::string& reason) override;
+  bool ConnectionLost(const std::string& reason) override;
   void ConfigurePolledLine(ISerialDevice& device) override { ConfigureLine(&device); }
   TPortClaim& PortClaim() override { return Claim_; }
   std::weak_ptr<const void> PollLifetime() const override { return Lifetime_; }
@@ -354,8 +358,8 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   void RaiseConnectionEvent(const TConnectEvent& event, TCommPort port);
   void RaiseConnect(TCommPort port) override;
   void RaiseDisconnect(TCommPort port) override;
-  void RaiseReceive() override;
-  void ChunkReceived(const std::string& chunk) override;
+  bool RaiseReceive() override;
+  bool ChunkReceived(const std::string& chunk) override;
   // Frees a poll timer whose release was deferred until its running poll returned.
   void PollReturnedReleased(TComThread* timer) override;
 
@@ -363,8 +367,9 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // Lives as long as this component, for the calls that raise an event and must then learn
   // whether the host destroyed it.
   std::shared_ptr<const int> Lifetime_ = std::make_shared<const int>(0);
-  // Counts every Close, so that a chunk in progress stops raising events once it is closed.
-  std::uint32_t Closes_ = 0;
+  // The innermost call of the input path on the stack, told when this component is closed (a
+  // chunk in progress then raises no more events) or destroyed.
+  TLiveFrame* LiveFrames_ = nullptr;
 
   std::string PortName_;
   TLineSettings Line_;
@@ -377,7 +382,10 @@ class TTavGPSReceiverX final : private IComThreadOwner {
     std::string Joined;
     std::vector<TKnownSentence> Accepted;
   };
-  void ProcessReceived(std::string_view chunk, TInputScratch& scratch);
+  // ProcessReceived, false when a handler destroyed the component: nothing of it is touched
+  // then, the scratch included.
+  bool DeliverChunk(std::string_view chunk);
+  bool ProcessReceived(std::string_view chunk, TInputScratch& scratch);
   TInputScratch InputScratch_;
   bool InputScratchInUse_ = false;
   TInputStatistics InputStatistics_;

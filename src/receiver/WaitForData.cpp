@@ -24,7 +24,8 @@ bool TTavGPSReceiverX::WaitForData(std::int32_t TimeoutMs) {
   const std::uint32_t before = SentencesDecoded_;
   timer->Suspend(true);
   for (;;) {
-    timer->PollPort();
+    // A handler that destroyed the component leaves nothing to ask: the wait just returns.
+    if (!timer->PollPort()) return false;
     if (timer->Released()) {
       // Closed by a handler of this poll: freeing it was left to the poll's caller.
       PollReturnedReleased(timer);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/ReceiverError.h"
+#include "support/FakeEnvironment.h"
 #include "support/ReceiverRig.h"
 #include "support/SentenceLines.h"
 
@@ -71,6 +72,109 @@ TEST(HostRelease, FromTheOnDisconnectOfAFailedOpenTheErrorStillReachesTheHost) {
   EXPECT_THROW(rig.OpenOn(spCOM1), EReceiverError);
   EXPECT_EQ(rig.Receiver, nullptr);
   EXPECT_FALSE(rig.COM1->Held);
+}
+
+// Every event a poll raises, the poll run by WaitForData and by the poll timer: the owner
+// destroys the component inside it, and neither the rest of the chunk, nor the poll, nor the
+// wait touches the component afterwards. More sentences follow the one that raises, so that
+// a decoder or the chunk's loop would go on if nothing stopped it.
+TEST(HostRelease, FromEveryEventOfAPollByWaitForDataAndByTheTimer) {
+  using TRelease = std::function<void()>;
+  const std::string speedAndHeading =
+      Line("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+  const std::string sky = Line("$GPGSV,1,1,03,03,03,111,40,04,15,270,41,06,01,010,42");
+  const std::string arrival = Line("$GPAAM,A,A,0.10,N,WPTNME");
+  struct TRow {
+    const char* Name;
+    std::string Input;
+    // Sets the handler that calls release; may prepare the component otherwise as well.
+    std::function<void(TTavGPSReceiverX&, TRelease)> Arm;
+    bool LoseDevice = false;  // the device is found lost once the input is read
+  };
+  const TRow rows[] = {
+      {"OnPosition2DChange", Numbered(1),
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnPosition2DChange = [release](TTavGPSReceiverX&, double, double) { release(); };
+       }},
+      {"OnPosition3DChange", Numbered(1),
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnPosition3DChange = [release](TTavGPSReceiverX&, double, double, double) {
+           release();
+         };
+       }},
+      {"OnLatitudeChange", Numbered(1),
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnLatitudeChange = [release](TTavGPSReceiverX&, std::int32_t, std::int32_t, double,
+                                        TCardinalPoint) { release(); };
+       }},
+      {"OnLongitudeChange", Numbered(1),
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnLongitudeChange = [release](TTavGPSReceiverX&, std::int32_t, std::int32_t, double,
+                                         TCardinalPoint) { release(); };
+       }},
+      {"OnAltitudeChange", Numbered(1),
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnAltitudeChange = [release](TTavGPSReceiverX&, double) { release(); };
+       }},
+      {"OnSpeedChange", speedAndHeading,
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnSpeedChange = [release](TTavGPSReceiverX&, double) { release(); };
+       }},
+      {"OnHeadingChange", speedAndHeading,
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnHeadingChange = [release](TTavGPSReceiverX&, double) { release(); };
+       }},
+      {"OnSatelliteReceive, the first of three", sky,
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnSatelliteReceive = [release](TTavGPSReceiverX&, const TSatellite&) { release(); };
+       }},
+      {"OnSatellitesReceive", sky,
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnSatellitesReceive = [release](TTavGPSReceiverX&) { release(); };
+       }},
+      {"OnArrival", arrival,
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnArrival = [release](TTavGPSReceiverX&, std::string, double) { release(); };
+       }},
+      {"OnReceive", Numbered(1),
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnReceive = [release](TTavGPSReceiverX&) { release(); };
+       }},
+      {"OnLogError", Numbered(1),
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.Services().Environment = std::make_unique<TFakeEnvironment>();  // no such folder
+         r.SetNMEALog(true);
+         r.OnLogError = [release](TTavGPSReceiverX&, std::string) { release(); };
+       }},
+      {"OnDisconnect of a lost device", Numbered(1),
+       [](TTavGPSReceiverX& r, TRelease release) {
+         r.OnDisconnect = [release](TTavGPSReceiverX&, TCommPort) { release(); };
+       },
+       true},
+  };
+  for (const bool byWait : {true, false}) {
+    for (const TRow& row : rows) {
+      SCOPED_TRACE(std::string(row.Name) + (byWait ? ", in WaitForData" : ", on the timer"));
+      TReceiverRig rig;
+      rig.OpenOn(spCOM1);
+      int released = 0;
+      row.Arm(rig.R(), [&rig, &released] {
+        ++released;
+        rig.Receiver.reset();
+      });
+      rig.COM1->Input = row.Input + Numbered(2) + RestOfEpoch() + row.Input;
+      if (row.LoseDevice) rig.COM1->Lose("The device is gone.");
+      if (byWait) {
+        static_cast<void>(rig.R().WaitForData(1000));
+      } else {
+        rig.Run(1000ms);
+      }
+      EXPECT_EQ(released, 1);
+      EXPECT_EQ(rig.Receiver, nullptr);
+      EXPECT_FALSE(rig.COM1->Held);
+      rig.Run(3000ms);  // no timer of the destroyed component fires
+    }
+  }
 }
 
 // Twenty numbered fixes in one chunk: the handler of the first altitude closes.

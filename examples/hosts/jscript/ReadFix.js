@@ -38,8 +38,8 @@ if (gps.IsFix() == 0) {
                gps.GetSatelliteCount() + " satellites used, HDOP " + gps.GetHDOP());
 }
 
-// The satellites in view, of every system. Wine's JScript cannot build an Enumerator over the
-// collection: Count and Item work everywhere.
+// The satellites in view, of every system. Count and Item work with every script engine;
+// new Enumerator(satellites) walks the same satellites.
 var satellites = gps.Satellites;
 WScript.Echo("In view   " + satellites.Count + " satellites");
 for (var i = 1; i <= satellites.Count; i++) {

@@ -46,7 +46,7 @@ Else
                gps.GetSatelliteCount() & " satellites used, HDOP " & gps.GetHDOP()
 End If
 
-' The satellites in view, of every system. For Each works as well (JScript needs this loop).
+' The satellites in view, of every system. For Each works as well.
 Dim satellites, i, s
 Set satellites = gps.Satellites
 WScript.Echo "In view   " & satellites.Count & " satellites"

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "activex/TavGPSReceiverAXControl_TLB.h"
+#include "activex/com/CollectionDispatch.h"
 #include "activex/com/ComObject.h"
 #include "activex/com/ComPtr.h"
-#include "activex/com/Dispatch.h"
 #include "activex/module/ModuleTypeInfo.h"
 #include "base/SatelliteSky.h"
 
 class TSatelliteCollection final
     : public TRefCounted,
-      public TDispatchImpl<ITavGPSSatellites, &IID_ITavGPSSatellites, TModuleTypeInfo> {
+      public TCollectionDispatchImpl<ITavGPSSatellites, &IID_ITavGPSSatellites, TModuleTypeInfo> {
  public:
   // One object per satellite, made now. Raises std::bad_alloc.
   explicit TSatelliteCollection(const std::vector<tavgps::TSatellite>& satellites);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "activex/TavGPSReceiverAXControl_TLB.h"
+#include "activex/com/CollectionDispatch.h"
 #include "activex/com/ComObject.h"
 #include "activex/com/ComPtr.h"
 #include "activex/com/Dispatch.h"
@@ -32,7 +33,7 @@ class TSignalObject final
 
 class TSignalCollection final
     : public TRefCounted,
-      public TDispatchImpl<ITavGPSSignals, &IID_ITavGPSSignals, TModuleTypeInfo> {
+      public TCollectionDispatchImpl<ITavGPSSignals, &IID_ITavGPSSignals, TModuleTypeInfo> {
  public:
   // One object per signal, made now. Raises std::bad_alloc.
   explicit TSignalCollection(const tavgps::TSatellite& satellite);

@@ -258,12 +258,24 @@ TEST_F(SecondInterfaceOverPty, EnumeratorWalksTheSnapshot) {
   EXPECT_HR(S_FALSE, walk->Skip(10));
   EXPECT_HR(S_FALSE, walk->Next(1, past.Get(), &fetched));
 
+  // A get as VBScript's For Each asks, as a get, and as a method, which is how Wine's JScript
+  // builds an Enumerator.
   DISPPARAMS none{nullptr, nullptr, 0, 0};
-  TVariant enumerator;
-  ASSERT_HR(S_OK, held->Invoke(DISPID_NEWENUM, IID_NULL, LOCALE_USER_DEFAULT,
-                               DISPATCH_METHOD | DISPATCH_PROPERTYGET, &none, enumerator.Get(),
-                               nullptr, nullptr));
-  EXPECT_EQ(V_VT(enumerator.Get()), VT_UNKNOWN);
+  for (const WORD flags : {WORD(DISPATCH_METHOD | DISPATCH_PROPERTYGET), WORD(DISPATCH_PROPERTYGET),
+                           WORD(DISPATCH_METHOD)}) {
+    TVariant enumerator;
+    ASSERT_HR(S_OK, held->Invoke(DISPID_NEWENUM, IID_NULL, LOCALE_USER_DEFAULT, flags, &none,
+                                 enumerator.Get(), nullptr, nullptr))
+        << flags;
+    ASSERT_EQ(V_VT(enumerator.Get()), VT_UNKNOWN) << flags;
+    TComPtr<IEnumVARIANT> each;
+    ASSERT_HR(S_OK, V_UNKNOWN(enumerator.Get())->QueryInterface(IID_IEnumVARIANT,
+                                                                each.ReceiveVoid()));
+    VARIANT all[6];
+    EXPECT_HR(S_FALSE, each->Next(6, all, &fetched)) << flags;
+    EXPECT_EQ(fetched, 5u) << flags;
+    for (ULONG k = 0; k < fetched; ++k) VariantClear(&all[k]);
+  }
   VARIANT index;
   VariantInit(&index);
   V_VT(&index) = VT_I4;
@@ -427,6 +439,25 @@ TEST_F(SecondInterfaceOverPty, SatellitesTellTheirSystemNumberAndSignals) {
       EXPECT_HR(S_OK, signal->get_SignalToNoiseRatio(&snr));
       EXPECT_EQ(id, w.Signals[k - 1].first);
       EXPECT_EQ(snr, w.Signals[k - 1].second);
+    }
+    // _NewEnum called as a method, as Wine's JScript calls it, walks the same signals.
+    DISPPARAMS noArguments{nullptr, nullptr, 0, 0};
+    TVariant walk;
+    ASSERT_HR(S_OK, signals->Invoke(DISPID_NEWENUM, IID_NULL, LOCALE_USER_DEFAULT,
+                                    DISPATCH_METHOD, &noArguments, walk.Get(), nullptr, nullptr));
+    ASSERT_EQ(V_VT(walk.Get()), VT_UNKNOWN);
+    TComPtr<IEnumVARIANT> each;
+    ASSERT_HR(S_OK, V_UNKNOWN(walk.Get())->QueryInterface(IID_IEnumVARIANT, each.ReceiveVoid()));
+    for (LONG k = 1; k <= signalCount; ++k) {
+      TVariant next;
+      ASSERT_HR(S_OK, each->Next(1, next.Get(), nullptr));
+      ASSERT_EQ(V_VT(next.Get()), VT_DISPATCH);
+      TComPtr<ITavGPSSignal> signal;
+      ASSERT_HR(S_OK, V_DISPATCH(next.Get())->QueryInterface(IID_ITavGPSSignal,
+                                                             signal.ReceiveVoid()));
+      LONG id = -1;
+      EXPECT_HR(S_OK, signal->get_SignalId(&id));
+      EXPECT_EQ(id, w.Signals[k - 1].first);
     }
     TComPtr<ITavGPSSignal> none;
     EXPECT_HR(DISP_E_BADINDEX, signals->get_Item(0, none.Receive()));
