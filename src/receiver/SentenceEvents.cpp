@@ -50,13 +50,14 @@ void RaiseChangeEvents(TTavGPSReceiverX& rx, TChangeMask changes, const TLiveFra
                                                  p.LongitudeSecond, p.LongitudeDirection);
   };
   const auto stopped = [&frame] { return frame.Stopped(); };
-  // The decimal degrees are worked out for a handler only.
-  if ((changes & (chLatitude | chLongitude)) && rx.OnPosition2DChange && !stopped()) {
+  // The decimal degrees are worked out for a handler only; the slot is read only while the
+  // component still lives.
+  if ((changes & (chLatitude | chLongitude)) && !stopped() && rx.OnPosition2DChange) {
     RaiseEvent(rx.OnPosition2DChange, rx, latitude(), longitude());
   }
   // Read again after the 2D handler, which may have changed the position.
-  if ((changes & (chLatitude | chLongitude | chAltitude)) && rx.OnPosition3DChange &&
-      !stopped()) {
+  if ((changes & (chLatitude | chLongitude | chAltitude)) && !stopped() &&
+      rx.OnPosition3DChange) {
     RaiseEvent(rx.OnPosition3DChange, rx, latitude(), longitude(), p.Altitude);
   }
   if ((changes & chLatitude) && !stopped()) {
