@@ -14,7 +14,9 @@
 // the satellites in view; each gives its System (a TGnssSystem value, SystemName for its
 // text), SatelliteNumber (the number within its system, gpsd's svid), PseudoRandomCode (the
 // number as its sentence sent it), Elevation, Azimuth, Used, and its signals in id order
-// through SignalCount and SignalAt (id 0: a sentence without a signal id).
+// through SignalCount and SignalAt (id 0: a sentence without a signal id). Used is settled by
+// the reads (iteration, operator[]): a pointer kept from an earlier read shows the flag as of
+// the latest read of the sky.
 #include <array>
 #include <bitset>
 #include <cstddef>
