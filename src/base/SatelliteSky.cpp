@@ -67,6 +67,7 @@ std::size_t TSatelliteSky::size() const {
 }
 
 const TSatellite* TSatelliteSky::operator[](std::size_t index) const {
+  SettleUsed();
   for (const TSlot& slot : Slots_) {
     if (index >= slot.InView) {
       index -= slot.InView;
@@ -223,11 +224,12 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
   UsedSystems_ = 0;
 }
 
-void TSatelliteSky::RefreshUsed() {
-  // A satellite stored since the last refresh took its flag from the set in force, so only the
-  // satellites of a system whose set changed since need theirs set again: a receiver mostly
-  // uses the same satellites from one second to the next, and of the GSAs of one epoch each
-  // changes its own system's set.
+void TSatelliteSky::ApplyUsed() const {
+  UsedPending_ = false;
+  // A satellite stored since the flags were last set took its flag from the set in force (a
+  // list settles them before it changes), so only the satellites of a system whose set differs
+  // from the one they were set from need theirs set again: a receiver mostly uses the same
+  // satellites from one second to the next.
   unsigned changed = 0;
   for (unsigned bits = UsedSystems_ | MarkedSystems_; bits != 0; bits &= bits - 1) {
     const auto system = static_cast<std::size_t>(__builtin_ctz(bits));

@@ -14,7 +14,9 @@
 // the satellites in view; each gives its System (a TGnssSystem value, SystemName for its
 // text), SatelliteNumber (the number within its system, gpsd's svid), PseudoRandomCode (the
 // number as its sentence sent it), Elevation, Azimuth, Used, and its signals in id order
-// through SignalCount and SignalAt (id 0: a sentence without a signal id).
+// through SignalCount and SignalAt (id 0: a sentence without a signal id). Used is settled by
+// the reads (iteration, operator[]): a pointer kept from an earlier read shows the flag as of
+// the latest read of the sky.
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -123,7 +125,10 @@ class TSatelliteSky {
     std::size_t Index_ = 0;
   };
 
-  TIterator begin() const { return TIterator(this, 0); }
+  TIterator begin() const {
+    SettleUsed();
+    return TIterator(this, 0);
+  }
   TIterator end() const { return TIterator(this, MaxTalkers); }
   std::size_t size() const;
   bool empty() const { return size() == 0; }
@@ -166,8 +171,10 @@ class TSatelliteSky {
       UsedSystems_ = static_cast<std::uint8_t>(UsedSystems_ | 1u << system);
     }
   }
-  // Sets every satellite's Used from the present set.
-  void RefreshUsed();
+  // Every satellite's Used follows the present set from the next read of the sky on (its
+  // iteration, operator[], a list's next change). A receiver sends one GSA per system in a row,
+  // each changing the set: the flags are set once the run is over, not again after each GSA.
+  void RefreshUsed() { UsedPending_ = true; }
   bool IsUsed(std::uint8_t system, std::int32_t number) const {
     return system < MaxSystems && number > 0 && number <= MaxUsedNumber &&
            Used_[system].test(static_cast<std::size_t>(number));
@@ -249,13 +256,20 @@ class TSatelliteSky {
     return static_cast<std::uint8_t>(snr < 0 ? 0 : snr > 255 ? 255 : snr);
   }
 
-  std::array<TSlot, MaxTalkers> Slots_{};
+  void SettleUsed() const {
+    if (UsedPending_) ApplyUsed();
+  }
+  void ApplyUsed() const;
+
+  // Mutable for the used flags only, which a read settles (SettleUsed).
+  mutable std::array<TSlot, MaxTalkers> Slots_{};
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};
   // The set every satellite's Used was last set from.
-  std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> MarkedFrom_{};
+  mutable std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> MarkedFrom_{};
   // The systems with a satellite in each: only those sets are compared.
   std::uint8_t UsedSystems_ = 0;
-  std::uint8_t MarkedSystems_ = 0;
+  mutable std::uint8_t MarkedSystems_ = 0;
+  mutable bool UsedPending_ = false;  // the set changed since the flags were last set
   std::optional<std::uint32_t> LastUsedSentence_;
   std::optional<std::int32_t> Now_;
   std::int32_t AgeLimit_ = 0;
@@ -287,6 +301,8 @@ class TSatelliteSky::TTalkerList {
   friend class TSatelliteSky;
   TTalkerList(TSatelliteSky& sky, std::string_view talker) : Sky_(sky), Talker_(talker) {}
   TSlot* Slot() {
+    // An entry found again keeps its flag, and the stored satellite goes to a handler.
+    Sky_.SettleUsed();
     if (Slot_ == nullptr || Slot_->Talker[0] != Talker_[0] || Slot_->Talker[1] != Talker_[1]) {
       Slot_ = Sky_.FindOrTake(Talker_);
     }

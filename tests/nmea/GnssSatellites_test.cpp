@@ -181,6 +181,42 @@ TEST_F(GnssDecoders, FlagsFollowTheSetThroughRepeatsAndReturns) {
             (TList{"GP 2 used", "GP 5", "GP 7 used"}));
 }
 
+// The flags are set once a run of GSAs is read, not after each GSA: whatever reads the sky
+// (operator[], a copy, iteration, a GSV's next satellite handed to a handler) sees the set of
+// the GSAs so far.
+TEST_F(GnssDecoders, FlagsReadWithinARunOfGsasAreTheSetSoFar) {
+  Decode("$GPGSV,1,1,01,02,55,130,44,1");
+  Decode("$GLGSV,1,1,01,65,48,300,40,1");
+  Decode("$GNGSA,A,3,02,,,,,,,,,,,,1.0,1.0,1.0,1");
+  Decode("$GNGSA,A,3,65,,,,,,,,,,,,1.0,1.0,1.0,2");
+  EXPECT_EQ(Sky(fix_), (TList{"GP 2 used", "GL 65 used"}));
+  const TSatelliteSky& sky = fix_.Position.Satellites;
+  const auto used = [](const TSatellite* s) { return s != nullptr && s->Used; };
+  // A new epoch's run: after its first GSA, GLONASS's set is empty until its own GSA.
+  Decode("$GPGGA,074510.00,4721.9360,N,00832.5080,E,1,12,0.8,408.0,M,47.0,M,,");
+  Decode("$GNGSA,A,3,02,,,,,,,,,,,,1.0,1.0,1.0,1");
+  EXPECT_TRUE(used(sky[0]));
+  EXPECT_FALSE(used(sky[1]));
+  Decode("$GNGSA,A,3,65,,,,,,,,,,,,1.0,1.0,1.0,2");
+  TFixRecords copy = fix_;
+  EXPECT_EQ(Sky(copy), (TList{"GP 2 used", "GL 65 used"}));
+  // The next epoch uses neither; read first by the GSV of another signal that finds its
+  // satellite again, whose handler must see the flag of the set in force.
+  struct TUsed : IDecoderEvents {
+    std::vector<bool> Flags;
+    void SatelliteReceived(const TSatellite& s) override { Flags.push_back(s.Used); }
+    void SatellitesReceived() override {}
+    void Arrived(const std::string&, double) override {}
+  } events;
+  Decode("$GPGGA,074511.00,4721.9360,N,00832.5080,E,1,12,0.8,408.0,M,47.0,M,,");
+  Decode("$GNGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0,1");
+  Decode("$GNGSA,A,3,,,,,,,,,,,,,1.0,1.0,1.0,2");
+  DecodeSentence(WithChecksum("$GPGSV,1,1,01,02,55,130,30,8"), fix_, events);
+  EXPECT_EQ(events.Flags, std::vector<bool>{false});
+  EXPECT_EQ(Sky(fix_), (TList{"GP 2", "GL 65"}));
+  EXPECT_EQ(Sky(copy), (TList{"GP 2 used", "GL 65 used"}));
+}
+
 // NMEA 4.10 and 4.11 add a field after what older receivers send; none is read as a field of
 // its own sentence.
 TEST_F(GnssDecoders, TrailingFieldsOfNewerReceiversAreNotMisread) {
