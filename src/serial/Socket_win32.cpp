@@ -147,6 +147,22 @@ struct TLookup {
 bool Resolve(const std::string& host, std::uint16_t port, int type, bool passive,
              TAddressList& out, std::string& error,
              std::chrono::steady_clock::time_point deadline, const std::atomic<bool>* cancel) {
+  // An address written in numbers asks no resolver: it is read at once, on this thread. (The
+  // lookup of 127.0.0.1 under WOW64 on a loaded machine has been seen to outlast 5 s.)
+  {
+    const TWinsockUse use;
+    addrinfo numeric{};
+    numeric.ai_family = AF_UNSPEC;
+    numeric.ai_socktype = type;
+    numeric.ai_protocol = type == SOCK_STREAM ? IPPROTO_TCP : IPPROTO_UDP;
+    numeric.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | (passive ? AI_PASSIVE : 0);
+    const std::string service = std::to_string(port);
+    if (::getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &numeric,
+                      &out.List) == 0) {
+      return true;
+    }
+    out.List = nullptr;
+  }
   auto lookup = std::make_shared<TLookup>();
   lookup->Host = host;
   lookup->Service = std::to_string(port);

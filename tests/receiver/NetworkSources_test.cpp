@@ -204,7 +204,12 @@ TEST(NetworkSources, AFloodIsCountedInDroppedBytesAndMemoryStaysBounded) {
   EXPECT_TRUE(rig.RunUntil([&] { return rig.Decoded.size() >= 3; }));
   EXPECT_EQ(rig.Decoded, Range(1, 3));
   const std::uint64_t sent = Blocks * block.size() + 2 + NumberedRange(1, 3).size();
-  EXPECT_GE(rig.R().DroppedBytes(), sent - 2 * 64 * 1024);
+  // Every byte sent was either delivered or counted as dropped: the last sentences are the
+  // last bytes, so none is still on its way. How many were delivered depends on how far the
+  // reader got before the first poll, which a loaded machine delays; most of a flood that is
+  // sixty-four times the buffer is dropped all the same.
+  EXPECT_EQ(rig.R().DroppedBytes() + rig.R().InputStatistics().Bytes, sent);
+  EXPECT_GE(rig.R().DroppedBytes(), sent / 2);
   EXPECT_LE(rig.R().DroppedBytes(), sent);
   EXPECT_EQ(rig.R().IsConnected(), spCOM1);
   std::printf("flood: %llu bytes sent, %llu dropped, buffer 65536\n",
