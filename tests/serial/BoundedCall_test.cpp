@@ -25,10 +25,7 @@ struct TGate {
   std::atomic<bool> Ran{false};
   void Pass() {
     std::unique_lock<std::mutex> hold(Lock);
-    // In slices: once, on a loaded machine under Wine, this wait never woke (the suite's
-    // time-out ended it), and a gate that cannot open proves nothing about the bounded call.
-    while (!Changed.wait_for(hold, 10ms, [this] { return Open; })) {
-    }
+    Changed.wait(hold, [this] { return Open; });
     Ran = true;
   }
   void Release() {
