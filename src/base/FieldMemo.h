@@ -79,4 +79,59 @@ class TFieldMemo {
   Value Value_{};
 };
 
+// The rest of a sentence from one of its fields on, as a decoder last read it, beside what it
+// read as: a receiver repeats the tail of many sentences (date, variation and mode; its motion
+// while it moves steadily) second after second, where only the checksum differs.
+// A rest is looked up by its bytes before a final "*" and two bytes other than ",": then its
+// fields, the last one up to the first "*", are fixed by those bytes alone, whatever the
+// checksum. A rest that ends otherwise, or is longer than MaxBytes before its checksum, is
+// always read.
+template <class Value, std::size_t MaxBytes>
+class TRestMemo {
+  static_assert(MaxBytes >= 8, "whole words are compared");
+
+ public:
+  // The value kept for a rest of these bytes into value; false when none is.
+  bool Find(std::string_view rest, Value& value) const {
+    const std::size_t size = rest.size();
+    if (size != Size_ || size == 0 || !EndsInChecksum(rest) ||
+        !SameBytes(rest.data(), size - 3)) {
+      return false;
+    }
+    value = Value_;
+    return true;
+  }
+  // Keeps the rest's bytes and what they read as (a rest that cannot be looked up is not kept).
+  void Keep(std::string_view rest, const Value& value) {
+    const std::size_t size = rest.size();
+    if (size < 3 || size - 3 > MaxBytes || !EndsInChecksum(rest)) return;
+    std::memcpy(Bytes_, rest.data(), size - 3);
+    Size_ = size;
+    Value_ = value;
+  }
+
+ private:
+  static bool EndsInChecksum(std::string_view rest) {
+    const char* const end = rest.data() + rest.size();
+    return end[-3] == '*' && end[-2] != ',' && end[-1] != ',';
+  }
+  // The first size bytes of p are those kept (size no more than MaxBytes).
+  bool SameBytes(const char* p, std::size_t size) const {
+    if (size < 8) return std::memcmp(p, Bytes_, size) == 0;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+      if (Word(p + i) != Word(Bytes_ + i)) return false;
+    }
+    return Word(p + size - 8) == Word(Bytes_ + size - 8);
+  }
+  static std::uint64_t Word(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+  }
+
+  char Bytes_[MaxBytes] = {};
+  std::size_t Size_ = 0;  // of the whole rest, checksum included; 0 while none is kept
+  Value Value_{};
+};
+
 }  // namespace tavgps

@@ -127,6 +127,28 @@ struct TPositionModes {
   std::uint8_t Size = 0;
 };
 
+// What the rests of sentences kept by their bytes read as; each part only when readable.
+// RMC from its date on: the date, the magnetic variation and its direction.
+struct TDateTailParts {
+  bool HasDate = false;
+  std::int32_t Day = 0;
+  std::int32_t Month = 0;
+  std::int32_t Year = 0;
+  bool HasVariation = false;
+  double Variation = 0.0;
+  bool HasDirection = false;
+  TCardinalPoint Direction = cpWest;
+};
+// VTG's numbers: true and magnetic heading, knots and km/h.
+struct TCourseParts {
+  enum : std::uint8_t { TrueHeading = 1, MagneticHeading = 2, Knots = 4, Kmh = 8 };
+  std::uint8_t Readable = 0;
+  double Heading = 0.0;
+  double Magnetic = 0.0;
+  double SpeedKnots = 0.0;
+  double SpeedKmh = 0.0;
+};
+
 // The records a decoder may write.
 struct TFixRecords {
   TGPSPosition Position;
@@ -137,11 +159,14 @@ struct TFixRecords {
   TFaultDetection Faults;
   TReceiverText ReceiverText;
   TPositionModes PositionModes;
-  // The time and the coordinates last read, by their bytes: fields the next sentence repeats
-  // byte for byte are not read again.
+  // The time and the coordinates last read, and the rests of sentences, by their bytes: what
+  // the next sentence repeats byte for byte is not read again.
   TFieldMemo<TTimeParts> TimeRead;
   TFieldMemo<TCoordinateParts> LatitudeRead;
   TFieldMemo<TCoordinateParts> LongitudeRead;
+  TRestMemo<TDateTailParts, 32> DateTailRead;         // RMC from its date on
+  TRestMemo<TCourseParts, 56> CourseRead;             // VTG after its address
+  TFieldMemo<double> GeoidRead;
   // How many sentences have been decoded: tells the GSA decoder whether the one before it was
   // a GSA too.
   std::uint32_t DecodedSentences = 0;

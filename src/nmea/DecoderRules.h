@@ -1,6 +1,7 @@
 #pragma once
 // Field rules shared by the decoders.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/FixRecords.h"
@@ -23,6 +24,12 @@ inline void StoreNumber(std::string_view field, double& value) {
 }
 inline void StoreInteger(std::string_view field, std::int32_t& value) {
   if (const auto read = ReadInteger(field)) value = *read;
+}
+
+// A text field: the waypoints repeat sentence after sentence, and comparing them costs less
+// than copying them.
+inline void StoreText(std::string_view field, std::string& text) {
+  if (std::string_view(text) != field) text.assign(field);
 }
 
 // Watched number: stored when readable, marking the change when it differs exactly. True when

@@ -319,7 +319,48 @@ double MinuteFractionToSeconds(std::uint64_t fraction, std::size_t digits, const
 
 }  // namespace
 
+namespace {
+
+// The number of the eight digits in the lanes of a word (bytes less "0" by xor, the first the
+// most significant); lanes holding zero count as leading zeros.
+std::uint64_t EightDigits(std::uint64_t x) {
+  x = DigitPairs(x) & 0x00FF00FF00FF00FFu;
+  x = (x * ((std::uint64_t{100} << 16) + 1)) >> 16 & 0x0000FFFF0000FFFFu;
+  return (x * ((std::uint64_t{10000} << 32) + 1)) >> 32;
+}
+
+// ddmm.mmmm as a receiver sends it: one to seven integer digits in the first word, the point,
+// and up to eight fraction digits in the last. False for any other field, left to the general
+// way.
+bool ReadUsualCoordinate(std::string_view field, TCoordinateParts& result) {
+  const std::size_t size = field.size();
+  if (size < 8 || size > 16) return false;
+  const char* const p = field.data();
+  const std::uint64_t head = Load8(p) ^ kDigitZeros;
+  const std::uint64_t others = NonDigitLanes(head);
+  if (others == 0) return false;
+  const auto point = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+  if (point == 0 || Lane(head, point) != kPointLessZero) return false;
+  const std::size_t digits = size - point - 1;
+  if (digits > 8) return false;
+  const std::uint64_t whole = EightDigits(head << (8 * (8 - point)));
+  if (digits != 0) {
+    const std::uint64_t fractionLanes = ~std::uint64_t{0} << (8 * (8 - digits));
+    const std::uint64_t tail = (Load8(p + size - 8) ^ kDigitZeros) & fractionLanes;
+    if ((NonDigitLanes(tail) & fractionLanes) != 0) return false;
+    result.Second = MinuteFractionToSeconds(EightDigits(tail), digits, p + point + 1);
+  } else {
+    result.Second = 0.0;
+  }
+  result.Degree = static_cast<std::int32_t>(whole / 100);
+  result.Minute = static_cast<std::int32_t>(whole % 100);
+  return true;
+}
+
+}  // namespace
+
 std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
+  if (TCoordinateParts usual; ReadUsualCoordinate(field, usual)) return usual;
   const char* p = field.data();
   const char* const end = p + field.size();
   std::uint64_t whole = 0;
@@ -349,6 +390,20 @@ namespace {
 // The milliseconds of the fraction digits from p on: the first three, the missing ones zeros;
 // the rest only checked. Below zero when a byte is no digit.
 std::int32_t ReadMilliseconds(const char* p, const char* end) {
+  const auto at = [p](std::size_t i) { return static_cast<unsigned char>(p[i]) - 0x30u; };
+  // Up to three digits, as receivers send them, without the loop.
+  switch (end - p) {
+    case 1:
+      return at(0) <= 9 ? static_cast<std::int32_t>(at(0) * 100) : -1;
+    case 2:
+      if (at(0) > 9 || at(1) > 9) return -1;
+      return static_cast<std::int32_t>(at(0) * 100 + at(1) * 10);
+    case 3:
+      if (at(0) > 9 || at(1) > 9 || at(2) > 9) return -1;
+      return static_cast<std::int32_t>(at(0) * 100 + at(1) * 10 + at(2));
+    default:
+      break;
+  }
   std::int32_t millisecond = 0;
   std::int32_t scale = 100;
   for (; p != end; ++p) {

@@ -29,7 +29,7 @@ TChangeMask DecodeBWC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   fields.Skip();
   StoreNumber(fields.Next(), n.DestinationRange);
   fields.Skip();
-  n.DestinationWaypoint.assign(fields.NextLast());
+  StoreText(fields.NextLast(), n.DestinationWaypoint);
   return 0;
 }
 
@@ -41,14 +41,14 @@ TChangeMask DecodeRMB(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   StoreNumber(fields.Next(), n.CrossTrackError);
   const std::string_view steer = fields.Next();
   n.SteerDirection = IsLetterField(steer, 'L') ? 1 : IsLetterField(steer, 'R') ? 2 : 0;
-  n.OriginWaypoint.assign(fields.Next());
-  const std::string destination(fields.Next());
-  n.DestinationWaypoint = destination;
+  StoreText(fields.Next(), n.OriginWaypoint);
+  const std::string_view destination = fields.Next();
+  StoreText(destination, n.DestinationWaypoint);
   fields.Skip(4);
   StoreNumber(fields.Next(), n.DestinationRange);
   StoreNumber(fields.Next(), n.DestinationBearing);
   StoreNumber(fields.Next(), n.ClosingVelocity);
-  if (IsLetterField(fields.NextLast(), 'A')) events.Arrived(destination, 0.0);
+  if (IsLetterField(fields.NextLast(), 'A')) events.Arrived(std::string(destination), 0.0);
   return 0;
 }
 

@@ -114,6 +114,46 @@ bool ReadHeading(std::string_view field, double& heading) {
   return true;
 }
 
+// RMC from its date on, the walk at the date: ddmmyy, variation, E/W.
+TDateTailParts ReadDateTail(TFieldWalk& fields) {
+  TDateTailParts tail;
+  if (const auto date = ReadDate(fields.Peek())) {
+    tail.HasDate = true;
+    tail.Day = date->Day;
+    tail.Month = date->Month;
+    tail.Year = date->Year;
+  }
+  if (const auto variation = ReadNumber(fields.Next())) {
+    tail.HasVariation = true;
+    tail.Variation = *variation;
+  }
+  const std::string_view direction = fields.NextLast();
+  if (!direction.empty()) {
+    tail.HasDirection = true;
+    tail.Direction = IsLetterField(direction, 'E') ? cpEast : cpWest;
+  }
+  return tail;
+}
+
+// VTG's fields, the walk at the first: true T magnetic M knots N km/h K.
+TCourseParts ReadCourse(TFieldWalk& fields) {
+  TCourseParts course;
+  const auto read = [&course](std::string_view field, double& value, std::uint8_t part) {
+    if (const auto number = ReadNumber(field)) {
+      value = *number;
+      course.Readable |= part;
+    }
+  };
+  read(fields.Peek(), course.Heading, TCourseParts::TrueHeading);
+  fields.Skip();
+  read(fields.Next(), course.Magnetic, TCourseParts::MagneticHeading);
+  fields.Skip();
+  read(fields.Next(), course.SpeedKnots, TCourseParts::Knots);
+  fields.Skip();
+  read(fields.Next(), course.SpeedKmh, TCourseParts::Kmh);
+  return course;
+}
+
 }  // namespace
 
 // $GPZDA,201530.00,04,07,2002,00,00*60
@@ -151,7 +191,7 @@ TChangeMask DecodeGGA(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
   StoreNumber(fields.Next(), p.HDOP);
   StoreWatched(fields.Next(), p.Altitude, changes, chAltitude);
   fields.Skip();
-  StoreNumber(fields.Next(), p.GeoHeight);
+  fix.GeoidRead.Read(fields.Next(), p.GeoHeight, [](std::string_view f) { return ReadNumber(f); });
   return changes;
 }
 
@@ -201,16 +241,20 @@ TChangeMask DecodeRMC(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
     p.SpeedKmh = geo::KnotsToKmh(p.SpeedKnots);
   }
   StoreWatched(fields.Next(), p.Heading, changes, chHeading);
-  if (const auto date = ReadDate(fields.Next())) {
-    p.Day = date->Day;
-    p.Month = date->Month;
-    p.Year = date->Year;
+  fields.Skip();
+  const std::string_view rest = fields.Cursor();
+  TDateTailParts tail;
+  if (!fix.DateTailRead.Find(rest, tail)) {
+    tail = ReadDateTail(fields);
+    fix.DateTailRead.Keep(rest, tail);
   }
-  StoreNumber(fields.Next(), p.MagneticVariation);
-  const std::string_view direction = fields.NextLast();
-  if (!direction.empty()) {
-    p.MagneticVariationDirection = IsLetterField(direction, 'E') ? cpEast : cpWest;
+  if (tail.HasDate) {
+    p.Day = tail.Day;
+    p.Month = tail.Month;
+    p.Year = tail.Year;
   }
+  if (tail.HasVariation) p.MagneticVariation = tail.Variation;
+  if (tail.HasDirection) p.MagneticVariationDirection = tail.Direction;
   return changes;
 }
 
@@ -219,14 +263,24 @@ TChangeMask DecodeRMC(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
 TChangeMask DecodeVTG(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
   TFieldWalk fields = walk;
   TGPSPosition& p = fix.Position;
+  fields.Skip();
+  const std::string_view rest = fields.Cursor();
+  TCourseParts course;
+  if (!fix.CourseRead.Find(rest, course)) {
+    course = ReadCourse(fields);
+    fix.CourseRead.Keep(rest, course);
+  }
   TChangeMask changes = 0;
-  StoreWatched(fields.Next(), p.Heading, changes, chHeading);
-  fields.Skip();
-  StoreNumber(fields.Next(), p.MagneticHeading);
-  fields.Skip();
-  StoreWatched(fields.Next(), p.SpeedKnots, changes, chSpeed);
-  fields.Skip();
-  StoreNumber(fields.Next(), p.SpeedKmh);
+  if (course.Readable & TCourseParts::TrueHeading) {
+    if (!(course.Heading == p.Heading)) changes |= chHeading;
+    p.Heading = course.Heading;
+  }
+  if (course.Readable & TCourseParts::MagneticHeading) p.MagneticHeading = course.Magnetic;
+  if (course.Readable & TCourseParts::Knots) {
+    if (!(course.SpeedKnots == p.SpeedKnots)) changes |= chSpeed;
+    p.SpeedKnots = course.SpeedKnots;
+  }
+  if (course.Readable & TCourseParts::Kmh) p.SpeedKmh = course.SpeedKmh;
   return changes;
 }
 

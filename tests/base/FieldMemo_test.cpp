@@ -73,5 +73,57 @@ TEST(FieldMemo, AnUnreadableFieldLeavesTheValueAndTheKeptReading) {
   EXPECT_EQ(read.Calls, 4);
 }
 
+// A sentence's rest is looked up when its bytes before the checksum are those kept, whatever
+// the checksum; a rest that does not end in one, or is too long, is read every time.
+TEST(RestMemo, LooksUpTheSameBytesBeforeAnyChecksum) {
+  struct TCase {
+    std::string First;
+    std::string Second;
+    bool LookedUp;
+  };
+  const std::string longest(40, '7');  // the memo below keeps 40 bytes
+  const std::vector<TCase> cases = {
+      {"150624,3.9,E,A*31", "150624,3.9,E,A*38", true},
+      {"150624,3.9,E,A*31", "150624,3.9,E,A*31", true},
+      {"150624,3.9,E,A*31", "150624,3.9,W,A*31", false},      // last word
+      {"150624,3.9,E,A*31", "250624,3.9,E,A*31", false},      // first word
+      {"150624,3.9,E,A*31", "150624,3.8,E,A*31", false},      // where the words overlap
+      {"150624,3.9,E,A*31", "150624,3.9,E,AA*3", false},      // as long, its star elsewhere
+      {"150624,3.9,E,A*31", "150624,3.9,E,A,*31", false},
+      {"150624,3.9,E,A*31", "150624,3.9,E,*31", false},
+      {"060925,,,A,V*34", "060925,,,A,V*30", true},
+      {"A,V*34", "A,V*30", true},                              // shorter than a word
+      {"A,V*34", "A,W*34", false},
+      {"*34", "*30", true},                                    // nothing before the checksum
+      {"060925,,,A,V", "060925,,,A,V", false},                 // no checksum: never kept
+      {"060925,,,A,V*3,", "060925,,,A,V*3,", false},           // a field after the star
+      {"060925,,,A,V*,4", "060925,,,A,V*,4", false},
+      {"060925,,,A,V**4", "060925,,,A,V**4", true},
+      {longest + "*12", longest + "*13", true},
+      {longest + "7*12", longest + "7*12", false},             // longer than kept
+      {"", "", false},
+      {"*3", "*3", false},
+  };
+  for (const TCase& c : cases) {
+    TRestMemo<std::string, 40> memo;
+    std::string value = "none";
+    EXPECT_FALSE(memo.Find(c.First, value)) << c.First;
+    memo.Keep(c.First, c.First);
+    EXPECT_EQ(memo.Find(c.Second, value), c.LookedUp) << c.First << " then " << c.Second;
+    EXPECT_EQ(value, c.LookedUp ? c.First : "none") << c.First << " then " << c.Second;
+  }
+}
+
+TEST(RestMemo, KeepsTheLastRestOnly) {
+  TRestMemo<int, 16> memo;
+  memo.Keep("150624,3.9,E,A*31", 1);
+  memo.Keep("150625,3.9,E,A*30", 2);
+  memo.Keep("no checksum", 3);  // not kept: the one before stays
+  int value = 0;
+  EXPECT_FALSE(memo.Find("150624,3.9,E,A*31", value));
+  ASSERT_TRUE(memo.Find("150625,3.9,E,A*3F", value));
+  EXPECT_EQ(value, 2);
+}
+
 }  // namespace
 }  // namespace tavgps::test

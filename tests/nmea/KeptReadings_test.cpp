@@ -1,0 +1,161 @@
+// The decoders look up a field or the rest of a sentence that repeats the bytes they read
+// last, instead of reading it again: what they store and report must be what reading every
+// field afresh gives, after any sentence before.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nmea/SentenceTable.h"
+#include "support/SentenceLines.h"
+#include "support/TextFormat.h"
+
+namespace tavgps::test {
+namespace {
+
+class TNoEvents : public IDecoderEvents {
+ public:
+  void SatelliteReceived(const TSatellite&) override {}
+  void SatellitesReceived() override {}
+  void Arrived(const std::string&, double) override {}
+};
+
+// Every record a position, motion or navigation sentence writes, doubles exactly.
+std::string Describe(const TFixRecords& fix) {
+  const TGPSPosition& p = fix.Position;
+  const TNavigationInfo& n = fix.Navigation;
+  return Format("lat %d %d %a %d lon %d %d %a %d alt %a head %a %a speed %a %a var %a %d ",
+                p.LatitudeDegree, p.LatitudeMinute, p.LatitudeSecond, p.LatitudeDirection,
+                p.LongitudeDegree, p.LongitudeMinute, p.LongitudeSecond, p.LongitudeDirection,
+                p.Altitude, p.Heading, p.MagneticHeading, p.SpeedKnots, p.SpeedKmh,
+                p.MagneticVariation, p.MagneticVariationDirection) +
+         Format("date %d %d %d time %d %d %d %d sats %d dop %a geoid %a fix %d ", p.Day,
+                p.Month, p.Year, p.Hour, p.Minute, p.Second, p.Millisecond, p.SatelliteCount,
+                p.HDOP, p.GeoHeight, p.Fix) +
+         Format("nav [%s] [%s] %a %a %a %a %a %d", n.OriginWaypoint.c_str(),
+                n.DestinationWaypoint.c_str(), n.DestinationRange, n.DestinationBearing,
+                n.DestinationBearingMagnetic, n.ClosingVelocity, n.CrossTrackError,
+                n.SteerDirection);
+}
+
+// Records that keep nothing they read.
+void Forget(TFixRecords& fix) {
+  fix.TimeRead = {};
+  fix.LatitudeRead = {};
+  fix.LongitudeRead = {};
+  fix.DateTailRead = {};
+  fix.CourseRead = {};
+  fix.GeoidRead = {};
+}
+
+// Each sentence decoded as the component does, with the framer's scan, on records that keep
+// their readings, and from its text alone on records that keep none: the same masks and
+// records after each.
+void ExpectSameAsFresh(const std::vector<std::string>& sentences) {
+  TFixRecords kept;
+  TFixRecords fresh;
+  TNoEvents events;
+  for (const std::string& text : sentences) {
+    TKnownSentence known;
+    known.Text = text;
+    known.Type = FindSentenceFormatter(text);
+    ASSERT_NE(known.Type, nullptr) << text;
+    known.Scan = ScanSentence(text);
+    known.Scanned = true;
+    const TChangeMask keptChanges = DecodeSentence(known, kept, events);
+    Forget(fresh);
+    const TChangeMask freshChanges = DecodeSentence(std::string_view(text), fresh, events);
+    EXPECT_EQ(keptChanges, freshChanges) << text;
+    EXPECT_EQ(Describe(kept), Describe(fresh)) << text;
+  }
+}
+
+std::vector<std::string> Checksummed(const std::vector<std::string>& bodies) {
+  std::vector<std::string> sentences;
+  for (const std::string& body : bodies) sentences.push_back(WithChecksum(body));
+  return sentences;
+}
+
+TEST(KeptReadings, RmcFromItsDateOn) {
+  const std::string head = "$GPRMC,103004.00,A,4807.03812,N,01131.00099,E,1.915,68.69,";
+  ExpectSameAsFresh(Checksummed({
+      head + "150624,3.9,E,A",
+      "$GPRMC,103005.00,A,4807.03862,N,01131.00236,E,3.668,68.88,150624,3.9,E,A",
+      head + "150624,3.9,W,A",        // the direction alone
+      head + "150624,3.9,e,A",
+      head + "150624,4.1,e,A",
+      head + "15x624,4.1,e,A",        // an unreadable date keeps the date before
+      head + "15x624,4.1,e,A",
+      head + "150624,4.1,e,A",
+      "$GPZDA,201530.00,04,07,2002,00,00",
+      head + "150624,4.1,e,A",        // the date again, after another sentence changed it
+      head + "150624,,,A",            // no variation: kept as it was
+      head + "150624,,,A",
+      head + "160624,3.9,E",
+      head + "160624,3.9",            // cut short: the variation has no "," after it
+      head + "160624",
+      head + "160624,3.9,E*,A",       // a star among the fields
+      head + "160624,3.9,E,A,V",
+      "$GNRMC,074639.00,A,4721.67147,N,00832.66438,E,10.691,151.35,060925,,,A,V",
+      "$GNRMC,074640.00,A,4721.66886,N,00832.66653,E,10.691,151.35,060925,,,A,V",
+  }));
+  // Without a checksum the rest is never looked up, and reads as it always did.
+  ExpectSameAsFresh({head + "150624,3.9,E,A", head + "150624,3.9,E,A",
+                     WithChecksum(head + "150624,3.9,E,A"), head + "150624,3.9,E,A*",
+                     head + "150624,3.9,E,A*3", head + "150624,3.9,E,A*3,",
+                     head + "150624,3.9,E,A*,3"});
+}
+
+TEST(KeptReadings, VtgAsAWhole) {
+  const std::string vtg = "$GNVTG,151.35,T,,M,10.691,N,19.800,K,A";
+  ExpectSameAsFresh(Checksummed({
+      vtg,
+      vtg,  // nothing changed
+      "$GNRMC,074640.00,A,4721.66886,N,00832.66653,E,11.000,150.00,060925,,,A,V",
+      vtg,  // the same bytes change heading and speed back
+      "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A",
+      "$GPVTG,,T,034.4,M,,N,010.2,K,A",  // unreadable watched fields
+      "$GPVTG,,T,034.4,M,,N,010.2,K,A",
+      "$GPVTG,054.7,T",                   // cut short
+      "$GPVTG,054.7,T",
+      "$GPVTG,054.7,T,034.4,M,005.5,N,010.2",
+      "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A,extra,fields,after,the,mode,field",
+      "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A,extra,fields,after,the,mode,field",
+      "$GPVTG,1..5,T,3.4.4,M,x,N,-1,K",
+  }));
+  ExpectSameAsFresh({vtg, vtg, WithChecksum(vtg), WithChecksum(vtg), vtg + "*", vtg});
+}
+
+TEST(KeptReadings, GgaGeoidHeight) {
+  const std::string head = "$GPGGA,103005.00,4807.03862,N,01131.00236,E,1,10,1.15,519.6,";
+  ExpectSameAsFresh(Checksummed({
+      head + "M,47.4,M,,",
+      "$GPGGA,103006.00,4807.03917,N,01131.00447,E,1,10,1.14,519.5,M,47.4,M,,",
+      head + "M,47.5,M,,",
+      head + "M,47.5,M,,",
+      head + "M,,M,,",  // no geoid height: kept as it was
+      head + "M,,M,,",
+      head + "M,47.5",  // cut short
+      head + "M,47.5",
+      head + "M",
+      head + "M,47.5,M,1.2,0031",
+      "$GNGNS,014035.00,4332.69262,S,17235.48549,E,RR,13,0.9,25.63,11.24,,,V",
+      head + "M,47.5,M,1.2,0031",
+  }));
+  ExpectSameAsFresh({head + "M,47.4,M,,", head + "M,47.4,M,,", WithChecksum(head + "M,47.4,M,,")});
+}
+
+TEST(KeptReadings, NavigationWaypoints) {
+  ExpectSameAsFresh(Checksummed({
+      "$GPRMB,A,0.000,L,START,DEST,4807.8000,N,01133.0000,E,1.537,60.3,3.6,V,A",
+      "$GPRMB,A,0.001,L,START,DEST,4807.8000,N,01133.0000,E,1.533,60.2,7.2,V,A",
+      "$GPBWC,103005.00,4807.8000,N,01133.0000,E,60.3,T,56.4,M,1.537,N,DEST,A",
+      "$GPBWC,103005.00,4807.8000,N,01133.0000,E,60.3,T,56.4,M,1.537,N,NEXT,A",
+      "$GPRMB,A,0.001,L,,NEXT,4807.8000,N,01133.0000,E,1.533,60.2,7.2,V,A",
+      "$GPRMB,A,0.001,L,A LONGER ORIGIN NAME,NEXT,4807.8000,N,01133.0000,E,1.533,60.2,7.2,A",
+      "$GPRMB,A,0.001,L,A LONGER ORIGIN NAME,A,4807.8000,N,01133.0000,E,1.533,60.2,7.2,A",
+  }));
+}
+
+}  // namespace
+}  // namespace tavgps::test
