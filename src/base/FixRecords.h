@@ -139,6 +139,11 @@ struct TDateTailParts {
   bool HasDirection = false;
   TCardinalPoint Direction = cpWest;
 };
+// A time field's parts, and the milliseconds they come to from midnight.
+struct TNotedTime {
+  TTimeParts Parts;
+  std::int64_t Milliseconds = 0;
+};
 // VTG's numbers: true and magnetic heading, knots and km/h.
 struct TCourseParts {
   enum : std::uint8_t { TrueHeading = 1, MagneticHeading = 2, Knots = 4, Kmh = 8 };
@@ -161,7 +166,7 @@ struct TFixRecords {
   TPositionModes PositionModes;
   // The time and the coordinates last read, and the rests of sentences, by their bytes: what
   // the next sentence repeats byte for byte is not read again.
-  TFieldMemo<TTimeParts> TimeRead;
+  TFieldMemo<TNotedTime> TimeRead;
   TFieldMemo<TCoordinateParts> LatitudeRead;
   TFieldMemo<TCoordinateParts> LongitudeRead;
   TRestMemo<TDateTailParts, 32> DateTailRead;         // RMC from its date on

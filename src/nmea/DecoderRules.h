@@ -1,6 +1,7 @@
 #pragma once
 // Field rules shared by the decoders.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,17 +45,21 @@ inline bool StoreWatched(std::string_view field, double& value, TChangeMask& cha
 }
 
 inline void StoreTime(std::string_view field, TFixRecords& fix) {
-  TTimeParts time;
-  if (fix.TimeRead.Read(field, time, ReadTime)) {
-    TGPSPosition& p = fix.Position;
-    p.Hour = time.Hour;
-    p.Minute = time.Minute;
-    p.Second = time.Second;
-    p.Millisecond = time.Millisecond;
+  TNotedTime time;
+  const auto read = [](std::string_view text) -> std::optional<TNotedTime> {
+    const auto parts = ReadTime(text);
+    if (!parts) return std::nullopt;
     // The parts are as sent, so the hour may be far beyond a day: counted wide.
-    p.Satellites.NoteTime(
-        ((static_cast<std::int64_t>(time.Hour) * 60 + time.Minute) * 60 + time.Second) * 1000 +
-        time.Millisecond);
+    return TNotedTime{*parts, ((static_cast<std::int64_t>(parts->Hour) * 60 + parts->Minute) * 60 +
+                               parts->Second) * 1000 + parts->Millisecond};
+  };
+  if (fix.TimeRead.Read(field, time, read)) {
+    TGPSPosition& p = fix.Position;
+    p.Hour = time.Parts.Hour;
+    p.Minute = time.Parts.Minute;
+    p.Second = time.Parts.Second;
+    p.Millisecond = time.Parts.Millisecond;
+    p.Satellites.NoteTime(time.Milliseconds);
   }
 }
 

@@ -357,10 +357,8 @@ bool ReadUsualCoordinate(std::string_view field, TCoordinateParts& result) {
   return true;
 }
 
-}  // namespace
-
-std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
-  if (TCoordinateParts usual; ReadUsualCoordinate(field, usual)) return usual;
+// Any other field, out of line so that the usual one takes no stack frame.
+[[gnu::noinline]] std::optional<TCoordinateParts> ReadOtherCoordinate(std::string_view field) {
   const char* p = field.data();
   const char* const end = p + field.size();
   std::uint64_t whole = 0;
@@ -383,6 +381,13 @@ std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
   result.Degree = static_cast<std::int32_t>(whole / 100);
   result.Minute = static_cast<std::int32_t>(whole % 100);
   return result;
+}
+
+}  // namespace
+
+std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
+  if (TCoordinateParts usual; ReadUsualCoordinate(field, usual)) return usual;
+  return ReadOtherCoordinate(field);
 }
 
 namespace {
