@@ -172,6 +172,11 @@ struct TFixRecords {
   TRestMemo<TDateTailParts, 32> DateTailRead;         // RMC from its date on
   TRestMemo<TCourseParts, 56> CourseRead;             // VTG after its address
   TFieldMemo<double> GeoidRead;
+  // BWC repeats the range and bearing of the RMB before it; its magnetic bearing changes
+  // slowly.
+  TFieldMemo<double> RangeRead;
+  TFieldMemo<double> BearingRead;
+  TFieldMemo<double> MagneticBearingRead;
   // How many sentences have been decoded: tells the GSA decoder whether the one before it was
   // a GSA too.
   std::uint32_t DecodedSentences = 0;

@@ -23,6 +23,10 @@ inline std::string_view NextField(TFieldWalk& fields) {
 inline void StoreNumber(std::string_view field, double& value) {
   if (const auto read = ReadNumber(field)) value = *read;
 }
+// The same, looked up by its bytes when it repeats the field memo read last.
+inline void StoreNumber(std::string_view field, double& value, TFieldMemo<double>& memo) {
+  memo.Read(field, value, [](std::string_view text) { return ReadNumber(text); });
+}
 inline void StoreInteger(std::string_view field, std::int32_t& value) {
   if (const auto read = ReadInteger(field)) value = *read;
 }

@@ -23,11 +23,11 @@ TChangeMask DecodeMSS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 TChangeMask DecodeBWC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TNavigationInfo& n = fix.Navigation;
   fields.Skip(5);
-  StoreNumber(fields.Next(), n.DestinationBearing);
+  StoreNumber(fields.Next(), n.DestinationBearing, fix.BearingRead);
   fields.Skip();
-  StoreNumber(fields.Next(), n.DestinationBearingMagnetic);
+  StoreNumber(fields.Next(), n.DestinationBearingMagnetic, fix.MagneticBearingRead);
   fields.Skip();
-  StoreNumber(fields.Next(), n.DestinationRange);
+  StoreNumber(fields.Next(), n.DestinationRange, fix.RangeRead);
   fields.Skip();
   StoreText(fields.NextLast(), n.DestinationWaypoint);
   return 0;
@@ -45,8 +45,8 @@ TChangeMask DecodeRMB(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   const std::string_view destination = fields.Next();
   StoreText(destination, n.DestinationWaypoint);
   fields.Skip(4);
-  StoreNumber(fields.Next(), n.DestinationRange);
-  StoreNumber(fields.Next(), n.DestinationBearing);
+  StoreNumber(fields.Next(), n.DestinationRange, fix.RangeRead);
+  StoreNumber(fields.Next(), n.DestinationBearing, fix.BearingRead);
   StoreNumber(fields.Next(), n.ClosingVelocity);
   if (IsLetterField(fields.NextLast(), 'A')) events.Arrived(std::string(destination), 0.0);
   return 0;

@@ -46,6 +46,9 @@ void Forget(TFixRecords& fix) {
   fix.DateTailRead = {};
   fix.CourseRead = {};
   fix.GeoidRead = {};
+  fix.RangeRead = {};
+  fix.BearingRead = {};
+  fix.MagneticBearingRead = {};
 }
 
 // Each sentence decoded as the component does, with the framer's scan, on records that keep
@@ -151,6 +154,12 @@ TEST(KeptReadings, NavigationWaypoints) {
       "$GPRMB,A,0.001,L,START,DEST,4807.8000,N,01133.0000,E,1.533,60.2,7.2,V,A",
       "$GPBWC,103005.00,4807.8000,N,01133.0000,E,60.3,T,56.4,M,1.537,N,DEST,A",
       "$GPBWC,103005.00,4807.8000,N,01133.0000,E,60.3,T,56.4,M,1.537,N,NEXT,A",
+      "$GPRMB,A,0.001,L,START,DEST,4807.8000,N,01133.0000,E,1.533,60.2,7.2,V,A",
+      "$GPBWC,103007.00,4807.8000,N,01133.0000,E,60.2,T,56.3,M,1.533,N,DEST,A",  // as RMB
+      "$GPBWC,103007.00,4807.8000,N,01133.0000,E,60.2,T,56.3,M,1.5x3,N,DEST,A",
+      "$GPRMB,A,0.001,L,START,DEST,4807.8000,N,01133.0000,E,1.5x3,60.20,7.2,V,A",
+      "$GPBWC,103007.00,4807.8000,N,01133.0000,E,60.2,T,56.3,M,1.533,N,DEST,A",
+      "$GPBWC,103007.00,4807.8000,N,01133.0000,E,,T,,M,,N,DEST,A",
       "$GPRMB,A,0.001,L,,NEXT,4807.8000,N,01133.0000,E,1.533,60.2,7.2,V,A",
       "$GPRMB,A,0.001,L,A LONGER ORIGIN NAME,NEXT,4807.8000,N,01133.0000,E,1.533,60.2,7.2,A",
       "$GPRMB,A,0.001,L,A LONGER ORIGIN NAME,A,4807.8000,N,01133.0000,E,1.533,60.2,7.2,A",
