@@ -31,7 +31,7 @@ TCoordinateSlot Longitude(TFixRecords& fix) {
 
 // The coordinate field and its hemisphere field. An unreadable coordinate or an empty
 // hemisphere keeps its stored part.
-// Inline into the decoders, whose walk then stays their own (see DecodeZDA).
+// Inline into the decoders: it runs for every coordinate of every fix.
 [[gnu::always_inline]] inline void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot,
                                                        TChangeMask& changes, TChange change) {
   TCoordinateParts read;
@@ -159,10 +159,7 @@ TCourseParts ReadCourse(TFieldWalk& fields) {
 // $GPZDA,201530.00,04,07,2002,00,00*60
 //        time      dd mm yyyy zone-hours zone-minutes
 // Day, month and year end the sentence when unreadable; the year needs the "," after it.
-TChangeMask DecodeZDA(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
-  // A copy of the walk, which no call can reach, is kept in registers; the caller's, reached
-  // by reference, would be stored and loaded again around every call.
-  TFieldWalk fields = walk;
+TChangeMask DecodeZDA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   StoreTime(fields.Next(), fix);
   const auto day = ReadInteger(fields.Next());
@@ -179,8 +176,7 @@ TChangeMask DecodeZDA(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
 
 // $GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47
 //        time   latitude N longitude E quality used hdop altitude M geoid M age station
-TChangeMask DecodeGGA(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
-  TFieldWalk fields = walk;
+TChangeMask DecodeGGA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreTime(fields.Next(), fix);
@@ -199,8 +195,7 @@ TChangeMask DecodeGGA(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
 //        time      latitude S longitude E modes used hdop altitude geoid age station status
 // As GGA, field for field, with one mode letter per system in place of the quality: all "N"
 // is no fix (Fix 0), as GGA's quality 0 is.
-TChangeMask DecodeGNS(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
-  TFieldWalk fields = walk;
+TChangeMask DecodeGNS(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreTime(fields.Next(), fix);
@@ -216,8 +211,7 @@ TChangeMask DecodeGNS(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
 
 // $GPGLL,4916.45,N,12311.12,W,225444,A,A*5C
 //        latitude N longitude W time status mode
-TChangeMask DecodeGLL(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
-  TFieldWalk fields = walk;
+TChangeMask DecodeGLL(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreCoordinatePair(fields, Latitude(fix), changes, chLatitude);
@@ -229,8 +223,7 @@ TChangeMask DecodeGLL(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
 
 // $GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A
 //        time   status latitude N longitude E knots course ddmmyy variation E/W
-TChangeMask DecodeRMC(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
-  TFieldWalk fields = walk;
+TChangeMask DecodeRMC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   TChangeMask changes = 0;
   StoreTime(fields.Next(), fix);
@@ -260,8 +253,7 @@ TChangeMask DecodeRMC(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
 
 // $GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A*28
 //        true T magnetic M knots N km/h K mode
-TChangeMask DecodeVTG(TFieldWalk& walk, TFixRecords& fix, IDecoderEvents&) {
-  TFieldWalk fields = walk;
+TChangeMask DecodeVTG(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
   fields.Skip();
   const std::string_view rest = fields.Cursor();
