@@ -59,6 +59,21 @@ class TFieldMemo {
   // The value of the field into value: the one kept when the field's bytes are those last
   // read, else read(field) (a std::optional<Value> that depends on the bytes alone), which is
   // then kept. False when the field is unreadable; value is then untouched.
+  // The same in two steps, for a decoder that reads the field its own way: the value kept for
+  // the field's bytes into value (false when none is), and what a field was read as.
+  bool Find(std::string_view field, Value& value) const {
+    const TFieldKey key = KeyOf(field);
+    if (key.Size == 0 || key.Size != Key_.Size || key.Low != Key_.Low || key.High != Key_.High) {
+      return false;
+    }
+    value = Value_;
+    return true;
+  }
+  void Keep(std::string_view field, const Value& value) {
+    Key_ = KeyOf(field);
+    Value_ = value;
+  }
+
   template <class Reader>
   bool Read(std::string_view field, Value& value, Reader read) {
     const TFieldKey key = KeyOf(field);

@@ -144,6 +144,14 @@ struct TNotedTime {
   TTimeParts Parts;
   std::int64_t Milliseconds = 0;
 };
+// RMC's speed in knots (and km/h) and its course.
+struct TMotionParts {
+  bool HasSpeed = false;
+  double SpeedKnots = 0.0;
+  double SpeedKmh = 0.0;
+  bool HasCourse = false;
+  double Course = 0.0;
+};
 // VTG's numbers: true and magnetic heading, knots and km/h.
 struct TCourseParts {
   enum : std::uint8_t { TrueHeading = 1, MagneticHeading = 2, Knots = 4, Kmh = 8 };
@@ -169,6 +177,7 @@ struct TFixRecords {
   TFieldMemo<TNotedTime> TimeRead;
   TFieldMemo<TCoordinateParts> LatitudeRead;
   TFieldMemo<TCoordinateParts> LongitudeRead;
+  TFieldMemo<TMotionParts> MotionRead;                // RMC's speed and course together
   TRestMemo<TDateTailParts, 32> DateTailRead;         // RMC from its date on
   TRestMemo<TCourseParts, 56> CourseRead;             // VTG after its address
   TFieldMemo<double> GeoidRead;

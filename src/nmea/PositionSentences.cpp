@@ -114,6 +114,21 @@ bool ReadHeading(std::string_view field, double& heading) {
   return true;
 }
 
+// RMC's speed in knots (and km/h) and its course.
+TMotionParts ReadMotion(std::string_view speed, std::string_view course) {
+  TMotionParts motion;
+  if (const auto knots = ReadNumber(speed)) {
+    motion.HasSpeed = true;
+    motion.SpeedKnots = *knots;
+    motion.SpeedKmh = geo::KnotsToKmh(*knots);
+  }
+  if (const auto degrees = ReadNumber(course)) {
+    motion.HasCourse = true;
+    motion.Course = *degrees;
+  }
+  return motion;
+}
+
 // RMC from its date on, the walk at the date: ddmmyy, variation, E/W.
 TDateTailParts ReadDateTail(TFieldWalk& fields) {
   TDateTailParts tail;
@@ -230,10 +245,29 @@ TChangeMask DecodeRMC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   ApplyFixStatus(fields.Next(), p);
   StoreCoordinatePair(fields, Latitude(fix), changes, chLatitude);
   StoreCoordinatePair(fields, Longitude(fix), changes, chLongitude);
-  if (StoreWatched(fields.Next(), p.SpeedKnots, changes, chSpeed)) {
-    p.SpeedKmh = geo::KnotsToKmh(p.SpeedKnots);
+  const std::string_view speed = fields.Next();
+  const std::string_view course = fields.Next();
+  TMotionParts motion;
+  if (fields.HasComma()) {
+    // Both fields and the "," between them, as one key: a receiver at rest or moving steadily
+    // repeats them.
+    const std::string_view both(speed.data(), speed.size() + 1 + course.size());
+    if (!fix.MotionRead.Find(both, motion)) {
+      motion = ReadMotion(speed, course);
+      fix.MotionRead.Keep(both, motion);
+    }
+  } else {
+    motion = ReadMotion(speed, course);
   }
-  StoreWatched(fields.Next(), p.Heading, changes, chHeading);
+  if (motion.HasSpeed) {
+    if (!(motion.SpeedKnots == p.SpeedKnots)) changes |= chSpeed;
+    p.SpeedKnots = motion.SpeedKnots;
+    p.SpeedKmh = motion.SpeedKmh;
+  }
+  if (motion.HasCourse) {
+    if (!(motion.Course == p.Heading)) changes |= chHeading;
+    p.Heading = motion.Course;
+  }
   fields.Skip();
   const std::string_view rest = fields.Cursor();
   TDateTailParts tail;

@@ -55,6 +55,13 @@ TEST(FieldMemo, ReadsAgainUnlessEveryByteIsTheSame) {
     EXPECT_TRUE(memo.Read(c.Second, value, std::ref(read)));
     EXPECT_EQ(value, c.Second) << c.First << " then " << c.Second;
     EXPECT_EQ(read.Calls, c.LookedUp ? 1 : 2) << c.First << " then " << c.Second;
+    // The two steps of a decoder that reads the field its own way look up alike.
+    TFieldMemo<std::string> steps;
+    std::string found = "none";
+    EXPECT_FALSE(steps.Find(c.First, found));
+    steps.Keep(c.First, c.First);
+    EXPECT_EQ(steps.Find(c.Second, found), c.LookedUp) << c.First << " then " << c.Second;
+    EXPECT_EQ(found, c.LookedUp ? c.First : "none");
   }
 }
 

@@ -43,6 +43,7 @@ void Forget(TFixRecords& fix) {
   fix.TimeRead = {};
   fix.LatitudeRead = {};
   fix.LongitudeRead = {};
+  fix.MotionRead = {};
   fix.DateTailRead = {};
   fix.CourseRead = {};
   fix.GeoidRead = {};
@@ -79,7 +80,7 @@ std::vector<std::string> Checksummed(const std::vector<std::string>& bodies) {
   return sentences;
 }
 
-TEST(KeptReadings, RmcFromItsDateOn) {
+TEST(KeptReadings, RmcMotionAndTail) {
   const std::string head = "$GPRMC,103004.00,A,4807.03812,N,01131.00099,E,1.915,68.69,";
   ExpectSameAsFresh(Checksummed({
       head + "150624,3.9,E,A",
@@ -99,6 +100,20 @@ TEST(KeptReadings, RmcFromItsDateOn) {
       head + "160624",
       head + "160624,3.9,E*,A",       // a star among the fields
       head + "160624,3.9,E,A,V",
+      // Speed and course as one key, and where there is none.
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,1.915,68.69",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,1.915",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,,68.69,150624,3.9,E,A",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,,68.69,150624,3.9,E,A",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,1.915,,150624,3.9,E,A",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,0.0,,150624,3.9,E,A",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,0.0,,150624,3.9,E,A",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,,,150624,3.9,E,A",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,1234.5678,123.45678,150624,3.9,E,A",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,1234.5678,123.45678,150624,3.9,E,A",
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,1.91x,68.69,150624,3.9,E,A",
+      "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A",  // between two RMC of the same motion
+      "$GPRMC,103006.00,A,4807.03812,N,01131.00099,E,1.91x,68.69,150624,3.9,E,A",
       "$GNRMC,074639.00,A,4721.67147,N,00832.66438,E,10.691,151.35,060925,,,A,V",
       "$GNRMC,074640.00,A,4721.66886,N,00832.66653,E,10.691,151.35,060925,,,A,V",
   }));
