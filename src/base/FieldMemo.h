@@ -59,18 +59,17 @@ class TFieldMemo {
   // The value of the field into value: the one kept when the field's bytes are those last
   // read, else read(field) (a std::optional<Value> that depends on the bytes alone), which is
   // then kept. False when the field is unreadable; value is then untouched.
-  // The same in two steps, for a decoder that reads the field its own way: the value kept for
-  // the field's bytes into value (false when none is), and what a field was read as.
-  bool Find(std::string_view field, Value& value) const {
-    const TFieldKey key = KeyOf(field);
+  // The same in two steps, by the field's key, for a decoder that reads the field its own way:
+  // the value kept for those bytes into value (false when none is), and what they read as.
+  bool Find(const TFieldKey& key, Value& value) const {
     if (key.Size == 0 || key.Size != Key_.Size || key.Low != Key_.Low || key.High != Key_.High) {
       return false;
     }
     value = Value_;
     return true;
   }
-  void Keep(std::string_view field, const Value& value) {
-    Key_ = KeyOf(field);
+  void Keep(const TFieldKey& key, const Value& value) {
+    Key_ = key;
     Value_ = value;
   }
 

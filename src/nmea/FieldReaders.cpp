@@ -394,7 +394,7 @@ namespace {
 
 // The milliseconds of the fraction digits from p on: the first three, the missing ones zeros;
 // the rest only checked. Below zero when a byte is no digit.
-std::int32_t ReadMilliseconds(const char* p, const char* end) {
+[[gnu::always_inline]] inline std::int32_t ReadMilliseconds(const char* p, const char* end) {
   const auto at = [p](std::size_t i) { return static_cast<unsigned char>(p[i]) - 0x30u; };
   // Up to three digits, as receivers send them, without the loop.
   switch (end - p) {

@@ -1,4 +1,6 @@
 // Decoders of the position and motion sentences: GGA, GNS, GLL, RMC, VTG, ZDA, HDT and THS.
+#include <cstring>
+
 #include "geo/Units.h"
 #include "nmea/DecoderRules.h"
 #include "nmea/SentenceTable.h"
@@ -151,7 +153,7 @@ TDateTailParts ReadDateTail(TFieldWalk& fields) {
 }
 
 // VTG's fields, the walk at the first: true T magnetic M knots N km/h K.
-TCourseParts ReadCourse(TFieldWalk& fields) {
+TCourseParts ReadCourse(TFieldWalk& fields, const TFieldMemo<TMotionParts>& motions) {
   TCourseParts course;
   const auto read = [&course](std::string_view field, double& value, std::uint8_t part) {
     if (const auto number = ReadNumber(field)) {
@@ -159,13 +161,37 @@ TCourseParts ReadCourse(TFieldWalk& fields) {
       course.Readable |= part;
     }
   };
-  read(fields.Peek(), course.Heading, TCourseParts::TrueHeading);
+  const std::string_view heading = fields.Peek();
   fields.Skip();
   read(fields.Next(), course.Magnetic, TCourseParts::MagneticHeading);
   fields.Skip();
-  read(fields.Next(), course.SpeedKnots, TCourseParts::Knots);
+  const std::string_view knots = fields.Next();
   fields.Skip();
   read(fields.Next(), course.SpeedKmh, TCourseParts::Kmh);
+  // The true course and the knots are most often those of the RMC just before: its speed and
+  // course as RMC's key ("knots,course") find them.
+  TMotionParts motion;
+  const std::size_t size = knots.size() + 1 + heading.size();
+  if (size >= 4 && size <= 16) {
+    char both[16];
+    // An empty field may have no bytes at all to copy from.
+    if (!knots.empty()) std::memcpy(both, knots.data(), knots.size());
+    both[knots.size()] = ',';
+    if (!heading.empty()) std::memcpy(both + knots.size() + 1, heading.data(), heading.size());
+    if (motions.Find(KeyOf(std::string_view(both, size)), motion)) {
+      if (motion.HasCourse) {
+        course.Heading = motion.Course;
+        course.Readable |= TCourseParts::TrueHeading;
+      }
+      if (motion.HasSpeed) {
+        course.SpeedKnots = motion.SpeedKnots;
+        course.Readable |= TCourseParts::Knots;
+      }
+      return course;
+    }
+  }
+  read(heading, course.Heading, TCourseParts::TrueHeading);
+  read(knots, course.SpeedKnots, TCourseParts::Knots);
   return course;
 }
 
@@ -251,7 +277,7 @@ TChangeMask DecodeRMC(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   if (fields.HasComma()) {
     // Both fields and the "," between them, as one key: a receiver at rest or moving steadily
     // repeats them.
-    const std::string_view both(speed.data(), speed.size() + 1 + course.size());
+    const TFieldKey both = KeyOf(std::string_view(speed.data(), speed.size() + 1 + course.size()));
     if (!fix.MotionRead.Find(both, motion)) {
       motion = ReadMotion(speed, course);
       fix.MotionRead.Keep(both, motion);
@@ -293,7 +319,7 @@ TChangeMask DecodeVTG(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   const std::string_view rest = fields.Cursor();
   TCourseParts course;
   if (!fix.CourseRead.Find(rest, course)) {
-    course = ReadCourse(fields);
+    course = ReadCourse(fields, fix.MotionRead);
     fix.CourseRead.Keep(rest, course);
   }
   TChangeMask changes = 0;

@@ -58,9 +58,9 @@ TEST(FieldMemo, ReadsAgainUnlessEveryByteIsTheSame) {
     // The two steps of a decoder that reads the field its own way look up alike.
     TFieldMemo<std::string> steps;
     std::string found = "none";
-    EXPECT_FALSE(steps.Find(c.First, found));
-    steps.Keep(c.First, c.First);
-    EXPECT_EQ(steps.Find(c.Second, found), c.LookedUp) << c.First << " then " << c.Second;
+    EXPECT_FALSE(steps.Find(KeyOf(c.First), found));
+    steps.Keep(KeyOf(c.First), c.First);
+    EXPECT_EQ(steps.Find(KeyOf(c.Second), found), c.LookedUp) << c.First << " then " << c.Second;
     EXPECT_EQ(found, c.LookedUp ? c.First : "none");
   }
 }

@@ -142,6 +142,26 @@ TEST(KeptReadings, VtgAsAWhole) {
       "$GPVTG,1..5,T,3.4.4,M,x,N,-1,K",
   }));
   ExpectSameAsFresh({vtg, vtg, WithChecksum(vtg), WithChecksum(vtg), vtg + "*", vtg});
+  // The true course and knots of the RMC just before, looked up as its speed and course.
+  const std::string rmc = "$GPRMC,103005.00,A,4807.03862,N,01131.00236,E,";
+  ExpectSameAsFresh(Checksummed({
+      rmc + "3.668,68.88,150624,3.9,E,A",
+      "$GPVTG,68.88,T,64.98,M,3.668,N,6.793,K,A",
+      "$GPVTG,68.88,T,64.99,M,3.668,N,6.794,K,A",
+      "$GPVTG,68.89,T,64.99,M,3.668,N,6.794,K,A",  // the course alone differs
+      "$GPVTG,68.88,T,64.99,M,3.669,N,6.794,K,A",  // the speed alone
+      "$GPVTG,3.668,T,64.99,M,68.88,N,6.794,K,A",  // the two the other way round
+      rmc + "3.66x,,150624,3.9,E,A",
+      "$GPVTG,,T,64.99,M,3.66x,N,6.794,K,A",
+      "$GPVTG,,T,64.99,M,3.66x,N,6.795,K,A",
+      rmc + "123456.789,12.3456,150624,3.9,E,A",    // too long for a key
+      "$GPVTG,12.3456,T,64.99,M,123456.789,N,6.794,K,A",
+      rmc + "0,1,150624,3.9,E,A",
+      "$GPVTG,1,T,64.99,M,0,N,6.794,K,A",          // too short for a key
+      rmc + "0.0,1.0,150624,3.9,E,A",
+      "$GPVTG,1.0,T,64.99,M,0.0,N,6.794,K,A",
+      "$GPVTG,1.0,T",
+  }));
 }
 
 TEST(KeptReadings, GgaGeoidHeight) {
