@@ -26,9 +26,15 @@ class TComponentEvents : public IDecoderEvents {
   }
 
  private:
+  // A GSV announces each of its satellites: a host without a handler costs a test, with no
+  // stack frame. The slot is read only while the component lives.
   template <class Slot, class... Args>
   void Announce(const Slot& slot, Args&&... args) {
-    if (Frame_.Stopped()) return;
+    if (Frame_.Stopped() || !slot) return;
+    Raise(slot, std::forward<Args>(args)...);
+  }
+  template <class Slot, class... Args>
+  [[gnu::noinline]] void Raise(const Slot& slot, Args&&... args) {
     RaiseEvent(slot, std::forward<Args>(args)...);
     if (Frame_.Destroyed()) throw TComponentDestroyed{};
   }
