@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tavgps/JsonNumber.h"
+
 namespace tavgps::tool {
 
 class TJsonWriter {
@@ -85,8 +87,8 @@ class TJsonWriter {
 
  private:
   friend class TJsonPiece;
-  // Grisu2's longest text is 24 bytes, the longest integer 20.
-  static constexpr std::size_t kLongestNumber = 32;
+  // Room for a number's text and for the longest integer's.
+  static constexpr std::size_t kLongestNumber = kNumberRoom;
   static constexpr std::size_t kLongestInteger = 20;
   // A text of that many bytes takes at most this much room quoted: 6 bytes for a byte (\u00xx).
   static constexpr std::size_t StringRoom(std::size_t size) { return 6 * size + 2; }
