@@ -46,7 +46,8 @@ json SatelliteObject(const TSatellite& s, bool sky) {
     object["svid"] = s.SatelliteNumber;
     json signals = json::array();
     for (std::size_t i = 0; i < s.SignalCount(); ++i) {
-      signals.push_back({{"id", s.SignalAt(i).SignalId}, {"snr", s.SignalAt(i).SignalToNoiseRatio}});
+      const TSignal signal = s.SignalAt(i);
+      signals.push_back({{"id", signal.SignalId}, {"snr", signal.SignalToNoiseRatio}});
     }
     object["signals"] = signals;
   }

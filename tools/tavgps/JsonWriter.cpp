@@ -54,6 +54,16 @@ constexpr std::array<TJsonWriter::TSmallInteger, 1000> TJsonWriter::SmallInteger
   return table;
 }
 
+constexpr std::array<bool, 256> TJsonWriter::EscapeTable() {
+  std::array<bool, 256> table{};
+  for (std::size_t ch = 0; ch < table.size(); ++ch) {
+    table[ch] = ch < 0x20 || ch == '"' || ch == '\\';
+  }
+  return table;
+}
+
+const std::array<bool, 256> TJsonWriter::Escapes = EscapeTable();
+
 const std::array<TJsonWriter::TSmallInteger, 1000> TJsonWriter::SmallIntegers =
     SmallIntegerTable();
 

@@ -136,9 +136,10 @@ class TJsonWriter {
   }
   static char* EscapedText(char* out, std::string_view utf8);
   static char* Latin1Text(char* out, std::string_view latin1);
-  static bool NeedsEscape(char ch) {
-    return static_cast<unsigned char>(ch) < 0x20 || ch == '"' || ch == '\\';
-  }
+  // By a table: a talker's two letters are looked at for every satellite.
+  static bool NeedsEscape(char ch) { return Escapes[static_cast<unsigned char>(ch)]; }
+  static const std::array<bool, 256> Escapes;
+  static constexpr std::array<bool, 256> EscapeTable();
 
   // Room for count more bytes at Cursor_; the caller then moves Cursor_ past what it wrote.
   char* Room(std::size_t count) {
