@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/detail/conversions/to_chars.hpp>
 #include <nlohmann/json.hpp>
@@ -173,6 +174,23 @@ TEST(JsonWriter, ShortDecimalsUpToTheEdgeAsNlohmannPrintsThem) {
       check(v);
       check(-v);
     }
+  }
+}
+
+// gpsd's angles and strengths are whole numbers written as doubles (62.0): the piece writes
+// them from the integer, and must write what Number does.
+TEST(JsonWriter, WholeNumbersAsNumberWritesThem) {
+  std::vector<std::int32_t> values = {std::numeric_limits<std::int32_t>::min(),
+                                      std::numeric_limits<std::int32_t>::max(), -1000000, 999999};
+  for (std::int32_t v = -2000; v <= 2000; ++v) values.push_back(v);
+  std::mt19937 random(62);
+  for (int i = 0; i < 2000; ++i) values.push_back(static_cast<std::int32_t>(random()));
+  for (const std::int32_t value : values) {
+    TJsonWriter whole;
+    TJsonPiece piece(whole);
+    piece.WholeNumber(value);
+    piece.EndValue();
+    EXPECT_EQ(whole.Text(), Written(value)) << value;
   }
 }
 

@@ -1,6 +1,5 @@
 #include "tavgps/FixJson.h"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -235,15 +234,29 @@ void WriteReceivedRecords(TJsonWriter& json, const TTavGPSReceiverX& receiver) {
 
 }  // namespace
 
-std::optional<std::string> UtcText(double utc) {
-  if (utc == 0.0) return std::nullopt;
+char* UtcTextAt(char* out, double utc) {
+  if (utc == 0.0) return nullptr;
   const auto parts = DecodeDateTime(utc);
-  if (!parts) return std::nullopt;
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts->Year,
-                parts->Month, parts->Day, parts->Hour, parts->Minute, parts->Second,
-                parts->Millisecond);
-  return std::string(text);
+  if (!parts) return nullptr;
+  // The parts a decoded value has are within their ranges (years 1 to 9999).
+  const auto digits = [&](std::int32_t value, int count) {
+    for (int at = count - 1; at >= 0; --at, value /= 10) {
+      out[at] = static_cast<char>('0' + value % 10);
+    }
+    out += count;
+  };
+  const auto mark = [&](char ch) { *out++ = ch; };
+  digits(parts->Year, 4), mark('-'), digits(parts->Month, 2), mark('-'), digits(parts->Day, 2);
+  mark('T'), digits(parts->Hour, 2), mark(':'), digits(parts->Minute, 2), mark(':');
+  digits(parts->Second, 2), mark('.'), digits(parts->Millisecond, 3), mark('Z');
+  return out;
+}
+
+std::optional<std::string> UtcText(double utc) {
+  char text[kUtcTextRoom];
+  char* end = UtcTextAt(text, utc);
+  if (end == nullptr) return std::nullopt;
+  return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver, bool sky) {

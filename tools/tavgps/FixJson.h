@@ -27,6 +27,9 @@ void WriteFaultDetection(TJsonWriter& json, const TFaultDetection& faults);
 // ISO 8601 with milliseconds and Z; nothing for 0, the component's "no date-time", or a value
 // that names no date.
 std::optional<std::string> UtcText(double utc);
+// The same text at out, which has room for kUtcTextRoom bytes; its end, or null for nothing.
+constexpr std::size_t kUtcTextRoom = 24;
+char* UtcTextAt(char* out, double utc);
 
 // The closing summary line: fix, satellites, status, navigation, utc, decimal degrees, texts,
 // then accuracy, trueHeading, receiverText, faultDetection and positionModes, each only once a

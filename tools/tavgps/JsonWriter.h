@@ -233,6 +233,11 @@ class TJsonPiece {
     Fixed(TJsonWriter::kLongestNumber);
     Out_ = Json_.NumberText(Out_, value);
   }
+  // What Number(value) writes for a whole number (62.0), without its steps.
+  void WholeNumber(std::int32_t value) {
+    Integer(value);
+    Text(".0");
+  }
   void Boolean(bool value) {
     if (value) Text("true");
     else Text("false");
