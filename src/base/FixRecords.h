@@ -142,6 +142,9 @@ struct TFixRecords {
   TFieldMemo<TTimeParts> TimeRead;
   TFieldMemo<TCoordinateParts> LatitudeRead;
   TFieldMemo<TCoordinateParts> LongitudeRead;
+  // GSA's position, horizontal and vertical dilutions: the GSAs of an epoch, one per system,
+  // repeat them.
+  std::array<TFieldMemo<double>, 3> DilutionsRead;
   // How many sentences have been decoded: tells the GSA decoder whether the one before it was
   // a GSA too.
   std::uint32_t DecodedSentences = 0;

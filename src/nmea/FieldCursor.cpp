@@ -60,4 +60,14 @@ std::int32_t TFieldWalk::CommasLeft() const {
   return static_cast<std::int32_t>(count);
 }
 
+std::size_t TFieldWalk::LastComma() const {
+  if (Sentence_.empty()) return None;
+  for (std::size_t block = (Sentence_.size() - 1) / BlockSize * BlockSize;; block -= BlockSize) {
+    if (const std::uint64_t bits = Block(block)) {
+      return block + static_cast<std::size_t>(63 - __builtin_clzll(bits));
+    }
+    if (block == 0) return None;
+  }
+}
+
 }  // namespace tavgps
