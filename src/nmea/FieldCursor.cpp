@@ -51,7 +51,7 @@ std::uint64_t TFieldWalk::ScanBlock(std::size_t start) const {
   return bits;
 }
 
-std::int32_t TFieldWalk::CommasLeft() const {
+std::int32_t TFieldWalk::CountCommasLeft() const {
   // Those of the scanned blocks not passed yet, then the blocks still to scan.
   auto count = bytescan::CountBits(Pending_);
   for (std::size_t block = NextBlock_; block < Sentence_.size(); block += BlockSize) {
@@ -60,7 +60,7 @@ std::int32_t TFieldWalk::CommasLeft() const {
   return static_cast<std::int32_t>(count);
 }
 
-std::size_t TFieldWalk::LastComma() const {
+std::size_t TFieldWalk::FindLastComma() const {
   if (Sentence_.empty()) return None;
   for (std::size_t block = (Sentence_.size() - 1) / BlockSize * BlockSize;; block -= BlockSize) {
     if (const std::uint64_t bits = Block(block)) {

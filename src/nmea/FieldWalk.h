@@ -53,8 +53,15 @@ class TFieldWalk {
   }
   bool HasComma() const { return Comma_ != None; }
   std::string_view Cursor() const { return Sentence_.substr(Pos_); }
-  // The "," in Cursor().
-  std::int32_t CommasLeft() const;
+  // The "," in Cursor(). Inline for a sentence whose commas the scan gave, nearly all.
+  std::int32_t CommasLeft() const {
+    if (Sentence_.size() > KnownEnd_) return CountCommasLeft();
+    auto count = bytescan::CountBits(Pending_);
+    for (std::size_t block = NextBlock_; block < Sentence_.size(); block += BlockSize) {
+      count += bytescan::CountBits(Known_[block / BlockSize]);
+    }
+    return static_cast<std::int32_t>(count);
+  }
 
   // For a decoder that reads a run of fields of a known shape at once, by byte position in the
   // sentence, and then goes on walking.
@@ -73,7 +80,13 @@ class TFieldWalk {
     return bits;
   }
   // The sentence's last ",", npos when it has none.
-  std::size_t LastComma() const;
+  std::size_t LastComma() const {
+    static_assert(TSentenceScan::KnownBytes == 2 * BlockSize, "two words of commas");
+    if (Sentence_.size() > KnownEnd_) return FindLastComma();
+    if (Known_[1] != 0) return BlockSize + 63 - static_cast<std::size_t>(__builtin_clzll(Known_[1]));
+    if (Known_[0] != 0) return 63 - static_cast<std::size_t>(__builtin_clzll(Known_[0]));
+    return None;
+  }
   // As PeekLast for a field at pos with no "," after it.
   std::string_view LastFieldAt(std::size_t pos) const {
     // The scan's star, when it is the field's first, ends the field without a search.
@@ -114,6 +127,8 @@ class TFieldWalk {
     return start < KnownEnd_ ? Known_[start / BlockSize] : ScanBlock(start);
   }
   std::uint64_t ScanBlock(std::size_t start) const;
+  std::int32_t CountCommasLeft() const;
+  std::size_t FindLastComma() const;
 
   std::string_view Sentence_;
   std::array<std::uint64_t, TSentenceScan::KnownBytes / BlockSize> Known_{};

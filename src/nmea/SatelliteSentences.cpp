@@ -1,7 +1,9 @@
 // Decoders of the satellite sentences: GSA and GSV.
+#include <algorithm>
 #include <array>
 #include <optional>
 
+#include "nmea/ByteScan.h"
 #include "nmea/DecoderRules.h"
 #include "nmea/GnssSystems.h"
 #include "nmea/SentenceTable.h"
@@ -17,34 +19,43 @@ std::uint32_t DigitAt(const char* p) {
 
 // GSA's twelve satellite slots as receivers mostly send them, each empty or two or three
 // digits, read where they stand from the "," after the walk's field (the fix type): the
-// satellite numbers, 0 for an empty slot, and the start of the field after the slots. 0 for
-// slots of any other shape, which the general reader reads.
-std::size_t ReadFixedSlots(const TFieldWalk& fields, std::array<std::int32_t, 12>& used) {
+// numbers of the slots not empty into used, their count into count, and the start of the
+// field after the slots. 0 for slots of any other shape, which the general reader reads.
+std::size_t ReadFixedSlots(const TFieldWalk& fields, std::array<std::int32_t, 12>& used,
+                           std::size_t& count) {
   const std::uint64_t ahead = fields.CommasFrom(fields.Position());
   if (ahead == 0) return 0;
   std::size_t at = fields.Position() + static_cast<std::size_t>(__builtin_ctzll(ahead)) + 1;
   // Twelve slots of at most four bytes each lie within these 64.
   std::uint64_t commas = fields.CommasFrom(at);
   const char* text = fields.Sentence().data();
-  for (std::int32_t& number : used) {
+  count = 0;
+  for (std::size_t slot = 0; slot < used.size();) {
+    // A run of empty slots is a run of ",".
+    if (const auto empty = static_cast<std::size_t>(__builtin_ctzll(~commas | 1ull << 63))) {
+      const std::size_t run = std::min(empty, used.size() - slot);
+      slot += run;
+      at += run;
+      commas >>= run;
+      continue;
+    }
+    // The digits are looked at once their "," is known to end the slot.
     std::size_t width;
-    if (commas & 1) {
-      number = 0;
-      width = 1;
-    } else if ((commas & 0x7) == 0x4) {
+    if ((commas & 0x7) == 0x4) {
       const std::uint32_t d0 = DigitAt(text + at), d1 = DigitAt(text + at + 1);
       if (d0 > 9 || d1 > 9) return 0;
-      number = static_cast<std::int32_t>(d0 * 10 + d1);
+      used[count++] = static_cast<std::int32_t>(d0 * 10 + d1);
       width = 3;
     } else if ((commas & 0xF) == 0x8) {
       const std::uint32_t d0 = DigitAt(text + at), d1 = DigitAt(text + at + 1),
                           d2 = DigitAt(text + at + 2);
       if (d0 > 9 || d1 > 9 || d2 > 9) return 0;
-      number = static_cast<std::int32_t>(d0 * 100 + d1 * 10 + d2);
+      used[count++] = static_cast<std::int32_t>(d0 * 100 + d1 * 10 + d2);
       width = 4;
     } else {
       return 0;
     }
+    ++slot;
     at += width;
     commas >>= width;
   }
@@ -63,11 +74,17 @@ TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   const std::string_view talker = TalkerOf(fields.Peek());
   p.Mode1 = fields.Next() == "M" ? 2 : 1;
   StoreInteger(fields.Next(), p.Mode2);
+  // The numbers of the slots, those not empty or 0 only.
   std::array<std::int32_t, 12> used;
-  if (const std::size_t after = ReadFixedSlots(fields, used)) {
+  std::size_t usedCount = 0;
+  if (const std::size_t after = ReadFixedSlots(fields, used, usedCount)) {
     fields.MoveTo(after);
   } else {
-    for (std::int32_t& number : used) number = ReadInteger(fields.Next()).value_or(0);
+    usedCount = 0;  // what the shortcut read before it gave up is read again
+    for (std::size_t slot = 0; slot < used.size(); ++slot) {
+      const std::int32_t number = ReadInteger(fields.Next()).value_or(0);
+      if (number > 0) used[usedCount++] = number;
+    }
     fields.Skip();
   }
   const auto readNumber = [](std::string_view field) { return ReadNumber(field); };
@@ -90,11 +107,9 @@ TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   // The numbers name satellites as the system id says, or else as the talker's GSV would.
   const std::uint8_t numbering =
       hasSystemId ? NumberingOfSystemId(systemId) : NumberingOfTalker(talker);
-  for (const std::int32_t number : used) {
-    if (number > 0) {
-      const TSatelliteName name = NameSatellite(numbering, number);
-      sky.MarkUsed(name.System, name.Number);
-    }
+  for (std::size_t i = 0; i < usedCount; ++i) {
+    const TSatelliteName name = NameSatellite(numbering, used[i]);
+    sky.MarkUsed(name.System, name.Number);
   }
   sky.RefreshUsed();
   return 0;
@@ -122,38 +137,46 @@ int SignalOf(const TFieldWalk& fields, std::int32_t commas) {
              : -1;
 }
 
+// Whether the bytes of word where mask has 0xFF are all digits. A carry out of a byte that is
+// no digit can only turn a digit after it into none, never the reverse.
+bool AreDigits(std::uint64_t word, std::uint64_t mask) {
+  constexpr std::uint64_t Threes = 0x3030303030303030u;
+  const std::uint64_t high = mask & 0xF0F0F0F0F0F0F0F0u;
+  return (word & high) == (Threes & mask) &&
+         ((word + 0x0606060606060606u) & high) == (Threes & mask);
+}
+
 // A group as nearly every receiver sends it, "nn,ee,aaa,ss," or with no SNR "nn,ee,aaa,,":
 // fixed widths of digits, told by where its "," are. Its fields read as ReadInteger reads
 // them; any other group is left to the general reader. The byte width of the group read, 0
 // for none.
-std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at,
+// commas: those of the group's 13 bytes, bit i for byte at + i, and any above them.
+std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64_t commas,
                            TSatelliteSky::TReport& satellite) {
   constexpr std::uint64_t WithSnr = 1u << 2 | 1u << 5 | 1u << 9 | 1u << 12;
   constexpr std::uint64_t WithoutSnr = 1u << 2 | 1u << 5 | 1u << 9 | 1u << 10;
-  const std::uint64_t commas = fields.CommasFrom(at);
-  std::size_t width;
-  if ((commas & 0x1FFF) == WithSnr) {
-    width = 13;
-  } else if ((commas & 0x7FF) == WithoutSnr) {
-    width = 11;
-  } else {
-    return 0;
-  }
-  const char* g = fields.Sentence().data() + at;
-  const std::uint32_t n0 = DigitAt(g), n1 = DigitAt(g + 1);
-  const std::uint32_t e0 = DigitAt(g + 3), e1 = DigitAt(g + 4);
-  const std::uint32_t a0 = DigitAt(g + 6), a1 = DigitAt(g + 7), a2 = DigitAt(g + 8);
-  if (n0 > 9 || n1 > 9 || e0 > 9 || e1 > 9 || a0 > 9 || a1 > 9 || a2 > 9) return 0;
-  std::int32_t snr = 0;
-  if (width == 13) {
-    const std::uint32_t s0 = DigitAt(g + 10), s1 = DigitAt(g + 11);
-    if (s0 > 9 || s1 > 9) return 0;
-    snr = static_cast<std::int32_t>(s0 * 10 + s1);
-  }
-  satellite.PseudoRandomCode = static_cast<std::int32_t>(n0 * 10 + n1);
-  satellite.Elevation = static_cast<std::int32_t>(e0 * 10 + e1);
-  satellite.Azimuth = static_cast<std::int32_t>(a0 * 100 + a1 * 10 + a2);
-  satellite.SignalToNoiseRatio = snr;
+  const bool withSnr = (commas & 0x1FFF) == WithSnr;
+  if (!withSnr && (commas & 0x7FF) != WithoutSnr) return 0;
+  const std::size_t width = withSnr ? 13 : 11;
+  // "nn,ee,aa" and the eight bytes that end at the group's last ",": "," "aaa," "ss," with
+  // the SNR, "ee,aaa,," without.
+  const char* group = fields.Sentence().data() + at;
+  const std::uint64_t head = bytescan::Load(group);
+  const std::uint64_t tail = bytescan::Load(group + width - 8);
+  constexpr std::uint64_t HeadDigits = 0xFFFF00FFFF00FFFFu;
+  const std::uint64_t tailDigits = withSnr ? 0x00FFFF00FF000000u : 0x0000FF0000000000u;
+  if (!AreDigits(head, HeadDigits) || !AreDigits(tail, tailDigits)) return 0;
+  // Each two-digit pair becomes its value in the pair's second byte: the low digit plus ten
+  // times the one before, no byte reaching 256.
+  const std::uint64_t pairs = (head & HeadDigits & 0x0F0F0F0F0F0F0F0Fu) * (1 + (10u << 8));
+  const auto byteOf = [](std::uint64_t word, unsigned byte) {
+    return static_cast<std::int32_t>((word >> (8 * byte)) & 0xFF);
+  };
+  satellite.PseudoRandomCode = byteOf(pairs, 1);
+  satellite.Elevation = byteOf(pairs, 4);
+  const unsigned last = withSnr ? 3 : 5;  // the azimuth's last digit in tail
+  satellite.Azimuth = byteOf(pairs, 7) * 10 + (byteOf(tail, last) & 0x0F);
+  satellite.SignalToNoiseRatio = withSnr ? (byteOf(tail, 5) & 0x0F) * 10 + (byteOf(tail, 6) & 0x0F) : 0;
   satellite.HasPlace = true;
   return width;
 }
@@ -190,6 +213,9 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   // The groups of the usual shape are read where they stand; the walk is brought there only
   // for one of another shape.
   std::size_t at = fields.Position();
+  // The commas of 64 bytes from aheadAt on, taken again once a group may reach past them.
+  std::size_t aheadAt = at;
+  std::uint64_t ahead = fields.CommasFrom(at);
   // An error from an announcement leaves the list as far as it was filled; GSV reports no
   // change, so the component's guard around the decoder gives exactly that. A group needs
   // three commas after its start, so a signal id after the last group, which has none, is
@@ -197,7 +223,11 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   while (hasGroups && commas >= 3) {
     TSatelliteSky::TReport satellite;
     // A fixed group has its four "," within the sentence, so commas >= 4.
-    const std::size_t width = ReadFixedGroup(fields, at, satellite);
+    if (at - aheadAt > 64 - 13) {
+      aheadAt = at;
+      ahead = fields.CommasFrom(at);
+    }
+    const std::size_t width = ReadFixedGroup(fields, at, ahead >> (at - aheadAt), satellite);
     if (width != 0) {
       at += width;
       commas -= 4;
