@@ -62,6 +62,66 @@ std::size_t ReadFixedSlots(const TFieldWalk& fields, std::array<std::int32_t, 12
   return at;
 }
 
+// What follows GSA's slots: the three dilution fields, the text that holds all three (empty
+// when they do not stand together, which keeps them from being looked up) and the system id
+// field.
+struct TGsaTail {
+  std::string_view Dilutions[3];
+  std::string_view DilutionText;
+  std::string_view SystemId;
+};
+
+// The tail as the walk reads it, from the field after the slots on.
+TGsaTail WalkTail(TFieldWalk& fields) {
+  TGsaTail tail;
+  const bool together = fields.HasComma();
+  const std::size_t start = fields.Position();
+  tail.Dilutions[0] = fields.Peek();
+  tail.Dilutions[1] = fields.Next();
+  const bool stillTogether = together && fields.HasComma();
+  tail.Dilutions[2] = fields.NextLast();
+  if (stillTogether && tail.Dilutions[2].data() != nullptr) {
+    const std::size_t end = static_cast<std::size_t>(tail.Dilutions[2].data() - fields.Sentence().data()) +
+                            tail.Dilutions[2].size();
+    tail.DilutionText = fields.Sentence().substr(start, end - start);
+  }
+  if (fields.HasComma()) tail.SystemId = fields.NextLast();
+  return tail;
+}
+
+// The same from the comma bits, for a tail within the 64 bytes at `at` that has both commas
+// between the dilutions; false for any other, which the walk reads.
+bool FindTail(const TFieldWalk& fields, std::size_t at, TGsaTail& tail) {
+  const std::string_view sentence = fields.Sentence();
+  if (sentence.size() > at + 64) return false;
+  std::uint64_t commas = fields.CommasFrom(at);
+  if (commas == 0 || (commas & (commas - 1)) == 0) return false;
+  const auto next = [&commas, at]() {
+    const std::size_t comma = at + static_cast<std::size_t>(__builtin_ctzll(commas));
+    commas &= commas - 1;
+    return comma;
+  };
+  const std::size_t first = next();
+  const std::size_t second = next();
+  tail.Dilutions[0] = sentence.substr(at, first - at);
+  tail.Dilutions[1] = sentence.substr(first + 1, second - first - 1);
+  if (commas == 0) {
+    tail.Dilutions[2] = fields.LastFieldAt(second + 1);
+    tail.SystemId = {};
+  } else {
+    const std::size_t third = next();
+    tail.Dilutions[2] = sentence.substr(second + 1, third - second - 1);
+    tail.SystemId = commas == 0 ? fields.LastFieldAt(third + 1)
+                                : sentence.substr(third + 1, next() - third - 1);
+  }
+  tail.DilutionText =
+      tail.Dilutions[2].data() == nullptr
+          ? std::string_view()
+          : sentence.substr(at, static_cast<std::size_t>(tail.Dilutions[2].data() - sentence.data()) +
+                                    tail.Dilutions[2].size() - at);
+  return true;
+}
+
 }  // namespace
 
 // $GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1*39
@@ -77,30 +137,38 @@ TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   // The numbers of the slots, those not empty or 0 only.
   std::array<std::int32_t, 12> used;
   std::size_t usedCount = 0;
-  if (const std::size_t after = ReadFixedSlots(fields, used, usedCount)) {
-    fields.MoveTo(after);
-  } else {
-    usedCount = 0;  // what the shortcut read before it gave up is read again
-    for (std::size_t slot = 0; slot < used.size(); ++slot) {
-      const std::int32_t number = ReadInteger(fields.Next()).value_or(0);
-      if (number > 0) used[usedCount++] = number;
+  TGsaTail tail;
+  const std::size_t after = ReadFixedSlots(fields, used, usedCount);
+  if (after == 0 || !FindTail(fields, after, tail)) {
+    if (after != 0) {
+      fields.MoveTo(after);
+    } else {
+      usedCount = 0;  // what the shortcut read before it gave up is read again
+      for (std::size_t slot = 0; slot < used.size(); ++slot) {
+        const std::int32_t number = ReadInteger(fields.Next()).value_or(0);
+        if (number > 0) used[usedCount++] = number;
+      }
+      fields.Skip();
     }
-    fields.Skip();
+    tail = WalkTail(fields);
   }
-  const auto readNumber = [](std::string_view field) { return ReadNumber(field); };
-  fix.DilutionsRead[0].Read(fields.Peek(), p.PDOP, readNumber);
-  fix.DilutionsRead[1].Read(fields.Next(), p.HDOP, readNumber);
-  fix.DilutionsRead[2].Read(fields.NextLast(), p.VDOP, readNumber);
+  std::array<std::optional<double>, 3> dilutions;
+  const auto readDilutions = [&tail](std::string_view) {
+    return std::optional<std::array<std::optional<double>, 3>>(
+        {ReadNumber(tail.Dilutions[0]), ReadNumber(tail.Dilutions[1]),
+         ReadNumber(tail.Dilutions[2])});
+  };
+  fix.DilutionsRead.Read(tail.DilutionText, dilutions, readDilutions);
+  if (dilutions[0]) p.PDOP = *dilutions[0];
+  if (dilutions[1]) p.HDOP = *dilutions[1];
+  if (dilutions[2]) p.VDOP = *dilutions[2];
   // No std::optional across the calls below: GCC builds one in memory and reads it back whole.
   bool hasSystemId = false;
   std::int32_t systemId = 0;
-  if (fields.HasComma()) {
-    const std::string_view field = fields.NextLast();
-    if (!field.empty()) {
-      const auto read = ReadInteger(field);
-      hasSystemId = read.has_value();
-      systemId = read.value_or(0);
-    }
+  if (!tail.SystemId.empty()) {
+    const auto read = ReadInteger(tail.SystemId);
+    hasSystemId = read.has_value();
+    systemId = read.value_or(0);
   }
   TSatelliteSky& sky = p.Satellites;
   sky.BeginUsedSet(fix.DecodedSentences);
@@ -137,13 +205,13 @@ int SignalOf(const TFieldWalk& fields, std::int32_t commas) {
              : -1;
 }
 
-// Whether the bytes of word where mask has 0xFF are all digits. A carry out of a byte that is
-// no digit can only turn a digit after it into none, never the reverse.
-bool AreDigits(std::uint64_t word, std::uint64_t mask) {
-  constexpr std::uint64_t Threes = 0x3030303030303030u;
-  const std::uint64_t high = mask & 0xF0F0F0F0F0F0F0F0u;
-  return (word & high) == (Threes & mask) &&
-         ((word + 0x0606060606060606u) & high) == (Threes & mask);
+// The word with each digit byte turned into its value (any other byte into something else).
+std::uint64_t DigitValues(std::uint64_t word) { return word ^ 0x3030303030303030u; }
+// Whether the bytes of DigitValues(word) where mask has 0xF0 were all digits: a value has
+// no high bits, nor does it have any with 6 added. A carry out of a byte that was no digit can
+// only turn a digit after it into none, never the reverse.
+bool WereDigits(std::uint64_t values, std::uint64_t mask) {
+  return ((values | (values + 0x0606060606060606u)) & mask) == 0;
 }
 
 // A group as nearly every receiver sends it, "nn,ee,aaa,ss," or with no SNR "nn,ee,aaa,,":
@@ -161,22 +229,25 @@ std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64
   // "nn,ee,aa" and the eight bytes that end at the group's last ",": "," "aaa," "ss," with
   // the SNR, "ee,aaa,," without.
   const char* group = fields.Sentence().data() + at;
-  const std::uint64_t head = bytescan::Load(group);
-  const std::uint64_t tail = bytescan::Load(group + width - 8);
+  const std::uint64_t head = DigitValues(bytescan::Load(group));
+  const std::uint64_t tail = DigitValues(bytescan::Load(group + width - 8));
   constexpr std::uint64_t HeadDigits = 0xFFFF00FFFF00FFFFu;
   const std::uint64_t tailDigits = withSnr ? 0x00FFFF00FF000000u : 0x0000FF0000000000u;
-  if (!AreDigits(head, HeadDigits) || !AreDigits(tail, tailDigits)) return 0;
+  if (!WereDigits(head, HeadDigits & 0xF0F0F0F0F0F0F0F0u) ||
+      !WereDigits(tail, tailDigits & 0xF0F0F0F0F0F0F0F0u)) {
+    return 0;
+  }
   // Each two-digit pair becomes its value in the pair's second byte: the low digit plus ten
   // times the one before, no byte reaching 256.
-  const std::uint64_t pairs = (head & HeadDigits & 0x0F0F0F0F0F0F0F0Fu) * (1 + (10u << 8));
+  const std::uint64_t pairs = (head & HeadDigits) * (1 + (10u << 8));
   const auto byteOf = [](std::uint64_t word, unsigned byte) {
     return static_cast<std::int32_t>((word >> (8 * byte)) & 0xFF);
   };
   satellite.PseudoRandomCode = byteOf(pairs, 1);
   satellite.Elevation = byteOf(pairs, 4);
   const unsigned last = withSnr ? 3 : 5;  // the azimuth's last digit in tail
-  satellite.Azimuth = byteOf(pairs, 7) * 10 + (byteOf(tail, last) & 0x0F);
-  satellite.SignalToNoiseRatio = withSnr ? (byteOf(tail, 5) & 0x0F) * 10 + (byteOf(tail, 6) & 0x0F) : 0;
+  satellite.Azimuth = byteOf(pairs, 7) * 10 + byteOf(tail, last);
+  satellite.SignalToNoiseRatio = withSnr ? byteOf(tail, 5) * 10 + byteOf(tail, 6) : 0;
   satellite.HasPlace = true;
   return width;
 }
