@@ -186,13 +186,13 @@ TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
 namespace {
 
 // The signal id after a GSV's last group, as NMEA 4.10 sends it: one hexadecimal digit (or
-// its decimal number); 0 for none. The walk stands at the first group and commas are the ","
-// after it: a field beyond whole groups is the signal id. Out of range: -1.
-int SignalOf(const TFieldWalk& fields, std::int32_t commas) {
+// its decimal number); 0 for none. The groups start at byte groups and commas are the ","
+// from there on: a field beyond whole groups is the signal id. Out of range: -1.
+int SignalOf(const TFieldWalk& fields, std::size_t groups, std::int32_t commas) {
   if (commas % 4 != 0) return 0;
   const std::string_view sentence = fields.Sentence();
   const std::size_t comma = fields.LastComma();
-  std::size_t start = fields.Position();
+  std::size_t start = groups;
   if (comma != std::string_view::npos && comma >= start) start = comma + 1;
   std::size_t end = start;
   while (end < sentence.size() && sentence[end] != '*') ++end;
@@ -252,6 +252,54 @@ std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64
   return width;
 }
 
+// What a GSV's first fields say: the talker, the cycle's sentence count and this one's number
+// as sent, the number read, whether groups follow the in-view count, where they start and the
+// "," from there on.
+struct TGsvHeader {
+  std::string_view Talker;
+  std::string_view Count;
+  std::string_view Number;
+  std::int32_t SentenceNumber = 0;
+  bool HasGroups = false;
+  std::size_t Groups = 0;
+  std::int32_t Commas = 0;
+};
+
+// "$ttGSV,c,n,vv," with a digit for n, as every cycle of up to nine sentences starts, read
+// from the comma bits; false for any other, which the walk reads.
+bool ReadFixedHeader(const TFieldWalk& fields, TGsvHeader& header) {
+  constexpr std::uint64_t Commas = 1u << 6 | 1u << 8 | 1u << 10 | 1u << 13;
+  const std::string_view sentence = fields.Sentence();
+  if ((fields.CommasFrom(0) & 0x3FFF) != Commas) return false;
+  const std::uint32_t number = DigitAt(sentence.data() + 9);
+  if (number > 9) return false;
+  header.Talker = std::string_view(sentence.data() + 1, 2);
+  header.Count = std::string_view(sentence.data() + 7, 1);
+  header.Number = std::string_view(sentence.data() + 9, 1);
+  header.SentenceNumber = static_cast<std::int32_t>(number);
+  header.HasGroups = true;
+  header.Groups = 14;
+  // The walk stands at the address: all the sentence's commas are ahead of it.
+  header.Commas = fields.CommasLeft() - 4;
+  return true;
+}
+
+// The header as the walk reads it; false when the sentence number is unreadable.
+bool WalkHeader(TFieldWalk& fields, TGsvHeader& header) {
+  header.Talker = TalkerOf(fields.Peek());
+  header.Count = fields.Next();
+  header.Number = fields.Next();
+  const auto sentenceNumber = ReadInteger(header.Number);
+  if (!sentenceNumber) return false;
+  header.SentenceNumber = *sentenceNumber;
+  fields.Next();
+  header.HasGroups = fields.HasComma();
+  fields.Skip();
+  header.Groups = fields.Position();
+  header.Commas = header.HasGroups ? fields.CommasLeft() : 0;
+  return true;
+}
+
 }  // namespace
 
 // $GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45*75
@@ -263,27 +311,23 @@ std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64
 // was: its satellites cannot be told from another signal's.
 TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& events) {
   TSatelliteSky& sky = fix.Position.Satellites;
-  const std::string_view talker = TalkerOf(fields.Peek());
-  const std::string_view count = fields.Next();
-  const std::string_view number = fields.Next();
-  const auto sentenceNumber = ReadInteger(number);
-  if (!sentenceNumber) return 0;
-  fields.Next();
-  const bool hasGroups = fields.HasComma();
-  fields.Skip();
+  TGsvHeader header;
+  if (!ReadFixedHeader(fields, header) && !WalkHeader(fields, header)) return 0;
+  const std::string_view talker = header.Talker;
   // The commas are counted once and then counted down, so a long sentence is not recounted
   // per group.
-  std::int32_t commas = hasGroups ? fields.CommasLeft() : 0;
-  const int signal = hasGroups ? SignalOf(fields, commas) : 0;
+  std::int32_t commas = header.Commas;
+  const bool hasGroups = header.HasGroups;
+  const int signal = hasGroups ? SignalOf(fields, header.Groups, commas) : 0;
   if (signal < 0) return 0;
   TSatelliteSky::TTalkerList list = sky.ListOf(talker);
   const auto signalId = static_cast<unsigned>(signal);
-  if (*sentenceNumber == 1) list.StartCycle(signalId);
+  if (header.SentenceNumber == 1) list.StartCycle(signalId);
   list.Heard();
   const std::uint8_t numbering = NumberingOfTalker(talker);
   // The groups of the usual shape are read where they stand; the walk is brought there only
   // for one of another shape.
-  std::size_t at = fields.Position();
+  std::size_t at = header.Groups;
   // The commas of 64 bytes from aheadAt on, taken again once a group may reach past them.
   std::size_t aheadAt = at;
   std::uint64_t ahead = fields.CommasFrom(at);
@@ -325,7 +369,9 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
       events.SatelliteReceived(*stored);
     }
   }
-  if (!number.empty() && number == count && !sky.empty()) events.SatellitesReceived();
+  if (!header.Number.empty() && header.Number == header.Count && !sky.empty()) {
+    events.SatellitesReceived();
+  }
   return 0;
 }
 
