@@ -18,14 +18,10 @@ std::uint32_t DigitAt(const char* p) {
 }
 
 // GSA's twelve satellite slots as receivers mostly send them, each empty or two or three
-// digits, read where they stand from the "," after the walk's field (the fix type): the
-// numbers of the slots not empty into used, their count into count, and the start of the
+// digits, read where they stand from byte at on: the numbers of the slots not empty into used, their count into count, and the start of the
 // field after the slots. 0 for slots of any other shape, which the general reader reads.
-std::size_t ReadFixedSlots(const TFieldWalk& fields, std::array<std::int32_t, 12>& used,
-                           std::size_t& count) {
-  const std::uint64_t ahead = fields.CommasFrom(fields.Position());
-  if (ahead == 0) return 0;
-  std::size_t at = fields.Position() + static_cast<std::size_t>(__builtin_ctzll(ahead)) + 1;
+std::size_t ReadFixedSlots(const TFieldWalk& fields, std::size_t at,
+                           std::array<std::int32_t, 12>& used, std::size_t& count) {
   // Twelve slots of at most four bytes each lie within these 64.
   std::uint64_t commas = fields.CommasFrom(at);
   const char* text = fields.Sentence().data();
@@ -131,18 +127,29 @@ bool FindTail(const TFieldWalk& fields, std::size_t at, TGsaTail& tail) {
 // one GSA per system in a row; their satellites make one set, their dilutions are the last.
 TChangeMask DecodeGSA(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents&) {
   TGPSPosition& p = fix.Position;
+  const std::string_view sentence = fields.Sentence();
   const std::string_view talker = TalkerOf(fields.Peek());
-  p.Mode1 = fields.Next() == "M" ? 2 : 1;
-  StoreInteger(fields.Next(), p.Mode2);
+  // "$ttGSA,m,f," where it stands, with a digit for the fix type; any other header is walked.
+  constexpr std::uint64_t HeaderCommas = 1u << 6 | 1u << 8 | 1u << 10;
+  const bool fixedHeader = (fields.CommasFrom(0) & 0x7FF) == HeaderCommas &&
+                           DigitAt(sentence.data() + 9) <= 9;
+  if (fixedHeader) {
+    p.Mode1 = sentence[7] == 'M' ? 2 : 1;
+    p.Mode2 = static_cast<std::int32_t>(DigitAt(sentence.data() + 9));
+  } else {
+    p.Mode1 = fields.Next() == "M" ? 2 : 1;
+    StoreInteger(fields.Next(), p.Mode2);
+  }
   // The numbers of the slots, those not empty or 0 only.
   std::array<std::int32_t, 12> used;
   std::size_t usedCount = 0;
   TGsaTail tail;
-  const std::size_t after = ReadFixedSlots(fields, used, usedCount);
+  const std::size_t after = fixedHeader ? ReadFixedSlots(fields, 11, used, usedCount) : 0;
   if (after == 0 || !FindTail(fields, after, tail)) {
     if (after != 0) {
       fields.MoveTo(after);
     } else {
+      if (fixedHeader) fields.MoveTo(9);  // the fix type, where the walk would stand
       usedCount = 0;  // what the shortcut read before it gave up is read again
       for (std::size_t slot = 0; slot < used.size(); ++slot) {
         const std::int32_t number = ReadInteger(fields.Next()).value_or(0);

@@ -187,6 +187,14 @@ TEST(SatelliteSentenceShapes, NearlyFixedShapesReadAsTheGeneralReader) {
       {"$GPGSA,A,3,04, 5,,,,,,,,,,,1.5,1.0,1.1*00", "$GPGSA,A,3,4,+5,,,,,,,,,,,1.5,1.0,1.1*00"},
       {"$GPGSA,A,3,04,05,,,*00", "$GPGSA,A,3,4,5,,,*00"},
       {"$GPGSA,A,3,04,05,,,,,,,,,,,1.5*00", "$GPGSA,A,3,4,5,,,,,,,,,,,1.5*00"},
+      // GSA headers: a manual mode, a mode of two letters, a fix type of two digits.
+      {"$GPGSA,M,3,04,05,,,,,,,,,,,1.5,1.0,1.1*00", "$GPGSA,M,+3,4,5,,,,,,,,,,,1.5,1.0,1.1*00"},
+      {"$GPGSA,MA,3,04,05,,,,,,,,,,,1.5,1.0,1.1*00", "$GPGSA,MA,+3,4,5,,,,,,,,,,,1.5,1.0,1.1*00"},
+      {"$GPGSA,A,03,04,05,,,,,,,,,,,1.5,1.0,1.1*00", "$GPGSA,A,+3,4,5,,,,,,,,,,,1.5,1.0,1.1*00"},
+      // GSV headers: a letter for the number, a long count, the cycle's last sentence.
+      {"$GPGSV,1,A,02,01,40,083,46*00", "$GPGSV,1,A,2,1,40,83,46*00"},
+      {"$GPGSV,10,1,02,01,40,083,46*00", "$GPGSV,10,1,2,1,40,83,46*00"},
+      {"$GPGSV,2,2,06,01,40,083,46,12,07,344,39*00", "$GPGSV,2,2,6,1,40,83,46,12,7,344,39*00"},
       // GSV: a letter in a group, a two-digit azimuth, the last group ending at the "*".
       {"$GPGSV,1,1,02,0A,40,083,46,12,07,344,39*00", "$GPGSV,1,1,02,+0A,40,83,46,12,7,344,39*00"},
       {"$GPGSV,1,1,02,01,40,83,46,12,07,344,39*00", "$GPGSV,1,1,02,1,40,083,46,12,7,344,39*00"},
