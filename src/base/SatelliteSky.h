@@ -150,7 +150,7 @@ class TSatelliteSky {
   class TTalkerList;
   // The list of one talker, found (or given a free slot) once for all the satellites of a
   // sentence.
-  TTalkerList ListOf(std::string_view talker);
+  inline TTalkerList ListOf(std::string_view talker);
 
   // The UTC time of the latest sentence that carried one, in milliseconds from midnight (taken
   // modulo a day). A talker that missed MissedCycles of its own GSV cadence (the time between
@@ -196,8 +196,17 @@ class TSatelliteSky {
     std::uint32_t Systems = 0;
     std::array<TSatellite, MaxPerTalker> Satellites{};
   };
-  TSlot* Find(std::string_view talker);
-  const TSlot* Find(std::string_view talker) const;
+  // Inline: every GSV finds its talker's slot.
+  TSlot* Find(std::string_view talker) {
+    if (talker.size() != 2 || talker[0] == '\0') return nullptr;
+    for (TSlot& slot : Slots_) {
+      if (slot.Talker[0] == talker[0] && slot.Talker[1] == talker[1]) return &slot;
+    }
+    return nullptr;
+  }
+  const TSlot* Find(std::string_view talker) const {
+    return const_cast<TSatelliteSky*>(this)->Find(talker);
+  }
   TSlot* FindOrTake(std::string_view talker);
   void StartCycle(TSlot& slot, unsigned signal);
   void NoteCycle(TSlot& slot);
@@ -313,5 +322,12 @@ class TSatelliteSky::TTalkerList {
   std::string_view Talker_;
   TSlot* Slot_ = nullptr;
 };
+
+// A talker heard before has its slot at once; a new one takes one when its list is first used.
+inline TSatelliteSky::TTalkerList TSatelliteSky::ListOf(std::string_view talker) {
+  TTalkerList list(*this, talker);
+  list.Slot_ = Find(talker);
+  return list;
+}
 
 }  // namespace tavgps
