@@ -221,17 +221,30 @@ bool WereDigits(std::uint64_t values, std::uint64_t mask) {
   return ((values | (values + 0x0606060606060606u)) & mask) == 0;
 }
 
-// A group as nearly every receiver sends it, "nn,ee,aaa,ss," or with no SNR "nn,ee,aaa,,":
-// fixed widths of digits, told by where its "," are. Its fields read as ReadInteger reads
-// them; any other group is left to the general reader. The byte width of the group read, 0
-// for none.
-// commas: those of the group's 13 bytes, bit i for byte at + i, and any above them.
+// A group as nearly every receiver sends it, "nn,ee,aaa,ss," or with no SNR "nn,ee,aaa,,"
+// (the last one, when no "," follows, ending at the "*" instead): fixed widths of digits, told
+// by where its "," are. Its fields read as ReadInteger reads them; any other group is left to
+// the general reader. commas: those of the group's bytes, bit i for byte at + i, and any
+// above them; last: no "," follows the group's third. The byte width of the group read, 0 for
+// none.
 std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64_t commas,
-                           TSatelliteSky::TReport& satellite) {
-  constexpr std::uint64_t WithSnr = 1u << 2 | 1u << 5 | 1u << 9 | 1u << 12;
-  constexpr std::uint64_t WithoutSnr = 1u << 2 | 1u << 5 | 1u << 9 | 1u << 10;
-  const bool withSnr = (commas & 0x1FFF) == WithSnr;
-  if (!withSnr && (commas & 0x7FF) != WithoutSnr) return 0;
+                           bool last, TSatelliteSky::TReport& satellite) {
+  constexpr std::uint64_t Places = 1u << 2 | 1u << 5 | 1u << 9;
+  constexpr std::uint64_t WithSnr = Places | 1u << 12;
+  constexpr std::uint64_t WithoutSnr = Places | 1u << 10;
+  const std::string_view sentence = fields.Sentence();
+  // The "*" that ends the last group's SNR is the first at or after its start, as the
+  // general reader takes it: the bytes before it are digits.
+  const auto starAt = [&sentence, at](std::size_t offset) {
+    return at + offset < sentence.size() && sentence[at + offset] == '*';
+  };
+  // Without a fourth ",", the shapes before the "*" are tried only when they fail.
+  bool withSnr = (commas & 0x1FFF) == WithSnr;
+  if (!withSnr && (commas & 0x7FF) != WithoutSnr) {
+    if (!last || (commas & 0x3FF) != Places) return 0;
+    withSnr = starAt(12);
+    if (!withSnr && !starAt(10)) return 0;
+  }
   const std::size_t width = withSnr ? 13 : 11;
   // "nn,ee,aa" and the eight bytes that end at the group's last ",": "," "aaa," "ss," with
   // the SNR, "ee,aaa,," without.
@@ -252,8 +265,8 @@ std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64
   };
   satellite.PseudoRandomCode = byteOf(pairs, 1);
   satellite.Elevation = byteOf(pairs, 4);
-  const unsigned last = withSnr ? 3 : 5;  // the azimuth's last digit in tail
-  satellite.Azimuth = byteOf(pairs, 7) * 10 + byteOf(tail, last);
+  const unsigned azimuthEnd = withSnr ? 3 : 5;  // the azimuth's last digit in tail
+  satellite.Azimuth = byteOf(pairs, 7) * 10 + byteOf(tail, azimuthEnd);
   satellite.SignalToNoiseRatio = withSnr ? byteOf(tail, 5) * 10 + byteOf(tail, 6) : 0;
   satellite.HasPlace = true;
   return width;
@@ -344,15 +357,15 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   // never read as one.
   while (hasGroups && commas >= 3) {
     TSatelliteSky::TReport satellite;
-    // A fixed group has its four "," within the sentence, so commas >= 4.
     if (at - aheadAt > 64 - 13) {
       aheadAt = at;
       ahead = fields.CommasFrom(at);
     }
-    const std::size_t width = ReadFixedGroup(fields, at, ahead >> (at - aheadAt), satellite);
+    const std::size_t width =
+        ReadFixedGroup(fields, at, ahead >> (at - aheadAt), commas == 3, satellite);
     if (width != 0) {
       at += width;
-      commas -= 4;
+      commas -= 4;  // below 0 after the last group, which ends the loop as well
     } else {
       fields.MoveTo(at);
       satellite.PseudoRandomCode = ReadInteger(fields.Peek()).value_or(0);
