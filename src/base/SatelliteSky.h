@@ -137,13 +137,14 @@ class TSatelliteSky {
   std::size_t CountOf(std::string_view talker) const;
 
   // A satellite of a sentence, as its decoder read it.
+  // The first four in TSatellite's order, so that they are copied as one.
   struct TReport {
     std::int32_t PseudoRandomCode = 0;
+    std::int32_t Azimuth = 0;
+    std::int32_t Elevation = 0;
+    std::int32_t SignalToNoiseRatio = 0;
     std::uint8_t System = gsUnknown;
     std::int32_t SatelliteNumber = 0;
-    std::int32_t Elevation = 0;
-    std::int32_t Azimuth = 0;
-    std::int32_t SignalToNoiseRatio = 0;
     bool HasPlace = false;  // elevation and azimuth were sent
   };
 
@@ -245,8 +246,8 @@ class TSatelliteSky {
   const TSatellite* Fresh(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
                           const TReport& value) {
     stored.PseudoRandomCode = value.PseudoRandomCode;
-    stored.Elevation = value.Elevation;
     stored.Azimuth = value.Azimuth;
+    stored.Elevation = value.Elevation;
     stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
     stored.Talker[0] = slot.Talker[0];
     stored.Talker[1] = slot.Talker[1];
