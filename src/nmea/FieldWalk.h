@@ -83,8 +83,11 @@ class TFieldWalk {
   std::size_t LastComma() const {
     static_assert(TSentenceScan::KnownBytes == 2 * BlockSize, "two words of commas");
     if (Sentence_.size() > KnownEnd_) return FindLastComma();
-    if (Known_[1] != 0) return BlockSize + 63 - static_cast<std::size_t>(__builtin_clzll(Known_[1]));
-    if (Known_[0] != 0) return 63 - static_cast<std::size_t>(__builtin_clzll(Known_[0]));
+    const auto highest = [](std::uint64_t bits) {
+      return 63 - static_cast<std::size_t>(__builtin_clzll(bits));
+    };
+    if (Known_[1] != 0) return BlockSize + highest(Known_[1]);
+    if (Known_[0] != 0) return highest(Known_[0]);
     return None;
   }
   // As PeekLast for a field at pos with no "," after it.

@@ -18,8 +18,9 @@ std::uint32_t DigitAt(const char* p) {
 }
 
 // GSA's twelve satellite slots as receivers mostly send them, each empty or two or three
-// digits, read where they stand from byte at on: the numbers of the slots not empty into used, their count into count, and the start of the
-// field after the slots. 0 for slots of any other shape, which the general reader reads.
+// digits, read where they stand from byte at on: the numbers of the slots not empty into used,
+// their count into count, and the start of the field after the slots. 0 for slots of any
+// other shape, which the general reader reads.
 std::size_t ReadFixedSlots(const TFieldWalk& fields, std::size_t at,
                            std::array<std::int32_t, 12>& used, std::size_t& count) {
   // Twelve slots of at most four bytes each lie within these 64.
@@ -67,6 +68,15 @@ struct TGsaTail {
   std::string_view SystemId;
 };
 
+// The sentence's text from byte start to the end of the last dilution, which a field of the
+// sentence is, or is null when the walk found none.
+std::string_view DilutionsFrom(std::string_view sentence, std::size_t start,
+                               std::string_view last) {
+  if (last.data() == nullptr) return {};
+  const auto end = static_cast<std::size_t>(last.data() - sentence.data()) + last.size();
+  return sentence.substr(start, end - start);
+}
+
 // The tail as the walk reads it, from the field after the slots on.
 TGsaTail WalkTail(TFieldWalk& fields) {
   TGsaTail tail;
@@ -76,11 +86,7 @@ TGsaTail WalkTail(TFieldWalk& fields) {
   tail.Dilutions[1] = fields.Next();
   const bool stillTogether = together && fields.HasComma();
   tail.Dilutions[2] = fields.NextLast();
-  if (stillTogether && tail.Dilutions[2].data() != nullptr) {
-    const std::size_t end = static_cast<std::size_t>(tail.Dilutions[2].data() - fields.Sentence().data()) +
-                            tail.Dilutions[2].size();
-    tail.DilutionText = fields.Sentence().substr(start, end - start);
-  }
+  if (stillTogether) tail.DilutionText = DilutionsFrom(fields.Sentence(), start, tail.Dilutions[2]);
   if (fields.HasComma()) tail.SystemId = fields.NextLast();
   return tail;
 }
@@ -110,11 +116,7 @@ bool FindTail(const TFieldWalk& fields, std::size_t at, TGsaTail& tail) {
     tail.SystemId = commas == 0 ? fields.LastFieldAt(third + 1)
                                 : sentence.substr(third + 1, next() - third - 1);
   }
-  tail.DilutionText =
-      tail.Dilutions[2].data() == nullptr
-          ? std::string_view()
-          : sentence.substr(at, static_cast<std::size_t>(tail.Dilutions[2].data() - sentence.data()) +
-                                    tail.Dilutions[2].size() - at);
+  tail.DilutionText = DilutionsFrom(sentence, at, tail.Dilutions[2]);
   return true;
 }
 
@@ -246,9 +248,9 @@ std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64
     if (!withSnr && !starAt(10)) return 0;
   }
   const std::size_t width = withSnr ? 13 : 11;
-  // "nn,ee,aa" and the eight bytes that end at the group's last ",": "," "aaa," "ss," with
-  // the SNR, "ee,aaa,," without.
-  const char* group = fields.Sentence().data() + at;
+  // "nn,ee,aa" and the eight bytes that end with the group's (its last "," or the "*"):
+  // ",aaa,ss," with the SNR, "ee,aaa,," without.
+  const char* group = sentence.data() + at;
   const std::uint64_t head = DigitValues(bytescan::Load(group));
   const std::uint64_t tail = DigitValues(bytescan::Load(group + width - 8));
   constexpr std::uint64_t HeadDigits = 0xFFFF00FFFF00FFFFu;

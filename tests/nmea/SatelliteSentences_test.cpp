@@ -24,9 +24,10 @@ class TRecorded : public IDecoderEvents {
   void Arrived(const std::string&, double) override { Calls.push_back("arrived"); }
 
   static std::string Describe(const TSatellite& s) {
-    std::string text = Format("%s:%d/%d/%d/%d sys %d #%d used %d signals", std::string(s.TalkerId()).c_str(),
-                              s.PseudoRandomCode, s.Elevation, s.Azimuth, s.SignalToNoiseRatio,
-                              s.System, s.SatelliteNumber, s.Used);
+    std::string text = Format("%s:%d/%d/%d/%d sys %d #%d used %d signals",
+                              std::string(s.TalkerId()).c_str(), s.PseudoRandomCode,
+                              s.Elevation, s.Azimuth, s.SignalToNoiseRatio, s.System,
+                              s.SatelliteNumber, s.Used);
     for (std::size_t i = 0; i < s.SignalCount(); ++i) {
       text += Format(" %d:%d", s.SignalAt(i).SignalId, s.SignalAt(i).SignalToNoiseRatio);
     }
@@ -182,7 +183,8 @@ TEST(SatelliteSentenceShapes, NearlyFixedShapesReadAsTheGeneralReader) {
   };
   const TCase cases[] = {
       // GSA: a three-digit slot, a letter in a slot, a slot with a blank, too few slots.
-      {"$GNGSA,A,3,301,05,,,,,,,,,,,1.5,1.0,1.1,3*00", "$GNGSA,A,3,+301,5,,,,,,,,,,,1.5,1.0,1.1,3*00"},
+      {"$GNGSA,A,3,301,05,,,,,,,,,,,1.5,1.0,1.1,3*00",
+       "$GNGSA,A,3,+301,5,,,,,,,,,,,1.5,1.0,1.1,3*00"},
       {"$GNGSA,A,3,0A,05,,,,,,,,,,,1.5,1.0,1.1*00", "$GNGSA,A,3,+0A,5,,,,,,,,,,,1.5,1.0,1.1*00"},
       {"$GPGSA,A,3,04, 5,,,,,,,,,,,1.5,1.0,1.1*00", "$GPGSA,A,3,4,+5,,,,,,,,,,,1.5,1.0,1.1*00"},
       {"$GPGSA,A,3,04,05,,,*00", "$GPGSA,A,3,4,5,,,*00"},
