@@ -136,8 +136,8 @@ class TSatelliteSky {
   const TSatellite* operator[](std::size_t index) const;
   std::size_t CountOf(std::string_view talker) const;
 
-  // A satellite of a sentence, as its decoder read it.
-  // The first four in TSatellite's order, so that they are copied as one.
+  // A satellite of a sentence, as its decoder read it; the first four in TSatellite's order, so
+  // that they are copied together.
   struct TReport {
     std::int32_t PseudoRandomCode = 0;
     std::int32_t Azimuth = 0;

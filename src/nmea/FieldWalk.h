@@ -103,7 +103,8 @@ class TFieldWalk {
   void MoveTo(std::size_t pos) {
     const std::size_t start = pos / BlockSize * BlockSize;
     Pos_ = pos;
-    Pending_ = start < Sentence_.size() ? Block(start) & ~std::uint64_t{0} << (pos % BlockSize) : 0;
+    const std::uint64_t fromPos = ~std::uint64_t{0} << (pos % BlockSize);
+    Pending_ = start < Sentence_.size() ? Block(start) & fromPos : 0;
     PendingBase_ = start;
     NextBlock_ = start + BlockSize;
     Comma_ = FindComma();
