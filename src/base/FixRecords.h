@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/FieldMemo.h"
 #include "base/SatelliteSky.h"
 #include "base/Types.h"
+#include "base/WideFieldMemo.h"
 
 namespace tavgps {
 
@@ -186,6 +188,9 @@ struct TFixRecords {
   TFieldMemo<double> RangeRead;
   TFieldMemo<double> BearingRead;
   TFieldMemo<double> MagneticBearingRead;
+  // GSA's position, horizontal and vertical dilutions by the bytes of the three fields: the
+  // GSAs of an epoch, one per system, repeat them.
+  TWideFieldMemo<std::array<std::optional<double>, 3>> DilutionsRead;
   // How many sentences have been decoded: tells the GSA decoder whether the one before it was
   // a GSA too.
   std::uint32_t DecodedSentences = 0;

@@ -7,11 +7,6 @@ namespace {
 
 constexpr std::int32_t MillisecondsPerDay = 86400000;
 
-bool SameTalker(const char (&stored)[3], std::string_view talker) {
-  return stored[0] != '\0' && talker.size() == 2 && stored[0] == talker[0] &&
-         stored[1] == talker[1];
-}
-
 void CopyTalker(char (&to)[3], std::string_view talker) {
   to[0] = talker.size() == 2 ? talker[0] : '\0';
   to[1] = talker.size() == 2 ? talker[1] : '\0';
@@ -85,20 +80,6 @@ std::size_t TSatelliteSky::CountOf(std::string_view talker) const {
   return slot ? slot->InView : 0;
 }
 
-TSatelliteSky::TSlot* TSatelliteSky::Find(std::string_view talker) {
-  for (TSlot& slot : Slots_) {
-    if (SameTalker(slot.Talker, talker)) return &slot;
-  }
-  return nullptr;
-}
-
-const TSatelliteSky::TSlot* TSatelliteSky::Find(std::string_view talker) const {
-  for (const TSlot& slot : Slots_) {
-    if (SameTalker(slot.Talker, talker)) return &slot;
-  }
-  return nullptr;
-}
-
 TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
   if (TSlot* slot = Find(talker)) return slot;
   if (talker.size() != 2) return nullptr;
@@ -117,10 +98,6 @@ TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
   CopyTalker(free->Talker, talker);
   free->HeardAt = Now_;
   return free;
-}
-
-TSatelliteSky::TTalkerList TSatelliteSky::ListOf(std::string_view talker) {
-  return TTalkerList(*this, talker);
 }
 
 void TSatelliteSky::NoteCycle(TSlot& slot) {

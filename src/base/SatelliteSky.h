@@ -136,21 +136,22 @@ class TSatelliteSky {
   const TSatellite* operator[](std::size_t index) const;
   std::size_t CountOf(std::string_view talker) const;
 
-  // A satellite of a sentence, as its decoder read it.
+  // A satellite of a sentence, as its decoder read it; the first four in TSatellite's order, so
+  // that they are copied together.
   struct TReport {
     std::int32_t PseudoRandomCode = 0;
+    std::int32_t Azimuth = 0;
+    std::int32_t Elevation = 0;
+    std::int32_t SignalToNoiseRatio = 0;
     std::uint8_t System = gsUnknown;
     std::int32_t SatelliteNumber = 0;
-    std::int32_t Elevation = 0;
-    std::int32_t Azimuth = 0;
-    std::int32_t SignalToNoiseRatio = 0;
     bool HasPlace = false;  // elevation and azimuth were sent
   };
 
   class TTalkerList;
   // The list of one talker, found (or given a free slot) once for all the satellites of a
   // sentence.
-  TTalkerList ListOf(std::string_view talker);
+  inline TTalkerList ListOf(std::string_view talker);
 
   // The UTC time of the latest sentence that carried one, in milliseconds from midnight (taken
   // modulo a day). A talker that missed MissedCycles of its own GSV cadence (the time between
@@ -196,8 +197,17 @@ class TSatelliteSky {
     std::uint32_t Systems = 0;
     std::array<TSatellite, MaxPerTalker> Satellites{};
   };
-  TSlot* Find(std::string_view talker);
-  const TSlot* Find(std::string_view talker) const;
+  // Inline: every GSV finds its talker's slot.
+  TSlot* Find(std::string_view talker) {
+    if (talker.size() != 2 || talker[0] == '\0') return nullptr;
+    for (TSlot& slot : Slots_) {
+      if (slot.Talker[0] == talker[0] && slot.Talker[1] == talker[1]) return &slot;
+    }
+    return nullptr;
+  }
+  const TSlot* Find(std::string_view talker) const {
+    return const_cast<TSatelliteSky*>(this)->Find(talker);
+  }
   TSlot* FindOrTake(std::string_view talker);
   void StartCycle(TSlot& slot, unsigned signal);
   void NoteCycle(TSlot& slot);
@@ -236,8 +246,8 @@ class TSatelliteSky {
   const TSatellite* Fresh(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
                           const TReport& value) {
     stored.PseudoRandomCode = value.PseudoRandomCode;
-    stored.Elevation = value.Elevation;
     stored.Azimuth = value.Azimuth;
+    stored.Elevation = value.Elevation;
     stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
     stored.Talker[0] = slot.Talker[0];
     stored.Talker[1] = slot.Talker[1];
@@ -313,5 +323,12 @@ class TSatelliteSky::TTalkerList {
   std::string_view Talker_;
   TSlot* Slot_ = nullptr;
 };
+
+// A talker heard before has its slot at once; a new one takes one when its list is first used.
+inline TSatelliteSky::TTalkerList TSatelliteSky::ListOf(std::string_view talker) {
+  TTalkerList list(*this, talker);
+  list.Slot_ = Find(talker);
+  return list;
+}
 
 }  // namespace tavgps

@@ -51,13 +51,23 @@ std::uint64_t TFieldWalk::ScanBlock(std::size_t start) const {
   return bits;
 }
 
-std::int32_t TFieldWalk::CommasLeft() const {
+std::int32_t TFieldWalk::CountCommasLeft() const {
   // Those of the scanned blocks not passed yet, then the blocks still to scan.
   auto count = bytescan::CountBits(Pending_);
   for (std::size_t block = NextBlock_; block < Sentence_.size(); block += BlockSize) {
     count += bytescan::CountBits(Block(block));
   }
   return static_cast<std::int32_t>(count);
+}
+
+std::size_t TFieldWalk::FindLastComma() const {
+  if (Sentence_.empty()) return None;
+  for (std::size_t block = (Sentence_.size() - 1) / BlockSize * BlockSize;; block -= BlockSize) {
+    if (const std::uint64_t bits = Block(block)) {
+      return block + static_cast<std::size_t>(63 - __builtin_clzll(bits));
+    }
+    if (block == 0) return None;
+  }
 }
 
 }  // namespace tavgps

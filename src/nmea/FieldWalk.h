@@ -31,15 +31,7 @@ class TFieldWalk {
                           : std::string_view(Sentence_.data() + Pos_, Comma_ - Pos_);
   }
   // As Peek, but up to the "*" when no "," is left.
-  std::string_view PeekLast() const {
-    if (Comma_ != None) return Peek();
-    // The scan's star, when it is the cursor's first, ends the field without a search.
-    if (Star_ == TSentenceScan::NoStar) return {};
-    if (Star_ != Unknown && Star_ >= Pos_) {
-      return std::string_view(Sentence_.data() + Pos_, Star_ - Pos_);
-    }
-    return PeekLastField(Cursor());
-  }
+  std::string_view PeekLast() const { return Comma_ != None ? Peek() : LastFieldAt(Pos_); }
   // Skips a field; past the last "," nothing moves.
   void Skip() {
     if (Comma_ == None) return;
@@ -61,8 +53,62 @@ class TFieldWalk {
   }
   bool HasComma() const { return Comma_ != None; }
   std::string_view Cursor() const { return Sentence_.substr(Pos_); }
-  // The "," in Cursor().
-  std::int32_t CommasLeft() const;
+  // The "," in Cursor(). Inline for a sentence whose commas the scan gave, nearly all.
+  std::int32_t CommasLeft() const {
+    if (Sentence_.size() > KnownEnd_) return CountCommasLeft();
+    auto count = bytescan::CountBits(Pending_);
+    for (std::size_t block = NextBlock_; block < Sentence_.size(); block += BlockSize) {
+      count += bytescan::CountBits(Known_[block / BlockSize]);
+    }
+    return static_cast<std::int32_t>(count);
+  }
+
+  // For a decoder that reads a run of fields of a known shape at once, by byte position in the
+  // sentence, and then goes on walking.
+  std::string_view Sentence() const { return Sentence_; }
+  // Where the current field starts.
+  std::size_t Position() const { return Pos_; }
+  // The "," of the 64 bytes from pos on, bit i for byte pos + i; 0 past the end.
+  std::uint64_t CommasFrom(std::size_t pos) const {
+    if (pos >= Sentence_.size()) return 0;
+    const std::size_t start = pos / BlockSize * BlockSize;
+    const std::size_t shift = pos % BlockSize;
+    std::uint64_t bits = Block(start) >> shift;
+    if (shift != 0 && start + BlockSize < Sentence_.size()) {
+      bits |= Block(start + BlockSize) << (BlockSize - shift);
+    }
+    return bits;
+  }
+  // The sentence's last ",", npos when it has none.
+  std::size_t LastComma() const {
+    static_assert(TSentenceScan::KnownBytes == 2 * BlockSize, "two words of commas");
+    if (Sentence_.size() > KnownEnd_) return FindLastComma();
+    const auto highest = [](std::uint64_t bits) {
+      return 63 - static_cast<std::size_t>(__builtin_clzll(bits));
+    };
+    if (Known_[1] != 0) return BlockSize + highest(Known_[1]);
+    if (Known_[0] != 0) return highest(Known_[0]);
+    return None;
+  }
+  // As PeekLast for a field at pos with no "," after it.
+  std::string_view LastFieldAt(std::size_t pos) const {
+    // The scan's star, when it is the field's first, ends the field without a search.
+    if (Star_ == TSentenceScan::NoStar) return {};
+    if (Star_ != Unknown && Star_ >= pos) {
+      return std::string_view(Sentence_.data() + pos, Star_ - pos);
+    }
+    return PeekLastField(Sentence_.substr(pos));
+  }
+  // The walk as if it had walked to the field at pos (0, or just after a ",").
+  void MoveTo(std::size_t pos) {
+    const std::size_t start = pos / BlockSize * BlockSize;
+    Pos_ = pos;
+    const std::uint64_t fromPos = ~std::uint64_t{0} << (pos % BlockSize);
+    Pending_ = start < Sentence_.size() ? Block(start) & fromPos : 0;
+    PendingBase_ = start;
+    NextBlock_ = start + BlockSize;
+    Comma_ = FindComma();
+  }
 
  private:
   static constexpr std::size_t None = std::string_view::npos;
@@ -85,6 +131,8 @@ class TFieldWalk {
     return start < KnownEnd_ ? Known_[start / BlockSize] : ScanBlock(start);
   }
   std::uint64_t ScanBlock(std::size_t start) const;
+  std::int32_t CountCommasLeft() const;
+  std::size_t FindLastComma() const;
 
   std::string_view Sentence_;
   std::array<std::uint64_t, TSentenceScan::KnownBytes / BlockSize> Known_{};

@@ -35,7 +35,27 @@ constexpr std::uint8_t ByNumber = 0xFF;
 // The numbering of a sentence of that talker: the systems' own talkers (GL, GA, GB and BD,
 // GQ and QZ, GI) name their system; GP (which lists SBAS and, on some receivers, QZSS beside
 // GPS), GN and any other go by number.
-std::uint8_t NumberingOfTalker(std::string_view talker);
+// Inline, as it is for every GSV and GSA.
+inline std::uint8_t NumberingOfTalker(std::string_view talker) {
+  if (talker.size() != 2) return ByNumber;
+  // BD and QZ are the talkers older receivers give BeiDou and QZSS.
+  const auto is = [talker](char second) { return talker[1] == second; };
+  switch (talker[0]) {
+    case 'G':
+      if (is('L')) return gsGLONASS;
+      if (is('A')) return gsGalileo;
+      if (is('B')) return gsBeiDou;
+      if (is('Q')) return gsQZSS;
+      if (is('I')) return gsNavIC;
+      return ByNumber;
+    case 'B':
+      return is('D') ? std::uint8_t{gsBeiDou} : ByNumber;
+    case 'Q':
+      return is('Z') ? std::uint8_t{gsQZSS} : ByNumber;
+    default:
+      return ByNumber;
+  }
+}
 
 // The numbering of a GSA with an NMEA 4.11 system id: GPS (1, which lists SBAS too) goes by
 // number, 2-6 name their system; any other id names a system not known, whose satellites

@@ -1,4 +1,5 @@
 #include "nmea/FieldWalk.h"
+#include "nmea/SentenceScan.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,56 @@ TEST(FieldWalkBlocksTest, AgreesWithTheCursorFunctionsAcrossBlocks) {
         walk.Skip();
         cursor = SkipField(cursor);
         ASSERT_EQ(walk.Cursor(), cursor) << sentence << " step " << step;
+      }
+    }
+  }
+}
+
+// What a decoder reads by byte position must be what the walk would give there: the commas
+// ahead of any byte, the last comma, the last field, and a walk moved to a field must go on
+// exactly as one that walked there, with the scan's commas and without them.
+TEST(FieldWalkPositionsTest, MovedWalksAndCommaBitsAgreeWithTheWalkedOnes) {
+  std::mt19937 random(777);
+  for (std::size_t length = 1; length <= 200; ++length) {
+    for (int round = 0; round < 6; ++round) {
+      std::string sentence(length, 'x');
+      for (char& c : sentence) {
+        const auto pick = random() % 4;
+        c = pick == 0 ? ',' : pick == 1 && round % 2 ? '*' : 'x';
+      }
+      for (const bool scanned : {false, true}) {
+        const TSentenceScan scan = ScanSentence(sentence);
+        const TFieldWalk fresh = scanned ? TFieldWalk(sentence, scan) : TFieldWalk(sentence);
+        EXPECT_EQ(fresh.LastComma(), sentence.rfind(',')) << sentence;
+        for (std::size_t pos = 0; pos <= length; ++pos) {
+          std::uint64_t expected = 0;
+          for (std::size_t i = 0; i < 64 && pos + i < length; ++i) {
+            if (sentence[pos + i] == ',') expected |= std::uint64_t{1} << i;
+          }
+          ASSERT_EQ(fresh.CommasFrom(pos), expected) << sentence << " at " << pos;
+          if (sentence.find(',', pos) == std::string::npos) {
+            ASSERT_EQ(fresh.LastFieldAt(pos), PeekLastField(std::string_view(sentence).substr(pos)))
+                << sentence << " at " << pos;
+          }
+        }
+        TFieldWalk walked = fresh;
+        for (std::size_t step = 0; step <= length; ++step) {
+          TFieldWalk moved = fresh;
+          moved.Skip(static_cast<int>(random() % 4));  // a move from anywhere, back or ahead
+          moved.MoveTo(walked.Position());
+          TFieldWalk ahead = walked;
+          for (int field = 0; field < 4; ++field) {
+            ASSERT_EQ(moved.Position(), ahead.Position()) << sentence << " step " << step;
+            ASSERT_EQ(moved.HasComma(), ahead.HasComma()) << sentence << " step " << step;
+            ASSERT_EQ(moved.Peek(), ahead.Peek()) << sentence << " step " << step;
+            ASSERT_EQ(moved.PeekLast(), ahead.PeekLast()) << sentence << " step " << step;
+            ASSERT_EQ(moved.CommasLeft(), ahead.CommasLeft()) << sentence << " step " << step;
+            moved.Skip();
+            ahead.Skip();
+          }
+          if (!walked.HasComma()) break;
+          walked.Skip();
+        }
       }
     }
   }

@@ -37,6 +37,10 @@ TEST(CommandLine, StatusAndMessagesOfEveryCommand) {
       {{"replay", "--chunk", "12x", "-"}, 2, "", "12x"},
       {{"replay", "--verbose", "-"}, 2, "", "--verbose"},
       {{"replay", "a.nmea", "b.nmea"}, 2, "", "b.nmea"},
+      // Another command's name after a command: parsed with every command set up.
+      {{"replay", "a.nmea", "monitor"}, 2, "",
+       "tavgps replay: The following argument was not expected: monitor"},
+      {{"replay", "monitor"}, 1, "", "tavgps replay: cannot read monitor"},
       {{"replay", "/nonexistent/route.nmea"}, 1, "", "cannot read /nonexistent/route.nmea"},
       {{"replay", "-"}, 1, "\"fix\"", "nothing decodable in -"},
       {{"replay", "--allow-empty", "-"}, 0, "\"fix\"", "0 sentences accepted"},

@@ -213,6 +213,12 @@ TEST(UtcTextTest, Iso8601WithMillisecondsOrNothing) {
       {45458.4375, "2024-06-15T10:30:00.000Z"},
       {-0.25, "1899-12-29T18:00:00.000Z"},
       {2958465.9999999884, "9999-12-31T23:59:59.999Z"},
+      // Every part padded with zeros; outside years 1 to 9999 no time at all.
+      {-693593.0, "0001-01-01T00:00:00.000Z"},
+      {-657434.0 + 5.0 / 86400000, "0100-01-01T00:00:00.005Z"},
+      {45458.4375 + 61.05 / 86400, "2024-06-15T10:31:01.050Z"},
+      {2958466.0, "none"},
+      {-693594.0, "none"},
   };
   for (const auto& c : cases) EXPECT_EQ(UtcText(c.Utc).value_or("none"), c.Expected) << c.Utc;
   EXPECT_FALSE(UtcText(0.0).has_value());

@@ -1,132 +1,190 @@
 #include "tavgps/FixJson.h"
 
-#include <cstdio>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "receiver/DateTime.h"
 
 namespace tavgps::tool {
 
-void WriteCardinalPoint(TJsonWriter& json, TCardinalPoint value) {
+namespace {
+
+// Inline into the event handlers, where the piece's end stays in a register.
+[[gnu::always_inline]] inline void CardinalPointText(TJsonPiece& out, TCardinalPoint value) {
   switch (value) {
-    case cpNorth: return json.PlainString("cpNorth");
-    case cpSouth: return json.PlainString("cpSouth");
-    case cpEast: return json.PlainString("cpEast");
-    case cpWest: return json.PlainString("cpWest");
+    case cpNorth: return out.Text(R"("cpNorth")");
+    case cpSouth: return out.Text(R"("cpSouth")");
+    case cpEast: return out.Text(R"("cpEast")");
+    case cpWest: return out.Text(R"("cpWest")");
   }
-  json.Integer(static_cast<int>(value));
+  out.Integer(static_cast<int>(value));
+}
+
+void CommPortText(TJsonPiece& out, TCommPort value) {
+  if (value == spNone) return out.Text(R"("spNone")");
+  if (value > spCOM254) return out.Integer(static_cast<int>(value));
+  out.Text(R"("spCOM)");
+  out.Integer(static_cast<int>(value));
+  out.Text(R"(")");
+}
+
+[[gnu::always_inline]] inline void SatelliteText(TJsonPiece& out, const TSatellite& s, bool sky) {
+  out.Text(R"({"PseudoRandomCode":)");
+  out.Integer(s.PseudoRandomCode);
+  out.Text(R"(,"Elevation":)");
+  out.Integer(s.Elevation);
+  out.Text(R"(,"Azimuth":)");
+  out.Integer(s.Azimuth);
+  out.Text(R"(,"SignalToNoiseRatio":)");
+  out.Integer(s.SignalToNoiseRatio);
+  out.Text(R"(,"talker":)");
+  out.String(s.TalkerId());
+  if (s.Used) out.Text(R"(,"used":true)");
+  else out.Text(R"(,"used":false)");
+  if (sky) {
+    out.Text(R"(,"system":)");
+    out.String(SystemName(s.System));
+    out.Text(R"(,"svid":)");
+    out.Integer(s.SatelliteNumber);
+    out.Text(R"(,"signals":[)");
+    for (std::size_t i = 0; i < s.SignalCount(); ++i) {
+      const TSignal signal = s.SignalAt(i);
+      out.Room();
+      if (i > 0) out.Text(",");
+      out.Text(R"({"id":)");
+      out.Integer(signal.SignalId);
+      out.Text(R"(,"snr":)");
+      out.Integer(signal.SignalToNoiseRatio);
+      out.Text("}");
+    }
+    out.Room();
+    out.Text("]");
+  }
+  out.Text("}");
+}
+
+// One member of a record, for the records written as a list of them.
+struct TMember {
+  enum TKind : std::uint8_t { kNumber, kInteger, kCardinalPoint, kLatin1 };
+  TMember(const char* name, double value) : Name(name), Number(value), Kind(kNumber) {}
+  TMember(const char* name, std::int32_t value) : Name(name), Number(value), Kind(kInteger) {}
+  TMember(const char* name, TCardinalPoint value)
+      : Name(name), Number(value), Kind(kCardinalPoint) {}
+  TMember(const char* name, const std::string& latin1)
+      : Name(name), Text(latin1), Kind(kLatin1) {}
+
+  const char* Name;
+  double Number = 0;  // exact for the integers and the enumerations too
+  std::string_view Text;
+  TKind Kind;
+};
+
+void WriteRecord(TJsonWriter& json, std::initializer_list<TMember> members) {
+  json.BeginObject();
+  for (const TMember& member : members) {
+    json.Key(member.Name);
+    switch (member.Kind) {
+      case TMember::kNumber: json.Number(member.Number); break;
+      case TMember::kInteger: json.Integer(static_cast<std::int64_t>(member.Number)); break;
+      case TMember::kCardinalPoint:
+        WriteCardinalPoint(json, static_cast<TCardinalPoint>(member.Number));
+        break;
+      case TMember::kLatin1: json.Latin1String(member.Text); break;
+    }
+  }
+  json.EndObject();
+}
+
+}  // namespace
+
+void WriteCardinalPoint(TJsonWriter& json, TCardinalPoint value) {
+  TJsonPiece out(json);
+  CardinalPointText(out, value);
+  out.EndValue();
 }
 
 void WriteCommPort(TJsonWriter& json, TCommPort value) {
-  if (value == spNone) return json.PlainString("spNone");
-  if (value <= spCOM254) return json.String("spCOM" + std::to_string(static_cast<int>(value)));
-  json.Integer(static_cast<int>(value));
+  TJsonPiece out(json);
+  CommPortText(out, value);
+  out.EndValue();
 }
 
-void WriteSatellite(TJsonWriter& json, const TSatellite& s, bool sky) {
-  json.BeginObject();
-  json.Key("PseudoRandomCode"), json.Integer(s.PseudoRandomCode);
-  json.Key("Elevation"), json.Integer(s.Elevation);
-  json.Key("Azimuth"), json.Integer(s.Azimuth);
-  json.Key("SignalToNoiseRatio"), json.Integer(s.SignalToNoiseRatio);
-  json.Key("talker"), json.String(s.TalkerId());
-  json.Key("used"), json.Boolean(s.Used);
-  if (sky) {
-    json.Key("system"), json.String(SystemName(s.System));
-    json.Key("svid"), json.Integer(s.SatelliteNumber);
-    json.Key("signals");
-    json.BeginArray();
-    for (std::size_t i = 0; i < s.SignalCount(); ++i) {
-      const TSignal signal = s.SignalAt(i);
-      json.BeginObject();
-      json.Key("id"), json.Integer(signal.SignalId);
-      json.Key("snr"), json.Integer(signal.SignalToNoiseRatio);
-      json.EndObject();
-    }
-    json.EndArray();
-  }
-  json.EndObject();
+void WriteSatellite(TJsonWriter& json, const TSatellite& satellite, bool sky) {
+  TJsonPiece out(json);
+  SatelliteText(out, satellite, sky);
+  out.EndValue();
 }
 
 void WritePosition(TJsonWriter& json, const TGPSPosition& p) {
-  json.BeginObject();
-  json.Key("LatitudeDegree"), json.Integer(p.LatitudeDegree);
-  json.Key("LatitudeMinute"), json.Integer(p.LatitudeMinute);
-  json.Key("LatitudeSecond"), json.Number(p.LatitudeSecond);
-  json.Key("LatitudeDirection"), WriteCardinalPoint(json, p.LatitudeDirection);
-  json.Key("LongitudeDegree"), json.Integer(p.LongitudeDegree);
-  json.Key("LongitudeMinute"), json.Integer(p.LongitudeMinute);
-  json.Key("LongitudeSecond"), json.Number(p.LongitudeSecond);
-  json.Key("LongitudeDirection"), WriteCardinalPoint(json, p.LongitudeDirection);
-  json.Key("Altitude"), json.Number(p.Altitude);
-  json.Key("Heading"), json.Number(p.Heading);
-  json.Key("SpeedKnots"), json.Number(p.SpeedKnots);
-  json.Key("SpeedKmh"), json.Number(p.SpeedKmh);
-  json.Key("MagneticVariation"), json.Number(p.MagneticVariation);
-  json.Key("MagneticVariationDirection"), WriteCardinalPoint(json, p.MagneticVariationDirection);
-  json.Key("MagneticHeading"), json.Number(p.MagneticHeading);
-  json.Key("Day"), json.Integer(p.Day);
-  json.Key("Month"), json.Integer(p.Month);
-  json.Key("Year"), json.Integer(p.Year);
-  json.Key("Hour"), json.Integer(p.Hour);
-  json.Key("Minute"), json.Integer(p.Minute);
-  json.Key("Second"), json.Integer(p.Second);
-  json.Key("Millisecond"), json.Integer(p.Millisecond);
-  json.Key("SatelliteCount"), json.Integer(p.SatelliteCount);
-  json.Key("PDOP"), json.Number(p.PDOP);
-  json.Key("HDOP"), json.Number(p.HDOP);
-  json.Key("VDOP"), json.Number(p.VDOP);
-  json.Key("GeoHeight"), json.Number(p.GeoHeight);
-  json.Key("Fix"), json.Integer(p.Fix);
-  json.Key("Mode1"), json.Integer(p.Mode1);
-  json.Key("Mode2"), json.Integer(p.Mode2);
-  json.EndObject();
+  WriteRecord(json, {{"LatitudeDegree", p.LatitudeDegree},
+                     {"LatitudeMinute", p.LatitudeMinute},
+                     {"LatitudeSecond", p.LatitudeSecond},
+                     {"LatitudeDirection", p.LatitudeDirection},
+                     {"LongitudeDegree", p.LongitudeDegree},
+                     {"LongitudeMinute", p.LongitudeMinute},
+                     {"LongitudeSecond", p.LongitudeSecond},
+                     {"LongitudeDirection", p.LongitudeDirection},
+                     {"Altitude", p.Altitude},
+                     {"Heading", p.Heading},
+                     {"SpeedKnots", p.SpeedKnots},
+                     {"SpeedKmh", p.SpeedKmh},
+                     {"MagneticVariation", p.MagneticVariation},
+                     {"MagneticVariationDirection", p.MagneticVariationDirection},
+                     {"MagneticHeading", p.MagneticHeading},
+                     {"Day", p.Day},
+                     {"Month", p.Month},
+                     {"Year", p.Year},
+                     {"Hour", p.Hour},
+                     {"Minute", p.Minute},
+                     {"Second", p.Second},
+                     {"Millisecond", p.Millisecond},
+                     {"SatelliteCount", p.SatelliteCount},
+                     {"PDOP", p.PDOP},
+                     {"HDOP", p.HDOP},
+                     {"VDOP", p.VDOP},
+                     {"GeoHeight", p.GeoHeight},
+                     {"Fix", p.Fix},
+                     {"Mode1", p.Mode1},
+                     {"Mode2", p.Mode2}});
 }
 
 void WriteStatus(TJsonWriter& json, const TReceiverStatus& s) {
-  json.BeginObject();
-  json.Key("BeaconSignalStrength"), json.Number(s.BeaconSignalStrength);
-  json.Key("BeaconSignalToNoise"), json.Number(s.BeaconSignalToNoise);
-  json.Key("BeaconFrequency"), json.Number(s.BeaconFrequency);
-  json.Key("BeaconBitRate"), json.Number(s.BeaconBitRate);
-  json.EndObject();
+  WriteRecord(json, {{"BeaconSignalStrength", s.BeaconSignalStrength},
+                     {"BeaconSignalToNoise", s.BeaconSignalToNoise},
+                     {"BeaconFrequency", s.BeaconFrequency},
+                     {"BeaconBitRate", s.BeaconBitRate}});
 }
 
 void WriteNavigation(TJsonWriter& json, const TNavigationInfo& n) {
-  json.BeginObject();
-  json.Key("OriginWaypoint"), json.Latin1String(n.OriginWaypoint);
-  json.Key("DestinationWaypoint"), json.Latin1String(n.DestinationWaypoint);
-  json.Key("DestinationRange"), json.Number(n.DestinationRange);
-  json.Key("DestinationBearing"), json.Number(n.DestinationBearing);
-  json.Key("DestinationBearingMagnetic"), json.Number(n.DestinationBearingMagnetic);
-  json.Key("ClosingVelocity"), json.Number(n.ClosingVelocity);
-  json.Key("CrossTrackError"), json.Number(n.CrossTrackError);
-  json.Key("SteerDirection"), json.Integer(n.SteerDirection);
-  json.EndObject();
+  WriteRecord(json, {{"OriginWaypoint", n.OriginWaypoint},
+                     {"DestinationWaypoint", n.DestinationWaypoint},
+                     {"DestinationRange", n.DestinationRange},
+                     {"DestinationBearing", n.DestinationBearing},
+                     {"DestinationBearingMagnetic", n.DestinationBearingMagnetic},
+                     {"ClosingVelocity", n.ClosingVelocity},
+                     {"CrossTrackError", n.CrossTrackError},
+                     {"SteerDirection", n.SteerDirection}});
 }
 
 void WriteAccuracy(TJsonWriter& json, const TAccuracyInfo& a) {
-  json.BeginObject();
-  json.Key("PseudorangeRms"), json.Number(a.PseudorangeRms);
-  json.Key("ErrorEllipseMajor"), json.Number(a.ErrorEllipseMajor);
-  json.Key("ErrorEllipseMinor"), json.Number(a.ErrorEllipseMinor);
-  json.Key("ErrorEllipseOrientation"), json.Number(a.ErrorEllipseOrientation);
-  json.Key("LatitudeError"), json.Number(a.LatitudeError);
-  json.Key("LongitudeError"), json.Number(a.LongitudeError);
-  json.Key("AltitudeError"), json.Number(a.AltitudeError);
-  json.EndObject();
+  WriteRecord(json, {{"PseudorangeRms", a.PseudorangeRms},
+                     {"ErrorEllipseMajor", a.ErrorEllipseMajor},
+                     {"ErrorEllipseMinor", a.ErrorEllipseMinor},
+                     {"ErrorEllipseOrientation", a.ErrorEllipseOrientation},
+                     {"LatitudeError", a.LatitudeError},
+                     {"LongitudeError", a.LongitudeError},
+                     {"AltitudeError", a.AltitudeError}});
 }
 
 void WriteFaultDetection(TJsonWriter& json, const TFaultDetection& f) {
-  json.BeginObject();
-  json.Key("LatitudeError"), json.Number(f.LatitudeError);
-  json.Key("LongitudeError"), json.Number(f.LongitudeError);
-  json.Key("AltitudeError"), json.Number(f.AltitudeError);
-  json.Key("Satellite"), json.Integer(f.Satellite);
-  json.Key("Probability"), json.Number(f.Probability);
-  json.Key("Bias"), json.Number(f.Bias);
-  json.Key("BiasDeviation"), json.Number(f.BiasDeviation);
-  json.EndObject();
+  WriteRecord(json, {{"LatitudeError", f.LatitudeError},
+                     {"LongitudeError", f.LongitudeError},
+                     {"AltitudeError", f.AltitudeError},
+                     {"Satellite", f.Satellite},
+                     {"Probability", f.Probability},
+                     {"Bias", f.Bias},
+                     {"BiasDeviation", f.BiasDeviation}});
 }
 
 namespace {
@@ -176,15 +234,29 @@ void WriteReceivedRecords(TJsonWriter& json, const TTavGPSReceiverX& receiver) {
 
 }  // namespace
 
-std::optional<std::string> UtcText(double utc) {
-  if (utc == 0.0) return std::nullopt;
+char* UtcTextAt(char* out, double utc) {
+  if (utc == 0.0) return nullptr;
   const auto parts = DecodeDateTime(utc);
-  if (!parts) return std::nullopt;
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", parts->Year,
-                parts->Month, parts->Day, parts->Hour, parts->Minute, parts->Second,
-                parts->Millisecond);
-  return std::string(text);
+  if (!parts) return nullptr;
+  // The parts a decoded value has are within their ranges (years 1 to 9999).
+  const auto digits = [&](std::int32_t value, int count) {
+    for (int at = count - 1; at >= 0; --at, value /= 10) {
+      out[at] = static_cast<char>('0' + value % 10);
+    }
+    out += count;
+  };
+  const auto mark = [&](char ch) { *out++ = ch; };
+  digits(parts->Year, 4), mark('-'), digits(parts->Month, 2), mark('-'), digits(parts->Day, 2);
+  mark('T'), digits(parts->Hour, 2), mark(':'), digits(parts->Minute, 2), mark(':');
+  digits(parts->Second, 2), mark('.'), digits(parts->Millisecond, 3), mark('Z');
+  return out;
+}
+
+std::optional<std::string> UtcText(double utc) {
+  char text[kUtcTextRoom];
+  char* end = UtcTextAt(text, utc);
+  if (end == nullptr) return std::nullopt;
+  return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver, bool sky) {
@@ -212,81 +284,92 @@ void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver, bool sky)
 
 namespace {
 
-// Every handler opens the event's object with its name and closes the line after the arguments
-// that `body` writes.
-template <class Body>
-void WriteEvent(TEventSink& sink, const char* name, Body body) {
-  TJsonWriter& json = sink.Json;
-  json.BeginObject();
-  json.Key("event"), json.PlainString(name);
-  body(json);
-  json.EndObject();
-  json.EndLine();
-  sink.LineWritten();
+using R = TTavGPSReceiverX;
+
+// Every handler writes its line as one piece: the head (from the event's name to its first
+// member's name) a literal, then the arguments that `body` writes.
+template <std::size_t N, class Body>
+[[gnu::always_inline]] inline void WriteEvent(TEventSink& sink, const char (&head)[N], Body body) {
+  TJsonPiece line(sink.Json);
+  line.Text(head);
+  body(line);
+  line.Text("}");
+  line.EndLine();
+  if (sink.Json.Size() >= sink.FullAt) sink.Full();
+}
+
+// Each handler holds two pointers only: the component copies a handler for every event it
+// raises, and a handler that small is copied without an allocation.
+template <std::size_t N>
+auto NotifyWriter(TEventSink* s, const char (&head)[N]) {
+  return [s, head = &head](R&) { WriteEvent(*s, *head, [](TJsonPiece&) {}); };
+}
+template <std::size_t N>
+auto ValueWriter(TEventSink* s, const char (&head)[N]) {
+  return [s, head = &head](R&, double value) {
+    WriteEvent(*s, *head, [&](TJsonPiece& line) { line.Number(value); });
+  };
+}
+template <std::size_t N>
+auto AngleWriter(TEventSink* s, const char (&head)[N]) {
+  return [s, head = &head](R&, std::int32_t degree, std::int32_t minute, double second,
+                           TCardinalPoint direction) {
+    WriteEvent(*s, *head, [&](TJsonPiece& line) {
+      line.Integer(degree);
+      line.Text(R"(,"Minute":)");
+      line.Integer(minute);
+      line.Text(R"(,"Second":)");
+      line.Number(second);
+      line.Text(R"(,"Direction":)");
+      CardinalPointText(line, direction);
+    });
+  };
+}
+template <std::size_t N>
+auto PortWriter(TEventSink* s, const char (&head)[N]) {
+  return [s, head = &head](R&, TCommPort port) {
+    WriteEvent(*s, *head, [&](TJsonPiece& line) { CommPortText(line, port); });
+  };
 }
 
 }  // namespace
 
-// Each handler holds two pointers only: the component copies a handler for every event it
-// raises, and a handler that small is copied without an allocation.
 void BindEventWriters(TTavGPSReceiverX& rx, TEventSink& sink) {
-  using R = TTavGPSReceiverX;
   TEventSink* s = &sink;
-  auto notify = [s](const char* name) {
-    return [s, name](R&) { WriteEvent(*s, name, [](TJsonWriter&) {}); };
-  };
-  auto param = [s](const char* name) {
-    return [s, name](R&, double value) {
-      WriteEvent(*s, name, [&](TJsonWriter& json) { json.Key("Value"), json.Number(value); });
-    };
-  };
-  auto position = [s](const char* name) {
-    return [s, name](R&, std::int32_t degree, std::int32_t minute, double second,
-                     TCardinalPoint direction) {
-      WriteEvent(*s, name, [&](TJsonWriter& json) {
-        json.Key("Degree"), json.Integer(degree);
-        json.Key("Minute"), json.Integer(minute);
-        json.Key("Second"), json.Number(second);
-        json.Key("Direction"), WriteCardinalPoint(json, direction);
-      });
-    };
-  };
-  auto connect = [s](const char* name) {
-    return [s, name](R&, TCommPort port) {
-      WriteEvent(*s, name, [&](TJsonWriter& json) { json.Key("Port"), WriteCommPort(json, port); });
-    };
-  };
-  rx.OnReceive = notify("OnReceive");
-  rx.OnLatitudeChange = position("OnLatitudeChange");
-  rx.OnLongitudeChange = position("OnLongitudeChange");
-  rx.OnAltitudeChange = param("OnAltitudeChange");
-  rx.OnSpeedChange = param("OnSpeedChange");
-  rx.OnHeadingChange = param("OnHeadingChange");
+  rx.OnReceive = NotifyWriter(s, R"({"event":"OnReceive")");
+  rx.OnLatitudeChange = AngleWriter(s, R"({"event":"OnLatitudeChange","Degree":)");
+  rx.OnLongitudeChange = AngleWriter(s, R"({"event":"OnLongitudeChange","Degree":)");
+  rx.OnAltitudeChange = ValueWriter(s, R"({"event":"OnAltitudeChange","Value":)");
+  rx.OnSpeedChange = ValueWriter(s, R"({"event":"OnSpeedChange","Value":)");
+  rx.OnHeadingChange = ValueWriter(s, R"({"event":"OnHeadingChange","Value":)");
   rx.OnPosition2DChange = [s](R&, double latitude, double longitude) {
-    WriteEvent(*s, "OnPosition2DChange", [&](TJsonWriter& json) {
-      json.Key("Latitude"), json.Number(latitude);
-      json.Key("Longitude"), json.Number(longitude);
+    WriteEvent(*s, R"({"event":"OnPosition2DChange","Latitude":)", [&](TJsonPiece& line) {
+      line.Number(latitude);
+      line.Text(R"(,"Longitude":)");
+      line.Number(longitude);
     });
   };
   rx.OnPosition3DChange = [s](R&, double latitude, double longitude, double altitude) {
-    WriteEvent(*s, "OnPosition3DChange", [&](TJsonWriter& json) {
-      json.Key("Latitude"), json.Number(latitude);
-      json.Key("Longitude"), json.Number(longitude);
-      json.Key("Altitude"), json.Number(altitude);
+    WriteEvent(*s, R"({"event":"OnPosition3DChange","Latitude":)", [&](TJsonPiece& line) {
+      line.Number(latitude);
+      line.Text(R"(,"Longitude":)");
+      line.Number(longitude);
+      line.Text(R"(,"Altitude":)");
+      line.Number(altitude);
     });
   };
-  rx.OnConnect = connect("OnConnect");
-  rx.OnDisconnect = connect("OnDisconnect");
+  rx.OnConnect = PortWriter(s, R"({"event":"OnConnect","Port":)");
+  rx.OnDisconnect = PortWriter(s, R"({"event":"OnDisconnect","Port":)");
   rx.OnSatelliteReceive = [s](R&, const TSatellite& satellite) {
-    WriteEvent(*s, "OnSatelliteReceive", [&](TJsonWriter& json) {
-      json.Key("Satellite"), WriteSatellite(json, satellite, s->Sky);
-    });
+    WriteEvent(*s, R"({"event":"OnSatelliteReceive","Satellite":)",
+               [&](TJsonPiece& line) { SatelliteText(line, satellite, s->Sky); });
   };
-  rx.OnSatellitesReceive = notify("OnSatellitesReceive");
+  rx.OnSatellitesReceive = NotifyWriter(s, R"({"event":"OnSatellitesReceive")");
   rx.OnArrival = [s](R&, std::string waypoint, double radius) {
-    WriteEvent(*s, "OnArrival", [&](TJsonWriter& json) {
-      json.Key("Waypoint"), json.Latin1String(waypoint);
-      json.Key("CircleRadius"), json.Number(radius);
+    WriteEvent(*s, R"({"event":"OnArrival","Waypoint":)", [&](TJsonPiece& line) {
+      line.Latin1String(waypoint);
+      line.Text(R"(,"CircleRadius":)");
+      line.Number(radius);
     });
   };
 }

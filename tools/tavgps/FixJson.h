@@ -1,6 +1,7 @@
 #pragma once
 // JSON forms of the component's events and fix records for the replay: fields by their names,
 // enumerations by their value names, 8-bit texts read as Latin-1.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ void WriteFaultDetection(TJsonWriter& json, const TFaultDetection& faults);
 // ISO 8601 with milliseconds and Z; nothing for 0, the component's "no date-time", or a value
 // that names no date.
 std::optional<std::string> UtcText(double utc);
+// The same text at out, which has room for kUtcTextRoom bytes; its end, or null for nothing.
+constexpr std::size_t kUtcTextRoom = 24;
+char* UtcTextAt(char* out, double utc);
 
 // The closing summary line: fix, satellites, status, navigation, utc, decimal degrees, texts,
 // then accuracy, trueHeading, receiverText, faultDetection and positionModes, each only once a
@@ -35,12 +39,14 @@ void WriteSummary(TJsonWriter& json, const TTavGPSReceiverX& receiver, bool sky 
 // Where the event writers write; it must outlive the handlers bound to it.
 struct TEventSink {
   TJsonWriter& Json;
-  std::function<void()> LineWritten;
+  // Runs after a line once Json holds FullAt bytes or more (after every line for 0).
+  std::function<void()> Full;
+  std::size_t FullAt = 0;
   bool Sky = false;  // satellites with their system, number and signals
 };
 
 // Assigns every event slot a handler that writes {"event": name, arguments...} as a line of
-// sink.Json and then calls sink.LineWritten.
+// sink.Json and then calls sink.Full when the writer holds FullAt bytes or more.
 void BindEventWriters(TTavGPSReceiverX& receiver, TEventSink& sink);
 
 }  // namespace tavgps::tool

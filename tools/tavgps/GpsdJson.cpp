@@ -123,62 +123,69 @@ void TGpsdReport::Finish() {
 void TGpsdReport::WriteTpv() {
   const TGPSPosition& p = Receiver_.Position();
   const int mode = p.Fix == 0 ? 1 : p.Mode2 == 2 ? 2 : 3;
-  Json_.BeginObject();
-  Json_.Key("class");
-  Json_.String("TPV");
-  Json_.Key("mode");
-  Json_.Integer(mode);
+  TJsonPiece line(Json_);
+  line.Text(R"({"class":"TPV","mode":)");
+  line.Integer(mode);
   // A time without a date (no RMC or ZDA yet) is no time gpsd would report.
-  if (const auto utc = UtcText(Receiver_.GetUTCDateTime()); utc && p.Year > 1900) {
-    Json_.Key("time");
-    Json_.String(*utc);
+  char utc[kUtcTextRoom];
+  if (const char* end = UtcTextAt(utc, Receiver_.GetUTCDateTime()); end && p.Year > 1900) {
+    line.Text(R"(,"time":)");
+    line.PlainString(std::string_view(utc, static_cast<std::size_t>(end - utc)));
   }
   if (mode >= 2) {
-    Json_.Key("lat");
-    Json_.Number(Receiver_.GetLatitudeAsDecimalDegrees());
-    Json_.Key("lon");
-    Json_.Number(Receiver_.GetLongitudeAsDecimalDegrees());
+    line.Text(R"(,"lat":)");
+    line.Number(Receiver_.GetLatitudeAsDecimalDegrees());
+    line.Text(R"(,"lon":)");
+    line.Number(Receiver_.GetLongitudeAsDecimalDegrees());
     if (mode == 3) {
-      Json_.Key("altMSL");
-      Json_.Number(p.Altitude);
+      line.Text(R"(,"altMSL":)");
+      line.Number(p.Altitude);
     }
-    // GST's 1-sigma errors, once a GST has given them (the component holds -1 before).
-    const std::pair<const char*, double> errors[] = {
-        {"epx", Receiver_.GetLongitudeError()},
-        {"epy", Receiver_.GetLatitudeError()},
-        {"epv", mode == 3 ? Receiver_.GetAltitudeError() : -1}};
-    for (const auto& [name, value] : errors) {
-      if (value < 0) continue;
-      Json_.Key(name);
-      Json_.Number(value);
+    // GST's 1-sigma errors, once a GST has given them (the component holds -1 before); the
+    // tests are written so that a NaN is written (as null), as it always was.
+    if (const double epx = Receiver_.GetLongitudeError(); !(epx < 0)) {
+      line.Text(R"(,"epx":)");
+      line.Number(epx);
+    }
+    if (const double epy = Receiver_.GetLatitudeError(); !(epy < 0)) {
+      line.Text(R"(,"epy":)");
+      line.Number(epy);
+    }
+    if (const double epv = mode == 3 ? Receiver_.GetAltitudeError() : -1; !(epv < 0)) {
+      line.Text(R"(,"epv":)");
+      line.Number(epv);
     }
     if (EpochSpeed_) {
-      Json_.Key("speed");
-      Json_.Number(p.SpeedKnots * MetresPerSecondPerKnot);
+      line.Text(R"(,"speed":)");
+      line.Number(p.SpeedKnots * MetresPerSecondPerKnot);
     }
     if (EpochTrack_) {
-      Json_.Key("track");
-      Json_.Number(p.Heading);
+      line.Text(R"(,"track":)");
+      line.Number(p.Heading);
     }
   }
   EpochSpeed_ = EpochTrack_ = false;
-  Json_.EndObject();
-  Json_.EndLine();
+  line.Text("}");
+  line.EndLine();
   LineWritten_();
 }
 
 void TGpsdReport::WriteSky() {
   const TGPSPosition& p = Receiver_.Position();
-  Json_.BeginObject();
-  Json_.Key("class");
-  Json_.String("SKY");
-  // 0 is the component's "no GSA yet".
-  const std::pair<const char*, double> dops[] = {
-      {"hdop", p.HDOP}, {"vdop", p.VDOP}, {"pdop", p.PDOP}};
-  for (const auto& [name, value] : dops) {
-    if (value <= 0) continue;
-    Json_.Key(name);
-    Json_.Number(value);
+  TJsonPiece line(Json_);
+  line.Text(R"({"class":"SKY")");
+  // 0 is the component's "no GSA yet" (a NaN is written, as null).
+  if (!(p.HDOP <= 0)) {
+    line.Text(R"(,"hdop":)");
+    line.Number(p.HDOP);
+  }
+  if (!(p.VDOP <= 0)) {
+    line.Text(R"(,"vdop":)");
+    line.Number(p.VDOP);
+  }
+  if (!(p.PDOP <= 0)) {
+    line.Text(R"(,"pdop":)");
+    line.Number(p.PDOP);
   }
   // As gpsd lists them: one entry per signal of a satellite.
   std::int64_t entries = 0, used = 0;
@@ -187,12 +194,12 @@ void TGpsdReport::WriteSky() {
     entries += static_cast<std::int64_t>(signals);
     if (s->Used) used += static_cast<std::int64_t>(signals);
   }
-  Json_.Key("nSat");
-  Json_.Integer(entries);
-  Json_.Key("uSat");
-  Json_.Integer(used);
-  Json_.Key("satellites");
-  Json_.BeginArray();
+  line.Text(R"(,"nSat":)");
+  line.Integer(entries);
+  line.Text(R"(,"uSat":)");
+  line.Integer(used);
+  line.Text(R"(,"satellites":[)");
+  bool first = true;
   for (const TSatellite* s : p.Satellites) {
     const bool known = s->System != gsUnknown && s->SatelliteNumber > 0;
     const std::optional<int> system =
@@ -200,35 +207,37 @@ void TGpsdReport::WriteSky() {
     const std::size_t signals = s->SignalCount();
     for (std::size_t i = 0; i < std::max<std::size_t>(1, signals); ++i) {
       const TSignal signal = signals > 0 ? s->SignalAt(i) : TSignal{0, s->SignalToNoiseRatio};
-      Json_.BeginObject();
-      Json_.Key("PRN");
-      Json_.Integer(known ? GpsdPrn(*s) : s->PseudoRandomCode);
+      line.Room();
+      if (!first) line.Text(",");
+      first = false;
+      line.Text(R"({"PRN":)");
+      line.Integer(known ? GpsdPrn(*s) : s->PseudoRandomCode);
       if (system) {
-        Json_.Key("gnssid");
-        Json_.Integer(*system);
+        line.Text(R"(,"gnssid":)");
+        line.Integer(*system);
       }
       if (known) {
-        Json_.Key("svid");
-        Json_.Integer(s->SatelliteNumber);
+        line.Text(R"(,"svid":)");
+        line.Integer(s->SatelliteNumber);
       }
       if (const auto sigid = GpsdSignal(s->System, signal.SignalId)) {
-        Json_.Key("sigid");
-        Json_.Integer(*sigid);
+        line.Text(R"(,"sigid":)");
+        line.Integer(*sigid);
       }
-      Json_.Key("el");
-      Json_.Number(s->Elevation);
-      Json_.Key("az");
-      Json_.Number(s->Azimuth);
-      Json_.Key("ss");
-      Json_.Number(signal.SignalToNoiseRatio);
-      Json_.Key("used");
-      Json_.Boolean(s->Used);
-      Json_.EndObject();
+      // gpsd writes them as numbers with a fraction: 62.0.
+      line.Text(R"(,"el":)");
+      line.WholeNumber(s->Elevation);
+      line.Text(R"(,"az":)");
+      line.WholeNumber(s->Azimuth);
+      line.Text(R"(,"ss":)");
+      line.WholeNumber(signal.SignalToNoiseRatio);
+      if (s->Used) line.Text(R"(,"used":true})");
+      else line.Text(R"(,"used":false})");
     }
   }
-  Json_.EndArray();
-  Json_.EndObject();
-  Json_.EndLine();
+  line.Room();
+  line.Text("]}");
+  line.EndLine();
   LineWritten_();
 }
 

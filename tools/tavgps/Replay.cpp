@@ -101,16 +101,17 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   TJsonWriter json;
   // Written out in blocks: one write per line costs more than the JSON itself.
   constexpr std::size_t kFlushAt = 1 << 16;
-  TEventSink sink{json, [&] {
-                    if (json.Text().size() >= kFlushAt) json.FlushTo(io.Out);
-                  }};
-  sink.Sky = options.Sky;
+  TEventSink sink{json, [&] { json.FlushTo(io.Out); }, kFlushAt, options.Sky};
   const bool gpsd = options.Format == "gpsd";
   if (!options.Quiet && !gpsd) BindEventWriters(receiver, sink);
   // gpsd's reports are cut at epochs, so its sentences are framed here and decoded one by one;
   // the input's own lines are counted here then.
   std::optional<TGpsdReport> report;
-  if (gpsd && !options.Quiet) report.emplace(receiver, json, sink.LineWritten);
+  if (gpsd && !options.Quiet) {
+    report.emplace(receiver, json, [&] {
+      if (json.Size() >= kFlushAt) json.FlushTo(io.Out);
+    });
+  }
   TLineTally lines;
   TInputStatistics rawCounts;
   std::string pending, joined;

@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 
 #include "base/ReceiverError.h"
@@ -7,6 +8,36 @@
 
 namespace tavgps::tool {
 namespace {
+
+// The commands in the order the help lists them.
+struct TCommandEntry {
+  const char* Name;
+  TSubcommand (*Add)(CLI::App& tool);
+};
+constexpr TCommandEntry kCommands[] = {{"replay", AddReplayCommand},
+                                       {"gpx", AddGpxCommand},
+                                       {"simulate", AddSimulateCommand},
+                                       {"monitor", AddMonitorCommand},
+                                       {"record", AddRecordCommand}};
+
+bool IsCommandName(const std::string& arg) {
+  return std::any_of(std::begin(kCommands), std::end(kCommands),
+                     [&](const TCommandEntry& c) { return arg == c.Name; });
+}
+
+// The commands the parse needs. A command line that starts with a command and names no other
+// anywhere is parsed with that one alone: it parses and reports the same, and setting up every
+// command's options cost more than a short replay does. Any other gets all of them (the help
+// lists them, an error may name them).
+std::vector<TSubcommand> AddCommands(CLI::App& tool, const std::vector<std::string>& args) {
+  std::vector<TSubcommand> commands;
+  const bool one = !args.empty() && IsCommandName(args[0]) &&
+                   std::none_of(args.begin() + 1, args.end(), IsCommandName);
+  for (const TCommandEntry& command : kCommands) {
+    if (!one || args[0] == command.Name) commands.push_back(command.Add(tool));
+  }
+  return commands;
+}
 
 std::string NameOf(const CLI::App& tool, const std::vector<TSubcommand>& commands) {
   for (const TSubcommand& command : commands)
@@ -26,14 +57,10 @@ int RunTool(const std::vector<std::string>& args, TToolStreams& io) {
   tool.allow_windows_style_options(false);
   tool.require_subcommand(1);
   tool.footer("Run 'tavgps COMMAND --help' for the options of a command, with examples.");
-  const std::vector<TSubcommand> commands = {
-      AddReplayCommand(tool), AddGpxCommand(tool), AddSimulateCommand(tool),
-      AddMonitorCommand(tool), AddRecordCommand(tool)};
+  const std::vector<TSubcommand> commands = AddCommands(tool, args);
 
   // CLI11 would call an unknown command an unexpected argument.
-  if (!args.empty() && !args[0].empty() && args[0][0] != '-' &&
-      std::none_of(commands.begin(), commands.end(),
-                   [&](const TSubcommand& c) { return c.App->get_name() == args[0]; })) {
+  if (!args.empty() && !args[0].empty() && args[0][0] != '-' && !IsCommandName(args[0])) {
     io.Err << "tavgps: unknown command \"" << args[0] << "\"\n"
            << "Run 'tavgps --help' for the commands.\n";
     return kExitUsage;

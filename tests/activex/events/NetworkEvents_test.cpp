@@ -54,6 +54,35 @@ std::vector<std::string> Altitudes(int from, int to) {
   return calls;
 }
 
+// A control advised to the sink, reading the TCP source on that port with AutoReconnect,
+// opened. Fatal failures end the test at the caller's HasFatalFailure check.
+struct TReconnectingControl {
+  TComPtr<ITavGPSReceiverAX> Control;
+  TComPtr<ITavGPSReceiverAX2> Second;
+  TComPtr<IConnectionPoint> Point;
+  DWORD Cookie = 0;
+};
+
+void OpenReconnecting(TAxModule& module, TEventsRecorder& sink, std::uint16_t port,
+                      TReconnectingControl& opened) {
+  opened.Control = module.CreateControl();
+  ASSERT_TRUE(opened.Control);
+  ASSERT_HR(S_OK, opened.Control->QueryInterface(IID_ITavGPSReceiverAX2,
+                                                 opened.Second.ReceiveVoid()));
+  TComPtr<IConnectionPointContainer> container;
+  ASSERT_HR(S_OK, opened.Control->QueryInterface(IID_IConnectionPointContainer,
+                                                 container.ReceiveVoid()));
+  ASSERT_HR(S_OK,
+            container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, opened.Point.Receive()));
+  ASSERT_HR(S_OK, opened.Point->Advise(&sink, &opened.Cookie));
+  ASSERT_HR(S_OK, opened.Control->put_Delay(20));
+  ASSERT_HR(S_OK, opened.Control->put_Port(static_cast<TxCommPort>(4)));
+  TBstr text = TBstr::FromWide(L"tcp://127.0.0.1:" + std::to_wstring(port));
+  ASSERT_HR(S_OK, opened.Second->put_Source(text.Get()));
+  ASSERT_HR(S_OK, opened.Second->put_AutoReconnect(VARIANT_TRUE));
+  ASSERT_HR(S_OK, opened.Control->Open());
+}
+
 TEST(NetworkEvents, ATcpPeerLostAndBackReachesTheSinkOnceAndInOrder) {
   TComApartment apartment;
   TAxModule module;
@@ -63,24 +92,13 @@ TEST(NetworkEvents, ATcpPeerLostAndBackReachesTheSinkOnceAndInOrder) {
   const std::uint16_t port = listener->Port();
   TEventsRecorder sink;
   {
-    TComPtr<ITavGPSReceiverAX> control = module.CreateControl();
-    ASSERT_TRUE(control);
-    TComPtr<ITavGPSReceiverAX2> second;
-    ASSERT_HR(S_OK, control->QueryInterface(IID_ITavGPSReceiverAX2, second.ReceiveVoid()));
-    TComPtr<IConnectionPointContainer> container;
-    ASSERT_HR(S_OK,
-              control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()));
-    TComPtr<IConnectionPoint> point;
-    ASSERT_HR(S_OK, container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
-    DWORD cookie = 0;
-    ASSERT_HR(S_OK, point->Advise(&sink, &cookie));
-    ASSERT_HR(S_OK, control->put_Delay(20));
-    ASSERT_HR(S_OK, control->put_Port(static_cast<TxCommPort>(4)));
-    const std::wstring source = L"tcp://127.0.0.1:" + std::to_wstring(port);
-    TBstr text = TBstr::FromWide(source);
-    ASSERT_HR(S_OK, second->put_Source(text.Get()));
-    ASSERT_HR(S_OK, second->put_AutoReconnect(VARIANT_TRUE));
-    ASSERT_HR(S_OK, control->Open());
+    TReconnectingControl opened;
+    OpenReconnecting(module, sink, port, opened);
+    if (HasFatalFailure()) return;
+    ITavGPSReceiverAX* const control = opened.Control.Get();
+    ITavGPSReceiverAX2* const second = opened.Second.Get();
+    IConnectionPoint* const point = opened.Point.Get();
+    const DWORD cookie = opened.Cookie;
 
     auto peer = listener->Accept(std::chrono::milliseconds(5000), error);
     ASSERT_TRUE(peer) << error;
@@ -206,23 +224,12 @@ TEST(NetworkEvents, AnUnansweredReconnectLeavesTheMessageLoopFreeAndCloseEndsIt)
   TBlackHole hole;
   TEventsRecorder sink;
   {
-    TComPtr<ITavGPSReceiverAX> control = module.CreateControl();
-    ASSERT_TRUE(control);
-    TComPtr<ITavGPSReceiverAX2> second;
-    ASSERT_HR(S_OK, control->QueryInterface(IID_ITavGPSReceiverAX2, second.ReceiveVoid()));
-    TComPtr<IConnectionPointContainer> container;
-    ASSERT_HR(S_OK,
-              control->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid()));
-    TComPtr<IConnectionPoint> point;
-    ASSERT_HR(S_OK, container->FindConnectionPoint(DIID_ITavGPSReceiverAXEvents, point.Receive()));
-    DWORD cookie = 0;
-    ASSERT_HR(S_OK, point->Advise(&sink, &cookie));
-    ASSERT_HR(S_OK, control->put_Delay(20));
-    ASSERT_HR(S_OK, control->put_Port(static_cast<TxCommPort>(4)));
-    TBstr text = TBstr::FromWide(L"tcp://127.0.0.1:" + std::to_wstring(hole.Port));
-    ASSERT_HR(S_OK, second->put_Source(text.Get()));
-    ASSERT_HR(S_OK, second->put_AutoReconnect(VARIANT_TRUE));
-    ASSERT_HR(S_OK, control->Open());
+    TReconnectingControl opened;
+    OpenReconnecting(module, sink, hole.Port, opened);
+    if (HasFatalFailure()) return;
+    ITavGPSReceiverAX* const control = opened.Control.Get();
+    IConnectionPoint* const point = opened.Point.Get();
+    const DWORD cookie = opened.Cookie;
     ASSERT_TRUE(hole.AcceptAndDrop());
     EXPECT_TRUE(PumpUntil([&] { return sink.Count("OnDisconnect") == 1; }));
     ASSERT_TRUE(hole.Fill());
