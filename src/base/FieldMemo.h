@@ -93,6 +93,22 @@ class TFieldMemo {
   Value Value_{};
 };
 
+// The coordinate last read, by its bytes, and by its bytes up to its point with the degree and
+// minute they read as: the next fix most often moves the minute fraction alone.
+struct TCoordinateMemo {
+  TFieldMemo<TCoordinateParts> Field;
+  std::uint64_t Whole = 0;  // the first Point + 1 bytes as a little-endian word, the rest zero
+  std::size_t Point = 0;    // 0 while none is kept
+  std::int32_t Degree = 0;
+  std::int32_t Minute = 0;
+  // The field's first Point + 1 bytes as Whole holds them (field at least eight bytes).
+  static std::uint64_t WholeOf(const char* field, std::size_t point) {
+    std::uint64_t word;
+    std::memcpy(&word, field, sizeof word);
+    return point >= 7 ? word : word & ((std::uint64_t{1} << (8 * (point + 1))) - 1);
+  }
+};
+
 // The rest of a sentence from one of its fields on, as a decoder last read it, beside what it
 // read as: a receiver repeats the tail of many sentences (date, variation and mode; its motion
 // while it moves steadily) second after second, where only the checksum differs.

@@ -177,8 +177,8 @@ struct TFixRecords {
   // The time and the coordinates last read, and the rests of sentences, by their bytes: what
   // the next sentence repeats byte for byte is not read again.
   TFieldMemo<TNotedTime> TimeRead;
-  TFieldMemo<TCoordinateParts> LatitudeRead;
-  TFieldMemo<TCoordinateParts> LongitudeRead;
+  TCoordinateMemo LatitudeRead;
+  TCoordinateMemo LongitudeRead;
   TFieldMemo<TMotionParts> MotionRead;                // RMC's speed and course together
   TRestMemo<TDateTailParts, 32> DateTailRead;         // RMC from its date on
   TRestMemo<TCourseParts, 56> CourseRead;             // VTG after its address

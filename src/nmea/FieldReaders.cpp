@@ -329,6 +329,22 @@ std::uint64_t EightDigits(std::uint64_t x) {
   return (x * ((std::uint64_t{10000} << 32) + 1)) >> 32;
 }
 
+// The seconds of the usual field's minute fraction, after the point at that place: up to eight
+// digits, read from the field's last word.
+bool ReadUsualFraction(const char* p, std::size_t size, std::size_t point, double& second) {
+  const std::size_t digits = size - point - 1;
+  if (digits > 8) return false;
+  if (digits == 0) {
+    second = 0.0;
+    return true;
+  }
+  const std::uint64_t fractionLanes = ~std::uint64_t{0} << (8 * (8 - digits));
+  const std::uint64_t tail = (Load8(p + size - 8) ^ kDigitZeros) & fractionLanes;
+  if ((NonDigitLanes(tail) & fractionLanes) != 0) return false;
+  second = MinuteFractionToSeconds(EightDigits(tail), digits, p + point + 1);
+  return true;
+}
+
 // ddmm.mmmm as a receiver sends it: one to seven integer digits in the first word, the point,
 // and up to eight fraction digits in the last. False for any other field, left to the general
 // way.
@@ -341,17 +357,8 @@ bool ReadUsualCoordinate(std::string_view field, TCoordinateParts& result) {
   if (others == 0) return false;
   const auto point = static_cast<unsigned>(__builtin_ctzll(others)) / 8;
   if (point == 0 || Lane(head, point) != kPointLessZero) return false;
-  const std::size_t digits = size - point - 1;
-  if (digits > 8) return false;
+  if (!ReadUsualFraction(p, size, point, result.Second)) return false;
   const std::uint64_t whole = EightDigits(head << (8 * (8 - point)));
-  if (digits != 0) {
-    const std::uint64_t fractionLanes = ~std::uint64_t{0} << (8 * (8 - digits));
-    const std::uint64_t tail = (Load8(p + size - 8) ^ kDigitZeros) & fractionLanes;
-    if ((NonDigitLanes(tail) & fractionLanes) != 0) return false;
-    result.Second = MinuteFractionToSeconds(EightDigits(tail), digits, p + point + 1);
-  } else {
-    result.Second = 0.0;
-  }
   result.Degree = static_cast<std::int32_t>(whole / 100);
   result.Minute = static_cast<std::int32_t>(whole % 100);
   return true;
@@ -388,6 +395,21 @@ bool ReadUsualCoordinate(std::string_view field, TCoordinateParts& result) {
 std::optional<TCoordinateParts> ReadCoordinate(std::string_view field) {
   if (TCoordinateParts usual; ReadUsualCoordinate(field, usual)) return usual;
   return ReadOtherCoordinate(field);
+}
+
+std::size_t UsualCoordinatePoint(std::string_view field) {
+  const std::size_t size = field.size();
+  if (size < 8 || size > 16) return 0;
+  const std::uint64_t others = NonDigitLanes(Load8(field.data()) ^ kDigitZeros);
+  if (others == 0) return 0;
+  const auto point = static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+  return field[point] == '.' ? point : 0;
+}
+
+bool ReadCoordinateFraction(std::string_view field, std::size_t point, double& second) {
+  const std::size_t size = field.size();
+  if (size < 8 || size > 16 || point == 0 || point > 7 || field[point] != '.') return false;
+  return ReadUsualFraction(field.data(), size, point, second);
 }
 
 namespace {

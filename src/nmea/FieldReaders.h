@@ -36,6 +36,13 @@ inline std::optional<std::int32_t> ReadInteger(std::string_view field);
 // ddmm.mmmm or dddmm.mmmm: the degree is whatever stands before the last two digits of the
 // integer part; the minute fraction, of any length, becomes seconds.
 std::optional<TCoordinateParts> ReadCoordinate(std::string_view field);
+// For a coordinate whose bytes up to its point are those of one read before: the point's place
+// when the field is 8 to 16 bytes and its first non-digit, within its first eight bytes and
+// not the first byte, is that point; 0 otherwise. Such a field's degree and minute are those
+// of its digits before the point, and ReadCoordinateFraction gives its seconds as
+// ReadCoordinate would (false when it would not read the fraction that way).
+std::size_t UsualCoordinatePoint(std::string_view field);
+bool ReadCoordinateFraction(std::string_view field, std::size_t point, double& second);
 // hhmmss or hhmmss.fff; the first three fraction digits give the milliseconds.
 std::optional<TTimeParts> ReadTime(std::string_view field);
 // ddmmyyyy, or ddmmyy read as the year 20yy.

@@ -17,7 +17,7 @@ struct TCoordinateSlot {
   char PositiveLetter;
   TCardinalPoint Positive;
   TCardinalPoint Negative;
-  TFieldMemo<TCoordinateParts>& Memo;
+  TCoordinateMemo& Memo;
 };
 
 TCoordinateSlot Latitude(TFixRecords& fix) {
@@ -31,13 +31,40 @@ TCoordinateSlot Longitude(TFixRecords& fix) {
           'E', cpEast, cpWest, fix.LongitudeRead};
 }
 
+// A coordinate field: looked up when its bytes are those read last; only its minute fraction
+// read when its bytes up to the point are; else read and kept.
+inline bool ReadKeptCoordinate(std::string_view field, TCoordinateMemo& memo,
+                               TCoordinateParts& read) {
+  const TFieldKey key = KeyOf(field);
+  if (memo.Field.Find(key, read)) return true;
+  if (memo.Point != 0 && key.Size >= 8 &&
+      TCoordinateMemo::WholeOf(field.data(), memo.Point) == memo.Whole &&
+      ReadCoordinateFraction(field, memo.Point, read.Second)) {
+    read.Degree = memo.Degree;
+    read.Minute = memo.Minute;
+    memo.Field.Keep(key, read);
+    return true;
+  }
+  const auto fresh = ReadCoordinate(field);
+  if (!fresh) return false;
+  read = *fresh;
+  memo.Field.Keep(key, read);
+  memo.Point = UsualCoordinatePoint(field);
+  if (memo.Point != 0) {
+    memo.Whole = TCoordinateMemo::WholeOf(field.data(), memo.Point);
+    memo.Degree = read.Degree;
+    memo.Minute = read.Minute;
+  }
+  return true;
+}
+
 // The coordinate field and its hemisphere field. An unreadable coordinate or an empty
 // hemisphere keeps its stored part.
 // Inline into the decoders: it runs for every coordinate of every fix.
 [[gnu::always_inline]] inline void StoreCoordinatePair(TFieldWalk& fields, TCoordinateSlot slot,
                                                        TChangeMask& changes, TChange change) {
   TCoordinateParts read;
-  if (slot.Memo.Read(fields.Next(), read, ReadCoordinate)) {
+  if (ReadKeptCoordinate(fields.Next(), slot.Memo, read)) {
     if (read.Degree != slot.Degree || read.Minute != slot.Minute ||
         !(read.Second == slot.Second)) {
       changes |= change;

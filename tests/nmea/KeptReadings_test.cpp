@@ -183,6 +183,37 @@ TEST(KeptReadings, GgaGeoidHeight) {
   ExpectSameAsFresh({head + "M,47.4,M,,", head + "M,47.4,M,,", WithChecksum(head + "M,47.4,M,,")});
 }
 
+// A coordinate whose bytes up to its point repeat has only its minute fraction read.
+TEST(KeptReadings, CoordinatesByTheirDegreeAndMinute) {
+  const auto gll = [](const std::string& latitude, const std::string& longitude) {
+    return "$GPGLL," + latitude + ",N," + longitude + ",E,103005.00,A,A";
+  };
+  ExpectSameAsFresh(Checksummed({
+      gll("4807.03862", "01131.00236"),
+      gll("4807.03917", "01131.00447"),      // the fractions alone move
+      gll("4807.0391", "01131.0044"),        // fewer digits
+      gll("4807.039171234", "01131.00447"),  // more than a word holds
+      gll("4807.03917123", "01131.0044712"),
+      gll("4807.", "01131."),
+      gll("4807.0", "01131.0"),
+      gll("4807.0391x", "01131.0 447"),      // not digits
+      gll("4807.03912", "01131.00448"),
+      gll("4807.039.2", "01131..0448"),
+      gll("4807.03912", "01131.00448"),
+      gll("4808.03912", "01132.00448"),      // the minute
+      gll("5808.03912", "11132.00448"),      // the degree
+      gll("580.803912", "1113.200448"),      // the point elsewhere
+      gll("5808.03912", "11132.00448"),
+      gll("58080.3912", "111320.0448"),
+      gll("5808.03912", "11132.00448"),
+      gll("-808.03912", "+1132.00448"),
+      gll("-808.03913", "+1132.00449"),
+      gll("5808.0391234567890", "11132.00448"),  // longer than a key
+      gll("5808.039", "11132.0"),
+      gll("5808.0391", "11132.0044"),
+  }));
+}
+
 TEST(KeptReadings, NavigationWaypoints) {
   ExpectSameAsFresh(Checksummed({
       "$GPRMB,A,0.000,L,START,DEST,4807.8000,N,01133.0000,E,1.537,60.3,3.6,V,A",
