@@ -7,6 +7,8 @@
 // first "\n" after its "$", the "\r"s before that "\n" are not part of it, and a "$$" start
 // counts as one "$".
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -24,7 +26,47 @@ namespace tavgps {
 constexpr std::size_t MaxPendingData = 4096;
 constexpr std::size_t MaxSentenceLength = MaxPendingData - 1;
 
+// A sentence's bytes kept between chunks, or joined across two: a buffer of fixed size, so that
+// keeping and joining them are plain copies, with no allocation and no library call. Its
+// members are named as std::string's, so that the framing takes either.
+class TLineBuffer {
+ public:
+  std::string_view View() const { return {Bytes_.data(), Size_}; }
+  std::size_t size() const { return Size_; }
+  bool empty() const { return Size_ == 0; }
+  char back() const { return Bytes_[Size_ - 1]; }
+  void clear() { Size_ = 0; }
+  void assign(std::string_view text) {
+    Size_ = 0;
+    append(text);
+  }
+  void append(std::string_view text) {
+    assert(text.size() <= Bytes_.size() - Size_);
+    if (!text.empty()) std::memcpy(Bytes_.data() + Size_, text.data(), text.size());
+    Size_ += text.size();
+  }
+
+ private:
+  std::array<char, MaxPendingData> Bytes_;
+  std::size_t Size_ = 0;
+};
+
+// Where a sentence begun in one chunk is finished by the next: the line (at most
+// MaxPendingData bytes as framed), and, for the rare begun sentence that outgrows its bound,
+// the whole of both.
+struct TJoinedLine {
+  TLineBuffer Line;
+  std::string Long;
+};
+
 namespace framing {
+
+inline std::string_view View(const std::string& text) { return text; }
+inline std::string_view View(const TLineBuffer& text) { return text.View(); }
+inline std::string& LineOf(std::string& joined) { return joined; }
+inline TLineBuffer& LineOf(TJoinedLine& joined) { return joined.Line; }
+inline std::string& LongOf(std::string& joined) { return joined; }
+inline std::string& LongOf(TJoinedLine& joined) { return joined.Long; }
 
 // The position of the first "\r\n" that lies wholly in [from, end), or npos.
 inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::size_t end) {
@@ -93,9 +135,9 @@ inline bool FindLineEndScanning(std::string_view buffer, std::size_t dollar, std
 
 // Frames buffer from position pos; lineEndFrom tells how far the buffer is already known to
 // hold no "\r\n". The tail from the last unfinished "$" goes to pending.
-template <class Sink>
+template <class Pending, class Sink>
 void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-               std::string& pending, Sink& sink) {
+               Pending& pending, Sink& sink) {
   for (;;) {
     // A sentence mostly follows the line end of the one before it: no search then.
     const auto dollar =
@@ -192,9 +234,9 @@ inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, st
 }
 
 // As FrameFrom; lineEndFrom tells how far the buffer is known to hold no "\n".
-template <class Sink>
+template <class Pending, class Sink>
 void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-                      std::string& pending, Sink& sink) {
+                      Pending& pending, Sink& sink) {
   for (;;) {
     const auto dollar =
         pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
@@ -230,6 +272,71 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
   }
 }
 
+// Frames pending followed by chunk, strictly; see FrameSentences.
+template <class Pending, class Joined, class Sink>
+void FrameJoined(Pending& pending, Joined& joined, std::string_view chunk, Sink& sink) {
+  std::size_t pos = 0;
+  if (!pending.empty()) {
+    const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
+    std::size_t lineEnd = std::string_view::npos;
+    auto& line = LineOf(joined);
+    if (pending.back() == '\r' && !chunk.empty() && chunk[0] == '\n') {
+      line.assign(View(pending).substr(0, pending.size() - 1));
+      pos = 1;
+    } else if ((lineEnd = FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
+      line.assign(View(pending));
+      line.append(chunk.substr(0, lineEnd));
+      pos = lineEnd + 2;
+    } else if (pending.size() + chunk.size() <= MaxPendingData) {
+      pending.append(chunk);
+      return;
+    } else {
+      // The begun sentence overflows: rare, so the two parts are joined to resume inside it.
+      std::string& whole = LongOf(joined);
+      whole.assign(View(pending));
+      whole.append(chunk);
+      const std::size_t known = pending.size() - 1;
+      pending.clear();
+      FrameFrom(std::string_view(whole), 1, known, pending, sink);
+      return;
+    }
+    pending.clear();
+    Deliver(sink, View(line));
+  }
+  FrameFrom(chunk, pos, 0, pending, sink);
+}
+
+// Frames pending followed by chunk, leniently; see FrameSentencesLeniently.
+template <class Pending, class Joined, class Sink>
+void FrameJoinedLeniently(Pending& pending, Joined& joined, std::string_view chunk,
+                          Sink& sink) {
+  std::size_t pos = 0;
+  if (!pending.empty()) {
+    const std::size_t region = std::min(chunk.size(), MaxPendingData - pending.size());
+    const std::size_t lineEnd = FindLineFeed(chunk, 0, region);
+    if (lineEnd != std::string_view::npos) {
+      auto& line = LineOf(joined);
+      line.assign(View(pending));
+      line.append(chunk.substr(0, lineEnd));
+      pos = lineEnd + 1;
+      pending.clear();
+      Deliver(sink, LenientSentence(View(line)));
+    } else if (pending.size() + chunk.size() <= MaxSentenceLength) {
+      pending.append(chunk);
+      return;
+    } else {
+      std::string& whole = LongOf(joined);
+      whole.assign(View(pending));
+      whole.append(chunk);
+      const std::size_t known = pending.size();
+      pending.clear();
+      FrameLenientFrom(std::string_view(whole), 1, known, pending, sink);
+      return;
+    }
+  }
+  FrameLenientFrom(chunk, pos, 0, pending, sink);
+}
+
 }  // namespace framing
 
 // Frames pending followed by chunk. pending, when not empty, starts with "$" and holds no
@@ -239,33 +346,7 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
 template <class Sink>
 void FrameSentences(std::string& pending, std::string& joined, std::string_view chunk,
                     Sink&& sink) {
-  std::size_t pos = 0;
-  if (!pending.empty()) {
-    const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
-    std::size_t lineEnd = std::string_view::npos;
-    if (pending.back() == '\r' && !chunk.empty() && chunk[0] == '\n') {
-      joined.assign(pending, 0, pending.size() - 1);
-      pos = 1;
-    } else if ((lineEnd = framing::FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
-      joined.assign(pending);
-      joined.append(chunk.substr(0, lineEnd));
-      pos = lineEnd + 2;
-    } else if (pending.size() + chunk.size() <= MaxPendingData) {
-      pending.append(chunk);
-      return;
-    } else {
-      // The begun sentence overflows: rare, so the two parts are joined to resume inside it.
-      joined.assign(pending);
-      joined.append(chunk);
-      const std::size_t known = pending.size() - 1;
-      pending.clear();
-      framing::FrameFrom(joined, 1, known, pending, sink);
-      return;
-    }
-    pending.clear();
-    framing::Deliver(sink, std::string_view(joined));
-  }
-  framing::FrameFrom(chunk, pos, 0, pending, sink);
+  framing::FrameJoined(pending, joined, chunk, sink);
 }
 
 // As FrameSentences, framed leniently. pending, when not empty, starts with "$" and holds no
@@ -273,29 +354,7 @@ void FrameSentences(std::string& pending, std::string& joined, std::string_view 
 template <class Sink>
 void FrameSentencesLeniently(std::string& pending, std::string& joined, std::string_view chunk,
                              Sink&& sink) {
-  std::size_t pos = 0;
-  if (!pending.empty()) {
-    const std::size_t region = std::min(chunk.size(), MaxPendingData - pending.size());
-    const std::size_t lineEnd = framing::FindLineFeed(chunk, 0, region);
-    if (lineEnd != std::string_view::npos) {
-      joined.assign(pending);
-      joined.append(chunk.substr(0, lineEnd));
-      pos = lineEnd + 1;
-    } else if (pending.size() + chunk.size() <= MaxSentenceLength) {
-      pending.append(chunk);
-      return;
-    } else {
-      joined.assign(pending);
-      joined.append(chunk);
-      const std::size_t known = pending.size();
-      pending.clear();
-      framing::FrameLenientFrom(joined, 1, known, pending, sink);
-      return;
-    }
-    pending.clear();
-    framing::Deliver(sink, framing::LenientSentence(joined));
-  }
-  framing::FrameLenientFrom(chunk, pos, 0, pending, sink);
+  framing::FrameJoinedLeniently(pending, joined, chunk, sink);
 }
 
 // Either framing; the strict one is the control's default.
@@ -307,5 +366,26 @@ void FrameSentences(bool lenient, std::string& pending, std::string& joined,
   else
     FrameSentences(pending, joined, chunk, sink);
 }
+
+// The framing of one stream as FrameSentences does it, its begun sentence kept in a buffer of
+// fixed size.
+class TSentenceFramer {
+ public:
+  // The begun sentence, as FrameSentences leaves it in pending.
+  std::string_view Pending() const { return Pending_.View(); }
+  // Drops the begun sentence.
+  void clear() { Pending_.clear(); }
+  // A sentence lies in chunk or in joined, both left untouched until the next call.
+  template <class Sink>
+  void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk, Sink&& sink) {
+    if (lenient)
+      framing::FrameJoinedLeniently(Pending_, joined, chunk, sink);
+    else
+      framing::FrameJoined(Pending_, joined, chunk, sink);
+  }
+
+ private:
+  TLineBuffer Pending_;
+};
 
 }  // namespace tavgps

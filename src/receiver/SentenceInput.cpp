@@ -1,5 +1,6 @@
 // The component's NMEA input: framing, filter and log, then each sentence to the decoders.
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "nmea/SentenceFilter.h"
@@ -32,7 +33,7 @@ bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence, TKnownSentence& k
 
 void TTavGPSReceiverX::SetLenientFraming(bool value) {
   // A strict tail may hold a "\n" that lenient framing would never look for again.
-  if (value != LenientFraming_) PendingData_.clear();
+  if (value != LenientFraming_) Framer_.clear();
   LenientFraming_ = value;
 }
 
@@ -40,9 +41,10 @@ std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chu
   std::vector<std::string> sentences;
   Lines_.Take(chunk, InputStatistics_);
   TKnownSentence known;
-  std::string ownJoined;
-  std::string& joined = InputScratchInUse_ ? ownJoined : InputScratch_.Joined;
-  FrameSentences(LenientFraming_, PendingData_, joined, chunk, [&](std::string_view sentence) {
+  std::unique_ptr<TJoinedLine> ownJoined;
+  if (InputScratchInUse_) ownJoined = std::make_unique<TJoinedLine>();
+  TJoinedLine& joined = ownJoined ? *ownJoined : InputScratch_.Joined;
+  Framer_.Frame(LenientFraming_, joined, chunk, [&](std::string_view sentence) {
     if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
   });
   static_cast<void>(ReportLogFailure());  // only the local list is touched after it
@@ -55,8 +57,9 @@ void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
 
 bool TTavGPSReceiverX::DeliverChunk(std::string_view chunk) {
   if (InputScratchInUse_) {
-    TInputScratch own;
-    return ProcessReceived(chunk, own);
+    // On the heap: a handler's chunks may nest deep, and the scratch holds a line buffer.
+    const auto own = std::make_unique<TInputScratch>();
+    return ProcessReceived(chunk, *own);
   }
   InputScratchInUse_ = true;
   bool alive = false;
@@ -73,19 +76,19 @@ bool TTavGPSReceiverX::DeliverChunk(std::string_view chunk) {
 
 bool TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& scratch) {
   // Same framing as ExtractSentences, without copying each sentence.
-  std::string& joined = scratch.Joined;
+  TJoinedLine& joined = scratch.Joined;
   std::vector<TKnownSentence>& accepted = scratch.Accepted;
   accepted.clear();
   Lines_.Take(chunk, InputStatistics_);
-  FrameSentences(LenientFraming_, PendingData_, joined, chunk,
-                 [&](std::string_view sentence, const TSentenceScan& scan) {
-                   // Judged in its place in the list, not copied there, with the scan the
-                   // framer made.
-                   TKnownSentence& known = accepted.emplace_back();
-                   known.Scan = scan;
-                   known.Scanned = true;
-                   if (!AcceptAndLog(sentence, known)) accepted.pop_back();
-                 });
+  Framer_.Frame(LenientFraming_, joined, chunk,
+                [&](std::string_view sentence, const TSentenceScan& scan) {
+                  // Judged in its place in the list, not copied there, with the scan the
+                  // framer made.
+                  TKnownSentence& known = accepted.emplace_back();
+                  known.Scan = scan;
+                  known.Scanned = true;
+                  if (!AcceptAndLog(sentence, known)) accepted.pop_back();
+                });
   // Not from inside the framing: a handler may feed the component a chunk of its own.
   if (!ReportLogFailure()) return false;
   if (accepted.empty()) return true;
