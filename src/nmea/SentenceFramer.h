@@ -68,6 +68,17 @@ inline TLineBuffer& LineOf(TJoinedLine& joined) { return joined.Line; }
 inline std::string& LongOf(std::string& joined) { return joined; }
 inline std::string& LongOf(TJoinedLine& joined) { return joined.Long; }
 
+// What lenient framing tells a tally of the stream's lines (split at "\n") as it goes, so that
+// the tally need not pass over the bytes again: any bytes it did not frame (TakeLines), a line
+// holding a sentence that ended (whether by "\r\n"), and the open line a begun sentence
+// holds (whether its last byte is "\r"). This one tallies nothing.
+struct TNoLines {
+  void TakeLines(std::string_view) {}
+  void EndSentenceLine(bool /*crLf*/) {}
+  void BeginSentenceLine(bool /*lastIsCr*/) {}
+  bool LastWasCr() const { return false; }
+};
+
 // The position of the first "\r\n" that lies wholly in [from, end), or npos.
 inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::size_t end) {
   // A sentence's end is a few blocks of 16 bytes away: compared here a block at a time, with
@@ -233,14 +244,26 @@ inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, st
   return false;
 }
 
-// As FrameFrom; lineEndFrom tells how far the buffer is known to hold no "\n".
-template <class Pending, class Sink>
+// As FrameFrom; lineEndFrom tells how far the buffer is known to hold no "\n". The bytes
+// from pos on go to lines as well.
+template <class Pending, class Sink, class Lines>
 void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-                      Pending& pending, Sink& sink) {
+                      Pending& pending, Sink& sink, Lines& lines) {
+  std::size_t tallied = pos;
+  // The line of a sentence from the "$" at dollar to the "\n" at lineFeed holds a "$" and no
+  // other "\n": only the bytes before the "$" are left to the tally.
+  const auto endLine = [&](std::size_t dollar, std::size_t lineFeed) {
+    if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
+    lines.EndSentenceLine(buffer[lineFeed - 1] == '\r');
+    tallied = lineFeed + 1;
+  };
   for (;;) {
     const auto dollar =
         pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
-    if (dollar == std::string_view::npos) return;
+    if (dollar == std::string_view::npos) {
+      if (tallied < buffer.size()) lines.TakeLines(buffer.substr(tallied));
+      return;
+    }
     const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 1);
     std::size_t searchFrom = std::max(dollar + 1, lineEndFrom);
     if constexpr (WantsScan<Sink>) {
@@ -250,6 +273,7 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
         std::size_t found = 0;
         std::size_t lineFeed = 0;
         if (FindLineFeedScanning(buffer, dollar, windowEnd, found, lineFeed, scan)) {
+          endLine(dollar, lineFeed);
           sink(buffer.substr(dollar, found - dollar), scan);
           pos = lineFeed + 1;
           continue;
@@ -259,11 +283,15 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
     }
     const auto lineEnd = FindLineFeed(buffer, searchFrom, windowEnd);
     if (lineEnd != std::string_view::npos) {
+      endLine(dollar, lineEnd);
       Deliver(sink, LenientSentence(buffer.substr(dollar, lineEnd - dollar)));
       pos = lineEnd + 1;
       continue;
     }
     if (buffer.size() - dollar <= MaxSentenceLength) {
+      // The tail holds no "\n": the window reaches its end.
+      if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
+      lines.BeginSentenceLine(buffer.back() == '\r');
       pending.assign(buffer.substr(dollar));
       return;
     }
@@ -306,12 +334,13 @@ void FrameJoined(Pending& pending, Joined& joined, std::string_view chunk, Sink&
   FrameFrom(chunk, pos, 0, pending, sink);
 }
 
-// Frames pending followed by chunk, leniently; see FrameSentencesLeniently.
-template <class Pending, class Joined, class Sink>
-void FrameJoinedLeniently(Pending& pending, Joined& joined, std::string_view chunk,
-                          Sink& sink) {
+// Frames pending followed by chunk, leniently; see FrameSentencesLeniently. The chunk's bytes
+// go to lines as well.
+template <class Pending, class Joined, class Sink, class Lines>
+void FrameJoinedLeniently(Pending& pending, Joined& joined, std::string_view chunk, Sink& sink,
+                          Lines& lines) {
   std::size_t pos = 0;
-  if (!pending.empty()) {
+  if (!pending.empty() && !chunk.empty()) {
     const std::size_t region = std::min(chunk.size(), MaxPendingData - pending.size());
     const std::size_t lineEnd = FindLineFeed(chunk, 0, region);
     if (lineEnd != std::string_view::npos) {
@@ -320,21 +349,25 @@ void FrameJoinedLeniently(Pending& pending, Joined& joined, std::string_view chu
       line.append(chunk.substr(0, lineEnd));
       pos = lineEnd + 1;
       pending.clear();
+      lines.EndSentenceLine(lineEnd > 0 ? chunk[lineEnd - 1] == '\r' : lines.LastWasCr());
       Deliver(sink, LenientSentence(View(line)));
     } else if (pending.size() + chunk.size() <= MaxSentenceLength) {
       pending.append(chunk);
+      lines.BeginSentenceLine(chunk.back() == '\r');
       return;
     } else {
+      lines.TakeLines(chunk);
       std::string& whole = LongOf(joined);
       whole.assign(View(pending));
       whole.append(chunk);
       const std::size_t known = pending.size();
       pending.clear();
-      FrameLenientFrom(std::string_view(whole), 1, known, pending, sink);
+      TNoLines told;
+      FrameLenientFrom(std::string_view(whole), 1, known, pending, sink, told);
       return;
     }
   }
-  FrameLenientFrom(chunk, pos, 0, pending, sink);
+  FrameLenientFrom(chunk, pos, 0, pending, sink, lines);
 }
 
 }  // namespace framing
@@ -354,7 +387,8 @@ void FrameSentences(std::string& pending, std::string& joined, std::string_view 
 template <class Sink>
 void FrameSentencesLeniently(std::string& pending, std::string& joined, std::string_view chunk,
                              Sink&& sink) {
-  framing::FrameJoinedLeniently(pending, joined, chunk, sink);
+  framing::TNoLines lines;
+  framing::FrameJoinedLeniently(pending, joined, chunk, sink, lines);
 }
 
 // Either framing; the strict one is the control's default.
@@ -378,10 +412,20 @@ class TSentenceFramer {
   // A sentence lies in chunk or in joined, both left untouched until the next call.
   template <class Sink>
   void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk, Sink&& sink) {
-    if (lenient)
-      framing::FrameJoinedLeniently(Pending_, joined, chunk, sink);
-    else
+    framing::TNoLines lines;
+    Frame(lenient, joined, chunk, sink, lines);
+  }
+  // The same, telling lines (as framing::TNoLines shows) of the chunk's lines as split at
+  // "\n". Lenient framing does it in its own pass, strict framing hands it the chunk.
+  template <class Sink, class Lines>
+  void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk, Sink&& sink,
+             Lines& lines) {
+    if (lenient) {
+      framing::FrameJoinedLeniently(Pending_, joined, chunk, sink, lines);
+    } else {
+      lines.TakeLines(chunk);
       framing::FrameJoined(Pending_, joined, chunk, sink);
+    }
   }
 
  private:

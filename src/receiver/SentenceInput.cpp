@@ -8,6 +8,23 @@
 #include "receiver/TavGPSReceiverX.h"
 
 namespace tavgps {
+namespace {
+
+// The line tally as the framing tells it the chunk's lines.
+class TFramedLines {
+ public:
+  TFramedLines(TLineTally& tally, TInputStatistics& counts) : Tally_(tally), Counts_(counts) {}
+  void TakeLines(std::string_view bytes) { Tally_.TakeLines(bytes, Counts_); }
+  void EndSentenceLine(bool crLf) { Tally_.EndLineWithDollar(crLf, Counts_); }
+  void BeginSentenceLine(bool lastIsCr) { Tally_.ContinueLineWithDollar(lastIsCr); }
+  bool LastWasCr() const { return Tally_.LastWasCr(); }
+
+ private:
+  TLineTally& Tally_;
+  TInputStatistics& Counts_;
+};
+
+}  // namespace
 
 bool TTavGPSReceiverX::IsSentenceAccepted(std::string_view sentence) const {
   return PassesFilter(sentence, ForceCheckSum_, Commands_, Talkers_);
@@ -39,14 +56,18 @@ void TTavGPSReceiverX::SetLenientFraming(bool value) {
 
 std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chunk) {
   std::vector<std::string> sentences;
-  Lines_.Take(chunk, InputStatistics_);
+  InputStatistics_.Bytes += chunk.size();
+  TFramedLines lines(Lines_, InputStatistics_);
   TKnownSentence known;
   std::unique_ptr<TJoinedLine> ownJoined;
   if (InputScratchInUse_) ownJoined = std::make_unique<TJoinedLine>();
   TJoinedLine& joined = ownJoined ? *ownJoined : InputScratch_.Joined;
-  Framer_.Frame(LenientFraming_, joined, chunk, [&](std::string_view sentence) {
-    if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
-  });
+  Framer_.Frame(
+      LenientFraming_, joined, chunk,
+      [&](std::string_view sentence) {
+        if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
+      },
+      lines);
   static_cast<void>(ReportLogFailure());  // only the local list is touched after it
   return sentences;
 }
@@ -79,18 +100,20 @@ bool TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& sc
   TJoinedLine& joined = scratch.Joined;
   std::vector<TKnownSentence>& accepted = scratch.Accepted;
   accepted.clear();
-  Lines_.Take(chunk, InputStatistics_);
-  Framer_.Frame(LenientFraming_, joined, chunk,
-                [&](std::string_view sentence, const TSentenceScan& scan) {
-                  // Judged in its place in the list, not copied there, with the scan the
-                  // framer made.
-                  TKnownSentence& known = accepted.emplace_back();
-                  known.Scan = scan;
-                  known.Scanned = true;
-                  if (!AcceptAndLog(sentence, known)) accepted.pop_back();
-                });
+  InputStatistics_.Bytes += chunk.size();
+  TFramedLines lines(Lines_, InputStatistics_);
+  Framer_.Frame(
+      LenientFraming_, joined, chunk,
+      [&](std::string_view sentence, const TSentenceScan& scan) {
+        // Judged in its place in the list, not copied there, with the scan the framer made.
+        TKnownSentence& known = accepted.emplace_back();
+        known.Scan = scan;
+        known.Scanned = true;
+        if (!AcceptAndLog(sentence, known)) accepted.pop_back();
+      },
+      lines);
   // Not from inside the framing: a handler may feed the component a chunk of its own.
-  if (!ReportLogFailure()) return false;
+  if (LogHealth_.HasReport() && !ReportLogFailure()) return false;
   if (accepted.empty()) return true;
   // A handler's Close ends the chunk: what follows is neither decoded nor announced.
   const TLiveFrame frame(LiveFrames_);
