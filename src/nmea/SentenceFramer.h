@@ -211,8 +211,8 @@ inline std::string_view LenientSentence(std::string_view line) {
 
 // FindLineEndScanning for lenient framing, for the lines it reads as strict framing would: one
 // ended by "\r\n" or by "\n" alone. The sentence ends at lineEnd, the line's "\n" is at
-// lineFeed. False at any other "\r", or when the window's last block is reached first; lineEnd
-// is then where the search stopped (no "\n" before it).
+// lineFeed. False at any other "\r" or control byte below it, or when the window's last block
+// is reached first; lineEnd is then where the search stopped (no "\n" before it).
 inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
                                  std::size_t& lineEnd, std::size_t& lineFeed,
                                  TSentenceScan& scan) {
@@ -223,18 +223,21 @@ inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, st
   std::size_t at = 0;
   for (; at + 16 < size; at += 16) {
     const TBlock block = LoadBlock(data + at);
-    const unsigned ends = BlockMatches(block, '\r') | BlockMatches(block, '\n');
+    // "\r" and "\n" with the other control bytes below them, in one comparison.
+    const unsigned ends = BlockBelow(block, '\r' + 1);
     if (ends == 0) {
       scanner.Take(block, at, 0);
       continue;
     }
     const auto first = static_cast<unsigned>(__builtin_ctz(ends));
     lineEnd = dollar + at + first;
-    if (data[at + first] == '\r') {
-      if (data[at + first + 1] != '\n') return false;
+    const char byte = data[at + first];
+    if (byte == '\r' && data[at + first + 1] == '\n') {
       lineFeed = lineEnd + 1;
-    } else {
+    } else if (byte == '\n') {
       lineFeed = lineEnd;
+    } else {
+      return false;
     }
     scanner.TakeHead(block, at, first);
     scanner.Result(data[0], scan);

@@ -68,7 +68,7 @@ TEST(SentenceFramer, KeepsASentenceOf4095BytesAndDropsOneOf4096) {
 // longer than the bound.
 TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
   std::mt19937 random(16);
-  const std::string alphabet = "GPA,,,,0123456789.*\r";
+  const std::string alphabet = "GPA,,,,0123456789.*\r\t\x01";  // control bytes too
   const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r\r\n"};
   std::string data;
   for (int i = 0; i < 3000; ++i) {
