@@ -41,13 +41,22 @@ class TLineBuffer {
     append(text);
   }
   void append(std::string_view text) {
-    assert(text.size() <= Bytes_.size() - Size_);
+    assert(text.size() <= MaxPendingData - Size_);
     if (!text.empty()) std::memcpy(Bytes_.data() + Size_, text.data(), text.size());
     Size_ += text.size();
   }
+  // A copy of another buffer, a block of 16 at a time with no call: the begun sentence is
+  // copied so for every chunk that finishes one.
+  void assign(const TLineBuffer& other) {
+    for (std::size_t at = 0; at < other.Size_; at += 16)
+      std::memcpy(Bytes_.data() + at, other.Bytes_.data() + at, 16);
+    Size_ = other.Size_;
+  }
 
  private:
-  std::array<char, MaxPendingData> Bytes_;
+  // The copy of the last block runs up to 15 bytes past the text: zeroed once, so that it
+  // never reads a byte not set.
+  std::array<char, MaxPendingData + 16> Bytes_{};
   std::size_t Size_ = 0;
 };
 
@@ -63,6 +72,8 @@ namespace framing {
 
 inline std::string_view View(const std::string& text) { return text; }
 inline std::string_view View(const TLineBuffer& text) { return text.View(); }
+inline void AssignLine(std::string& line, const std::string& pending) { line.assign(pending); }
+inline void AssignLine(TLineBuffer& line, const TLineBuffer& pending) { line.assign(pending); }
 inline std::string& LineOf(std::string& joined) { return joined; }
 inline TLineBuffer& LineOf(TJoinedLine& joined) { return joined.Line; }
 inline std::string& LongOf(std::string& joined) { return joined; }
@@ -110,7 +121,7 @@ template <class Sink>
 void Deliver(Sink& sink, std::string_view sentence) {
   if constexpr (WantsScan<Sink>) {
     TSentenceScan scan;
-    ScanSentence(sentence, scan);
+    detail::ScanInline(sentence, scan);
     sink(sentence, scan);
   } else {
     sink(sentence);
@@ -315,7 +326,7 @@ void FrameJoined(Pending& pending, Joined& joined, std::string_view chunk, Sink&
       line.assign(View(pending).substr(0, pending.size() - 1));
       pos = 1;
     } else if ((lineEnd = FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
-      line.assign(View(pending));
+      AssignLine(line, pending);
       line.append(chunk.substr(0, lineEnd));
       pos = lineEnd + 2;
     } else if (pending.size() + chunk.size() <= MaxPendingData) {
@@ -348,7 +359,7 @@ void FrameJoinedLeniently(Pending& pending, Joined& joined, std::string_view chu
     const std::size_t lineEnd = FindLineFeed(chunk, 0, region);
     if (lineEnd != std::string_view::npos) {
       auto& line = LineOf(joined);
-      line.assign(View(pending));
+      AssignLine(line, pending);
       line.append(chunk.substr(0, lineEnd));
       pos = lineEnd + 1;
       pending.clear();
