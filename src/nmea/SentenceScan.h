@@ -30,6 +30,16 @@ void ScanSentence(std::string_view sentence, TSentenceScan& scan);
 namespace detail {
 bool IsLongChecksumValid(std::string_view sentence, const TSentenceScan& scan);
 
+// HexDigit of every byte, for the two digits of every sentence's checksum: two loads instead
+// of the comparisons.
+constexpr std::array<std::int8_t, 256> MakeHexValues() {
+  std::array<std::int8_t, 256> values{};
+  for (std::size_t c = 0; c < values.size(); ++c)
+    values[c] = static_cast<std::int8_t>(HexDigit(static_cast<char>(c)));
+  return values;
+}
+inline constexpr std::array<std::int8_t, 256> HexValues = MakeHexValues();
+
 // The scan's facts held in registers while the blocks go by. Here so that the framer, which
 // passes over a sentence's bytes to find its end, can make the scan in the same pass.
 class TScanner {
@@ -119,9 +129,9 @@ inline void ScanInline(std::string_view sentence, TSentenceScan& scan) {
 inline bool IsChecksumValid(std::string_view sentence, const TSentenceScan& scan) {
   if (scan.Star == TSentenceScan::NoStar || scan.Star == 0) return false;
   if (scan.Star + 3 != sentence.size()) return detail::IsLongChecksumValid(sentence, scan);
-  const int high = detail::HexDigit(sentence[scan.Star + 1]);
-  const int low = detail::HexDigit(sentence[scan.Star + 2]);
-  return high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == scan.Sum;
+  const int high = detail::HexValues[static_cast<unsigned char>(sentence[scan.Star + 1])];
+  const int low = detail::HexValues[static_cast<unsigned char>(sentence[scan.Star + 2])];
+  return (high | low) >= 0 && static_cast<unsigned>(high * 16 + low) == scan.Sum;
 }
 
 }  // namespace tavgps
