@@ -155,47 +155,6 @@ inline bool FindLineEndScanning(std::string_view buffer, std::size_t dollar, std
   return false;
 }
 
-// Frames buffer from position pos; lineEndFrom tells how far the buffer is already known to
-// hold no "\r\n". The tail from the last unfinished "$" goes to pending.
-template <class Pending, class Sink>
-void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-               Pending& pending, Sink& sink) {
-  for (;;) {
-    // A sentence mostly follows the line end of the one before it: no search then.
-    const auto dollar =
-        pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
-    if (dollar == std::string_view::npos) return;
-    const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 2);
-    std::size_t searchFrom = std::max(dollar + 1, lineEndFrom);
-    if constexpr (WantsScan<Sink>) {
-      TSentenceScan scan;
-      std::size_t found = 0;
-      // Near the buffer's end the sentence mostly runs on into the next chunk: searched only.
-      if (lineEndFrom <= dollar + 1 && windowEnd - dollar >= 128) {
-        if (FindLineEndScanning(buffer, dollar, windowEnd, found, scan)) {
-          sink(buffer.substr(dollar, found - dollar), scan);
-          pos = found + 2;
-          continue;
-        }
-        searchFrom = std::max(searchFrom, found);
-      }
-    }
-    const auto lineEnd = FindLineEnd(buffer, searchFrom, windowEnd);
-    if (lineEnd != std::string_view::npos) {
-      Deliver(sink, buffer.substr(dollar, lineEnd - dollar));
-      pos = lineEnd + 2;
-      continue;
-    }
-    if (buffer.size() - dollar <= MaxPendingData) {
-      pending.assign(buffer.substr(dollar));
-      return;
-    }
-    lineEndFrom = std::max(lineEndFrom, windowEnd - 1);  // its last byte may begin a line end
-    pos = dollar + 1;
-  }
-}
-
-
 // ---- Lenient framing ----
 // The raw line, "$" to "\n" exclusive and its "\r"s included, is at most MaxSentenceLength
 // bytes, so an unfinished one is kept in MaxPendingData as in strict framing.
@@ -258,11 +217,53 @@ inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, st
   return false;
 }
 
-// As FrameFrom; lineEndFrom tells how far the buffer is known to hold no "\n". The bytes
-// from pos on go to lines as well.
-template <class Pending, class Sink, class Lines>
-void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-                      Pending& pending, Sink& sink, Lines& lines) {
+// What tells the two framings apart where they cut a buffer into sentences.
+struct TStrictRule {
+  static constexpr std::size_t LongestLine = MaxSentenceLength + 2;  // with its "\r\n"
+  static constexpr std::size_t LongestTail = MaxPendingData;
+  static constexpr bool ScansDoubledDollar = true;
+  // The sentence's end by the pass that scans it, and the position of its line's "\n".
+  static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
+                           std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
+    const bool ended = FindLineEndScanning(buffer, dollar, end, found, scan);
+    lineFeed = found + 1;
+    return ended;
+  }
+  // The line's "\n" by the search, or npos.
+  static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end) {
+    const std::size_t cr = FindLineEnd(buffer, from, end);
+    return cr == std::string_view::npos ? cr : cr + 1;
+  }
+  static std::string_view Sentence(std::string_view line) {
+    line.remove_suffix(1);
+    return line;
+  }
+  // Past a sentence dropped for its length: how far the buffer holds no line end begun.
+  static std::size_t Searched(std::size_t windowEnd) { return windowEnd - 1; }
+};
+
+struct TLenientRule {
+  static constexpr std::size_t LongestLine = MaxSentenceLength + 1;
+  static constexpr std::size_t LongestTail = MaxSentenceLength;
+  static constexpr bool ScansDoubledDollar = false;  // a "$$" line is left to the search
+  static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
+                           std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
+    return FindLineFeedScanning(buffer, dollar, end, found, lineFeed, scan);
+  }
+  static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end) {
+    return FindLineFeed(buffer, from, end);
+  }
+  static std::string_view Sentence(std::string_view line) { return LenientSentence(line); }
+  static std::size_t Searched(std::size_t windowEnd) { return windowEnd; }
+};
+
+// Frames buffer from position pos by the rule; lineEndFrom tells how far the buffer is already
+// known to hold no line end. The tail from the last unfinished "$" goes to pending, and the
+// bytes from pos on to lines (which only lenient framing tells: strict sentences may hold a
+// bare "\n").
+template <class Rule, class Pending, class Sink, class Lines>
+void FrameLinesFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
+                    Pending& pending, Sink& sink, Lines& lines) {
   std::size_t tallied = pos;
   // The line of a sentence from the "$" at dollar to the "\n" at lineFeed holds a "$" and no
   // other "\n": only the bytes before the "$" are left to the tally.
@@ -272,21 +273,24 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
     tallied = lineFeed + 1;
   };
   for (;;) {
+    // A sentence mostly follows the line end of the one before it: no search then.
     const auto dollar =
         pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
     if (dollar == std::string_view::npos) {
       if (tallied < buffer.size()) lines.TakeLines(buffer.substr(tallied));
       return;
     }
-    const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 1);
+    const auto windowEnd = std::min(buffer.size(), dollar + Rule::LongestLine);
     std::size_t searchFrom = std::max(dollar + 1, lineEndFrom);
     if constexpr (WantsScan<Sink>) {
-      // As in FrameFrom; a line that begins "$$" is left to the search.
-      if (lineEndFrom <= dollar + 1 && windowEnd - dollar >= 128 && buffer[dollar + 1] != '$') {
+      // Near the buffer's end the sentence mostly runs on into the next chunk: searched only.
+      // Past a sentence dropped for its length the search goes on from where it stopped.
+      if (lineEndFrom <= dollar + 1 && windowEnd - dollar >= 128 &&
+          (Rule::ScansDoubledDollar || buffer[dollar + 1] != '$')) {
         TSentenceScan scan;
         std::size_t found = 0;
         std::size_t lineFeed = 0;
-        if (FindLineFeedScanning(buffer, dollar, windowEnd, found, lineFeed, scan)) {
+        if (Rule::FindScanning(buffer, dollar, windowEnd, found, lineFeed, scan)) {
           endLine(dollar, lineFeed);
           sink(buffer.substr(dollar, found - dollar), scan);
           pos = lineFeed + 1;
@@ -295,23 +299,36 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
         searchFrom = std::max(searchFrom, found);
       }
     }
-    const auto lineEnd = FindLineFeed(buffer, searchFrom, windowEnd);
-    if (lineEnd != std::string_view::npos) {
-      endLine(dollar, lineEnd);
-      Deliver(sink, LenientSentence(buffer.substr(dollar, lineEnd - dollar)));
-      pos = lineEnd + 1;
+    const auto lineFeed = Rule::FindEnd(buffer, searchFrom, windowEnd);
+    if (lineFeed != std::string_view::npos) {
+      endLine(dollar, lineFeed);
+      Deliver(sink, Rule::Sentence(buffer.substr(dollar, lineFeed - dollar)));
+      pos = lineFeed + 1;
       continue;
     }
-    if (buffer.size() - dollar <= MaxSentenceLength) {
-      // The tail holds no "\n": the window reaches its end.
+    if (buffer.size() - dollar <= Rule::LongestTail) {
+      // The tail holds no line end: the window reaches its end.
       if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
       lines.BeginSentenceLine(buffer.back() == '\r');
       pending.assign(buffer.substr(dollar));
       return;
     }
-    lineEndFrom = std::max(lineEndFrom, windowEnd);
+    lineEndFrom = std::max(lineEndFrom, Rule::Searched(windowEnd));
     pos = dollar + 1;
   }
+}
+
+template <class Pending, class Sink>
+void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
+               Pending& pending, Sink& sink) {
+  TNoLines lines;  // strict framing hands the tally the chunk instead
+  FrameLinesFrom<TStrictRule>(buffer, pos, lineEndFrom, pending, sink, lines);
+}
+
+template <class Pending, class Sink, class Lines>
+void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
+                      Pending& pending, Sink& sink, Lines& lines) {
+  FrameLinesFrom<TLenientRule>(buffer, pos, lineEndFrom, pending, sink, lines);
 }
 
 // Frames pending followed by chunk, strictly; see FrameSentences.
