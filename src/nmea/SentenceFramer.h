@@ -102,6 +102,18 @@ inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::s
       if (data[cr + 1] == '\n') return cr;
     }
   }
+  if (from + 1 < end && end >= 16) {
+    // The last bytes: the 16 that end at end, less those already seen, with no call; a "\r"
+    // in the last of them has no "\n" in the window.
+    const std::size_t blockAt = end - 16;
+    unsigned crs = bytescan::BlockMatches(bytescan::LoadBlock(data + blockAt), '\r') &
+                   0x7FFFu & (0xFFFFu << (from - blockAt));
+    for (; crs != 0; crs &= crs - 1) {
+      const std::size_t cr = blockAt + static_cast<unsigned>(__builtin_ctz(crs));
+      if (data[cr + 1] == '\n') return cr;
+    }
+    return std::string_view::npos;
+  }
   while (from + 1 < end) {
     const void* found = std::memchr(buffer.data() + from, '\r', end - from - 1);
     if (!found) break;
@@ -167,6 +179,13 @@ inline std::size_t FindLineFeed(std::string_view buffer, std::size_t from, std::
     if (lfs != 0) return from + static_cast<unsigned>(__builtin_ctz(lfs));
   }
   if (from >= end) return std::string_view::npos;
+  if (end >= 16) {
+    // The last bytes: the 16 that end at end, less those already seen, with no call.
+    const std::size_t blockAt = end - 16;
+    const unsigned lfs =
+        bytescan::BlockMatches(bytescan::LoadBlock(data + blockAt), '\n') >> (from - blockAt);
+    return lfs != 0 ? from + static_cast<unsigned>(__builtin_ctz(lfs)) : std::string_view::npos;
+  }
   const void* found = std::memchr(data + from, '\n', end - from);
   return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
                : std::string_view::npos;
