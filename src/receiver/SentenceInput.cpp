@@ -72,27 +72,10 @@ std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chu
   return sentences;
 }
 
-void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
-  static_cast<void>(DeliverChunk(chunk));
-}
-
-bool TTavGPSReceiverX::DeliverChunk(std::string_view chunk) {
-  if (InputScratchInUse_) {
-    // On the heap: a handler's chunks may nest deep, and the scratch holds a line buffer.
-    const auto own = std::make_unique<TInputScratch>();
-    return ProcessReceived(chunk, *own);
-  }
-  InputScratchInUse_ = true;
-  bool alive = false;
-  try {
-    alive = ProcessReceived(chunk, InputScratch_);
-  } catch (...) {
-    // Only the framing raises (handlers' errors stop at their sentence): the component lives.
-    InputScratchInUse_ = false;
-    throw;
-  }
-  if (alive) InputScratchInUse_ = false;
-  return alive;
+bool TTavGPSReceiverX::DeliverNestedChunk(std::string_view chunk) {
+  // On the heap: a handler's chunks may nest deep, and the scratch holds a line buffer.
+  const auto own = std::make_unique<TInputScratch>();
+  return ProcessReceived(chunk, *own);
 }
 
 bool TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& scratch) {

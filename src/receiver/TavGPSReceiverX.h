@@ -274,7 +274,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
 
   // ---- NMEA input ----
   // Frames, checks, filters, logs and decodes one received chunk. Raises nothing.
-  void ProcessReceived(std::string_view chunk);
+  void ProcessReceived(std::string_view chunk) { static_cast<void>(DeliverChunk(chunk)); }
   std::vector<std::string> ExtractSentences(std::string_view chunk);
   bool IsSentenceAccepted(std::string_view sentence) const;
   // What became of everything ProcessReceived and ExtractSentences were given since the
@@ -386,7 +386,24 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   };
   // ProcessReceived, false when a handler destroyed the component: nothing of it is touched
   // then, the scratch included.
-  bool DeliverChunk(std::string_view chunk);
+  // Inline, to the framing with no call between: at small chunks a call costs as much as
+  // a chunk's framing.
+  bool DeliverChunk(std::string_view chunk) {
+    if (InputScratchInUse_) return DeliverNestedChunk(chunk);
+    InputScratchInUse_ = true;
+    bool alive = false;
+    try {
+      alive = ProcessReceived(chunk, InputScratch_);
+    } catch (...) {
+      // Only the framing raises (handlers' errors stop at their sentence): the component lives.
+      InputScratchInUse_ = false;
+      throw;
+    }
+    if (alive) InputScratchInUse_ = false;
+    return alive;
+  }
+  // A chunk a handler feeds while the scratch is in use, with scratch of its own.
+  bool DeliverNestedChunk(std::string_view chunk);
   bool ProcessReceived(std::string_view chunk, TInputScratch& scratch);
   TInputScratch InputScratch_;
   bool InputScratchInUse_ = false;
