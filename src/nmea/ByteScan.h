@@ -53,6 +53,13 @@ inline std::uint64_t Match(std::uint64_t word, char c) {
   return ~(((x & Low7) + Low7) | x | Low7);
 }
 
+// 0x80 in every byte of word below n (unsigned, 0 < n <= 128), 0 in the others: the low
+// seven bits plus 128 - n reach the top bit exactly when they are n or more, with no carry
+// into the next byte, and a byte with its top bit set is never below n.
+inline std::uint64_t Below(std::uint64_t word, unsigned char n) {
+  return ~(((word & Low7) + Ones * (128u - n)) | word) & ~Low7;
+}
+
 // A Match result as eight bits, bit i for byte i. The multiplier moves bit 8i of mask >> 7 to
 // bit 56+i; no two of its partial products share a bit, so nothing carries.
 inline unsigned MatchBits(std::uint64_t mask) {
@@ -93,6 +100,12 @@ inline TBlock ZeroBlock() { return _mm_setzero_si128(); }
 inline unsigned BlockMatches(TBlock block, char c) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
 }
+// Bit i set when byte i is below n (unsigned, 0 < n <= 128).
+inline unsigned BlockBelow(TBlock block, unsigned char n) {
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(n - 1));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, limit), block)));
+}
 inline TBlock XorBlock(TBlock sum, TBlock block) { return _mm_xor_si128(sum, block); }
 // sum with bytes [from, to) of block added by exclusive-or.
 inline TBlock XorBytes(TBlock sum, TBlock block, unsigned from, unsigned to) {
@@ -123,6 +136,9 @@ inline TBlock LoadBlock(const char* p) { return {Load(p), Load(p + WordSize)}; }
 inline TBlock ZeroBlock() { return {0, 0}; }
 inline unsigned BlockMatches(TBlock block, char c) {
   return MatchBits(Match(block.Low, c)) | MatchBits(Match(block.High, c)) << 8;
+}
+inline unsigned BlockBelow(TBlock block, unsigned char n) {
+  return MatchBits(Below(block.Low, n)) | MatchBits(Below(block.High, n)) << 8;
 }
 inline TBlock XorBlock(TBlock sum, TBlock block) {
   return {sum.Low ^ block.Low, sum.High ^ block.High};

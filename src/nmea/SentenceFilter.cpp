@@ -22,19 +22,4 @@ TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
   return JudgeSentence(sentence, forceChecksum, commands, talkers, known);
 }
 
-TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
-                             TNMEACommands commands, const TTalkerSet& talkers,
-                             TKnownSentence& known) {
-  if (!talkers.AdmitsSentence(sentence)) return TFilterVerdict::RejectedByTalker;
-  known.Text = sentence;
-  if (!known.Scanned) ScanSentence(sentence, known.Scan);
-  if (forceChecksum && !IsChecksumValid(sentence, known.Scan)) {
-    return TFilterVerdict::BadChecksum;
-  }
-  known.Type = FindSentenceFormatter(sentence);
-  return known.Type != nullptr && commands.Contains(known.Type->Command)
-             ? TFilterVerdict::Accepted
-             : TFilterVerdict::FilteredByType;
-}
-
 }  // namespace tavgps

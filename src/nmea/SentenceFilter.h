@@ -21,9 +21,21 @@ bool PassesFilter(std::string_view sentence, bool forceChecksum, TNMEACommands c
 enum class TFilterVerdict { Accepted, RejectedByTalker, BadChecksum, FilteredByType };
 TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
                              TNMEACommands commands, const TTalkerSet& talkers);
-// The same, keeping what the filter learnt of an accepted sentence for its decoding.
-TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
-                             TNMEACommands commands, const TTalkerSet& talkers,
-                             TKnownSentence& known);
+// The same, keeping what the filter learnt of an accepted sentence for its decoding. Inline:
+// every framed sentence is judged.
+inline TFilterVerdict JudgeSentence(std::string_view sentence, bool forceChecksum,
+                                    TNMEACommands commands, const TTalkerSet& talkers,
+                                    TKnownSentence& known) {
+  if (!talkers.AdmitsSentence(sentence)) return TFilterVerdict::RejectedByTalker;
+  known.Text = sentence;
+  if (!known.Scanned) ScanSentence(sentence, known.Scan);
+  if (forceChecksum && !IsChecksumValid(sentence, known.Scan)) {
+    return TFilterVerdict::BadChecksum;
+  }
+  known.Type = FindSentenceFormatter(sentence);
+  return known.Type != nullptr && commands.Contains(known.Type->Command)
+             ? TFilterVerdict::Accepted
+             : TFilterVerdict::FilteredByType;
+}
 
 }  // namespace tavgps

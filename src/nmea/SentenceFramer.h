@@ -7,6 +7,8 @@
 // first "\n" after its "$", the "\r"s before that "\n" are not part of it, and a "$$" start
 // counts as one "$".
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -24,7 +26,69 @@ namespace tavgps {
 constexpr std::size_t MaxPendingData = 4096;
 constexpr std::size_t MaxSentenceLength = MaxPendingData - 1;
 
+// A sentence's bytes kept between chunks, or joined across two: a buffer of fixed size, so that
+// keeping and joining them are plain copies, with no allocation and no library call. Its
+// members are named as std::string's, so that the framing takes either.
+class TLineBuffer {
+ public:
+  std::string_view View() const { return {Bytes_.data(), Size_}; }
+  std::size_t size() const { return Size_; }
+  bool empty() const { return Size_ == 0; }
+  char back() const { return Bytes_[Size_ - 1]; }
+  void clear() { Size_ = 0; }
+  void assign(std::string_view text) {
+    Size_ = 0;
+    append(text);
+  }
+  void append(std::string_view text) {
+    assert(text.size() <= MaxPendingData - Size_);
+    if (!text.empty()) std::memcpy(Bytes_.data() + Size_, text.data(), text.size());
+    Size_ += text.size();
+  }
+  // A copy of another buffer, a block of 16 at a time with no call: the begun sentence is
+  // copied so for every chunk that finishes one.
+  void assign(const TLineBuffer& other) {
+    for (std::size_t at = 0; at < other.Size_; at += 16)
+      std::memcpy(Bytes_.data() + at, other.Bytes_.data() + at, 16);
+    Size_ = other.Size_;
+  }
+
+ private:
+  // The copy of the last block runs up to 15 bytes past the text: zeroed once, so that it
+  // never reads a byte not set.
+  std::array<char, MaxPendingData + 16> Bytes_{};
+  std::size_t Size_ = 0;
+};
+
+// Where a sentence begun in one chunk is finished by the next: the line (at most
+// MaxPendingData bytes as framed), and, for the rare begun sentence that outgrows its bound,
+// the whole of both.
+struct TJoinedLine {
+  TLineBuffer Line;
+  std::string Long;
+};
+
 namespace framing {
+
+inline std::string_view View(const std::string& text) { return text; }
+inline std::string_view View(const TLineBuffer& text) { return text.View(); }
+inline void AssignLine(std::string& line, const std::string& pending) { line.assign(pending); }
+inline void AssignLine(TLineBuffer& line, const TLineBuffer& pending) { line.assign(pending); }
+inline std::string& LineOf(std::string& joined) { return joined; }
+inline TLineBuffer& LineOf(TJoinedLine& joined) { return joined.Line; }
+inline std::string& LongOf(std::string& joined) { return joined; }
+inline std::string& LongOf(TJoinedLine& joined) { return joined.Long; }
+
+// What lenient framing tells a tally of the stream's lines (split at "\n") as it goes, so that
+// the tally need not pass over the bytes again: any bytes it did not frame (TakeLines), a line
+// holding a sentence that ended (whether by "\r\n"), and the open line a begun sentence
+// holds (whether its last byte is "\r"). This one tallies nothing.
+struct TNoLines {
+  void TakeLines(std::string_view) {}
+  void EndSentenceLine(bool /*crLf*/) {}
+  void BeginSentenceLine(bool /*lastIsCr*/) {}
+  bool LastWasCr() const { return false; }
+};
 
 // The position of the first "\r\n" that lies wholly in [from, end), or npos.
 inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::size_t end) {
@@ -37,6 +101,18 @@ inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::s
       const std::size_t cr = from + static_cast<unsigned>(__builtin_ctz(crs));
       if (data[cr + 1] == '\n') return cr;
     }
+  }
+  if (from + 1 < end && end >= 16) {
+    // The last bytes: the 16 that end at end, less those already seen, with no call; a "\r"
+    // in the last of them has no "\n" in the window.
+    const std::size_t blockAt = end - 16;
+    unsigned crs = bytescan::BlockMatches(bytescan::LoadBlock(data + blockAt), '\r') &
+                   0x7FFFu & (0xFFFFu << (from - blockAt));
+    for (; crs != 0; crs &= crs - 1) {
+      const std::size_t cr = blockAt + static_cast<unsigned>(__builtin_ctz(crs));
+      if (data[cr + 1] == '\n') return cr;
+    }
+    return std::string_view::npos;
   }
   while (from + 1 < end) {
     const void* found = std::memchr(buffer.data() + from, '\r', end - from - 1);
@@ -57,7 +133,7 @@ template <class Sink>
 void Deliver(Sink& sink, std::string_view sentence) {
   if constexpr (WantsScan<Sink>) {
     TSentenceScan scan;
-    ScanSentence(sentence, scan);
+    detail::ScanInline(sentence, scan);
     sink(sentence, scan);
   } else {
     sink(sentence);
@@ -91,47 +167,6 @@ inline bool FindLineEndScanning(std::string_view buffer, std::size_t dollar, std
   return false;
 }
 
-// Frames buffer from position pos; lineEndFrom tells how far the buffer is already known to
-// hold no "\r\n". The tail from the last unfinished "$" goes to pending.
-template <class Sink>
-void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-               std::string& pending, Sink& sink) {
-  for (;;) {
-    // A sentence mostly follows the line end of the one before it: no search then.
-    const auto dollar =
-        pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
-    if (dollar == std::string_view::npos) return;
-    const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 2);
-    std::size_t searchFrom = std::max(dollar + 1, lineEndFrom);
-    if constexpr (WantsScan<Sink>) {
-      TSentenceScan scan;
-      std::size_t found = 0;
-      // Near the buffer's end the sentence mostly runs on into the next chunk: searched only.
-      if (lineEndFrom <= dollar + 1 && windowEnd - dollar >= 128) {
-        if (FindLineEndScanning(buffer, dollar, windowEnd, found, scan)) {
-          sink(buffer.substr(dollar, found - dollar), scan);
-          pos = found + 2;
-          continue;
-        }
-        searchFrom = std::max(searchFrom, found);
-      }
-    }
-    const auto lineEnd = FindLineEnd(buffer, searchFrom, windowEnd);
-    if (lineEnd != std::string_view::npos) {
-      Deliver(sink, buffer.substr(dollar, lineEnd - dollar));
-      pos = lineEnd + 2;
-      continue;
-    }
-    if (buffer.size() - dollar <= MaxPendingData) {
-      pending.assign(buffer.substr(dollar));
-      return;
-    }
-    lineEndFrom = std::max(lineEndFrom, windowEnd - 1);  // its last byte may begin a line end
-    pos = dollar + 1;
-  }
-}
-
-
 // ---- Lenient framing ----
 // The raw line, "$" to "\n" exclusive and its "\r"s included, is at most MaxSentenceLength
 // bytes, so an unfinished one is kept in MaxPendingData as in strict framing.
@@ -144,6 +179,13 @@ inline std::size_t FindLineFeed(std::string_view buffer, std::size_t from, std::
     if (lfs != 0) return from + static_cast<unsigned>(__builtin_ctz(lfs));
   }
   if (from >= end) return std::string_view::npos;
+  if (end >= 16) {
+    // The last bytes: the 16 that end at end, less those already seen, with no call.
+    const std::size_t blockAt = end - 16;
+    const unsigned lfs =
+        bytescan::BlockMatches(bytescan::LoadBlock(data + blockAt), '\n') >> (from - blockAt);
+    return lfs != 0 ? from + static_cast<unsigned>(__builtin_ctz(lfs)) : std::string_view::npos;
+  }
   const void* found = std::memchr(data + from, '\n', end - from);
   return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
                : std::string_view::npos;
@@ -158,8 +200,8 @@ inline std::string_view LenientSentence(std::string_view line) {
 
 // FindLineEndScanning for lenient framing, for the lines it reads as strict framing would: one
 // ended by "\r\n" or by "\n" alone. The sentence ends at lineEnd, the line's "\n" is at
-// lineFeed. False at any other "\r", or when the window's last block is reached first; lineEnd
-// is then where the search stopped (no "\n" before it).
+// lineFeed. False at any other "\r" or control byte below it, or when the window's last block
+// is reached first; lineEnd is then where the search stopped (no "\n" before it).
 inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
                                  std::size_t& lineEnd, std::size_t& lineFeed,
                                  TSentenceScan& scan) {
@@ -170,18 +212,21 @@ inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, st
   std::size_t at = 0;
   for (; at + 16 < size; at += 16) {
     const TBlock block = LoadBlock(data + at);
-    const unsigned ends = BlockMatches(block, '\r') | BlockMatches(block, '\n');
+    // "\r" and "\n" with the other control bytes below them, in one comparison.
+    const unsigned ends = BlockBelow(block, '\r' + 1);
     if (ends == 0) {
       scanner.Take(block, at, 0);
       continue;
     }
     const auto first = static_cast<unsigned>(__builtin_ctz(ends));
     lineEnd = dollar + at + first;
-    if (data[at + first] == '\r') {
-      if (data[at + first + 1] != '\n') return false;
+    const char byte = data[at + first];
+    if (byte == '\r' && data[at + first + 1] == '\n') {
       lineFeed = lineEnd + 1;
-    } else {
+    } else if (byte == '\n') {
       lineFeed = lineEnd;
+    } else {
+      return false;
     }
     scanner.TakeHead(block, at, first);
     scanner.Result(data[0], scan);
@@ -191,23 +236,81 @@ inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, st
   return false;
 }
 
-// As FrameFrom; lineEndFrom tells how far the buffer is known to hold no "\n".
-template <class Sink>
-void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-                      std::string& pending, Sink& sink) {
+// What tells the two framings apart where they cut a buffer into sentences.
+struct TStrictRule {
+  static constexpr std::size_t LongestLine = MaxSentenceLength + 2;  // with its "\r\n"
+  static constexpr std::size_t LongestTail = MaxPendingData;
+  static constexpr bool ScansDoubledDollar = true;
+  // The sentence's end by the pass that scans it, and the position of its line's "\n".
+  static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
+                           std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
+    const bool ended = FindLineEndScanning(buffer, dollar, end, found, scan);
+    lineFeed = found + 1;
+    return ended;
+  }
+  // The line's "\n" by the search, or npos.
+  static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end) {
+    const std::size_t cr = FindLineEnd(buffer, from, end);
+    return cr == std::string_view::npos ? cr : cr + 1;
+  }
+  static std::string_view Sentence(std::string_view line) {
+    line.remove_suffix(1);
+    return line;
+  }
+  // Past a sentence dropped for its length: how far the buffer holds no line end begun.
+  static std::size_t Searched(std::size_t windowEnd) { return windowEnd - 1; }
+};
+
+struct TLenientRule {
+  static constexpr std::size_t LongestLine = MaxSentenceLength + 1;
+  static constexpr std::size_t LongestTail = MaxSentenceLength;
+  static constexpr bool ScansDoubledDollar = false;  // a "$$" line is left to the search
+  static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
+                           std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
+    return FindLineFeedScanning(buffer, dollar, end, found, lineFeed, scan);
+  }
+  static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end) {
+    return FindLineFeed(buffer, from, end);
+  }
+  static std::string_view Sentence(std::string_view line) { return LenientSentence(line); }
+  static std::size_t Searched(std::size_t windowEnd) { return windowEnd; }
+};
+
+// Frames buffer from position pos by the rule; lineEndFrom tells how far the buffer is already
+// known to hold no line end. The tail from the last unfinished "$" goes to pending, and the
+// bytes from pos on to lines (which only lenient framing tells: strict sentences may hold a
+// bare "\n").
+template <class Rule, class Pending, class Sink, class Lines>
+void FrameLinesFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
+                    Pending& pending, Sink& sink, Lines& lines) {
+  std::size_t tallied = pos;
+  // The line of a sentence from the "$" at dollar to the "\n" at lineFeed holds a "$" and no
+  // other "\n": only the bytes before the "$" are left to the tally.
+  const auto endLine = [&](std::size_t dollar, std::size_t lineFeed) {
+    if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
+    lines.EndSentenceLine(buffer[lineFeed - 1] == '\r');
+    tallied = lineFeed + 1;
+  };
   for (;;) {
+    // A sentence mostly follows the line end of the one before it: no search then.
     const auto dollar =
         pos < buffer.size() && buffer[pos] == '$' ? pos : buffer.find('$', pos);
-    if (dollar == std::string_view::npos) return;
-    const auto windowEnd = std::min(buffer.size(), dollar + MaxSentenceLength + 1);
+    if (dollar == std::string_view::npos) {
+      if (tallied < buffer.size()) lines.TakeLines(buffer.substr(tallied));
+      return;
+    }
+    const auto windowEnd = std::min(buffer.size(), dollar + Rule::LongestLine);
     std::size_t searchFrom = std::max(dollar + 1, lineEndFrom);
     if constexpr (WantsScan<Sink>) {
-      // As in FrameFrom; a line that begins "$$" is left to the search.
-      if (lineEndFrom <= dollar + 1 && windowEnd - dollar >= 128 && buffer[dollar + 1] != '$') {
+      // Near the buffer's end the sentence mostly runs on into the next chunk: searched only.
+      // Past a sentence dropped for its length the search goes on from where it stopped.
+      if (lineEndFrom <= dollar + 1 && windowEnd - dollar >= 128 &&
+          (Rule::ScansDoubledDollar || buffer[dollar + 1] != '$')) {
         TSentenceScan scan;
         std::size_t found = 0;
         std::size_t lineFeed = 0;
-        if (FindLineFeedScanning(buffer, dollar, windowEnd, found, lineFeed, scan)) {
+        if (Rule::FindScanning(buffer, dollar, windowEnd, found, lineFeed, scan)) {
+          endLine(dollar, lineFeed);
           sink(buffer.substr(dollar, found - dollar), scan);
           pos = lineFeed + 1;
           continue;
@@ -215,19 +318,106 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
         searchFrom = std::max(searchFrom, found);
       }
     }
-    const auto lineEnd = FindLineFeed(buffer, searchFrom, windowEnd);
-    if (lineEnd != std::string_view::npos) {
-      Deliver(sink, LenientSentence(buffer.substr(dollar, lineEnd - dollar)));
-      pos = lineEnd + 1;
+    const auto lineFeed = Rule::FindEnd(buffer, searchFrom, windowEnd);
+    if (lineFeed != std::string_view::npos) {
+      endLine(dollar, lineFeed);
+      Deliver(sink, Rule::Sentence(buffer.substr(dollar, lineFeed - dollar)));
+      pos = lineFeed + 1;
       continue;
     }
-    if (buffer.size() - dollar <= MaxSentenceLength) {
+    if (buffer.size() - dollar <= Rule::LongestTail) {
+      // The tail holds no line end: the window reaches its end.
+      if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
+      lines.BeginSentenceLine(buffer.back() == '\r');
       pending.assign(buffer.substr(dollar));
       return;
     }
-    lineEndFrom = std::max(lineEndFrom, windowEnd);
+    lineEndFrom = std::max(lineEndFrom, Rule::Searched(windowEnd));
     pos = dollar + 1;
   }
+}
+
+template <class Pending, class Sink>
+void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
+               Pending& pending, Sink& sink) {
+  TNoLines lines;  // strict framing hands the tally the chunk instead
+  FrameLinesFrom<TStrictRule>(buffer, pos, lineEndFrom, pending, sink, lines);
+}
+
+template <class Pending, class Sink, class Lines>
+void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
+                      Pending& pending, Sink& sink, Lines& lines) {
+  FrameLinesFrom<TLenientRule>(buffer, pos, lineEndFrom, pending, sink, lines);
+}
+
+// Frames pending followed by chunk, strictly; see FrameSentences.
+template <class Pending, class Joined, class Sink>
+void FrameJoined(Pending& pending, Joined& joined, std::string_view chunk, Sink& sink) {
+  std::size_t pos = 0;
+  if (!pending.empty()) {
+    const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
+    std::size_t lineEnd = std::string_view::npos;
+    auto& line = LineOf(joined);
+    if (pending.back() == '\r' && !chunk.empty() && chunk[0] == '\n') {
+      line.assign(View(pending).substr(0, pending.size() - 1));
+      pos = 1;
+    } else if ((lineEnd = FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
+      AssignLine(line, pending);
+      line.append(chunk.substr(0, lineEnd));
+      pos = lineEnd + 2;
+    } else if (pending.size() + chunk.size() <= MaxPendingData) {
+      pending.append(chunk);
+      return;
+    } else {
+      // The begun sentence overflows: rare, so the two parts are joined to resume inside it.
+      std::string& whole = LongOf(joined);
+      whole.assign(View(pending));
+      whole.append(chunk);
+      const std::size_t known = pending.size() - 1;
+      pending.clear();
+      FrameFrom(std::string_view(whole), 1, known, pending, sink);
+      return;
+    }
+    pending.clear();
+    Deliver(sink, View(line));
+  }
+  FrameFrom(chunk, pos, 0, pending, sink);
+}
+
+// Frames pending followed by chunk, leniently; see FrameSentencesLeniently. The chunk's bytes
+// go to lines as well.
+template <class Pending, class Joined, class Sink, class Lines>
+void FrameJoinedLeniently(Pending& pending, Joined& joined, std::string_view chunk, Sink& sink,
+                          Lines& lines) {
+  std::size_t pos = 0;
+  if (!pending.empty() && !chunk.empty()) {
+    const std::size_t region = std::min(chunk.size(), MaxPendingData - pending.size());
+    const std::size_t lineEnd = FindLineFeed(chunk, 0, region);
+    if (lineEnd != std::string_view::npos) {
+      auto& line = LineOf(joined);
+      AssignLine(line, pending);
+      line.append(chunk.substr(0, lineEnd));
+      pos = lineEnd + 1;
+      pending.clear();
+      lines.EndSentenceLine(lineEnd > 0 ? chunk[lineEnd - 1] == '\r' : lines.LastWasCr());
+      Deliver(sink, LenientSentence(View(line)));
+    } else if (pending.size() + chunk.size() <= MaxSentenceLength) {
+      pending.append(chunk);
+      lines.BeginSentenceLine(chunk.back() == '\r');
+      return;
+    } else {
+      lines.TakeLines(chunk);
+      std::string& whole = LongOf(joined);
+      whole.assign(View(pending));
+      whole.append(chunk);
+      const std::size_t known = pending.size();
+      pending.clear();
+      TNoLines told;
+      FrameLenientFrom(std::string_view(whole), 1, known, pending, sink, told);
+      return;
+    }
+  }
+  FrameLenientFrom(chunk, pos, 0, pending, sink, lines);
 }
 
 }  // namespace framing
@@ -239,33 +429,7 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
 template <class Sink>
 void FrameSentences(std::string& pending, std::string& joined, std::string_view chunk,
                     Sink&& sink) {
-  std::size_t pos = 0;
-  if (!pending.empty()) {
-    const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
-    std::size_t lineEnd = std::string_view::npos;
-    if (pending.back() == '\r' && !chunk.empty() && chunk[0] == '\n') {
-      joined.assign(pending, 0, pending.size() - 1);
-      pos = 1;
-    } else if ((lineEnd = framing::FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
-      joined.assign(pending);
-      joined.append(chunk.substr(0, lineEnd));
-      pos = lineEnd + 2;
-    } else if (pending.size() + chunk.size() <= MaxPendingData) {
-      pending.append(chunk);
-      return;
-    } else {
-      // The begun sentence overflows: rare, so the two parts are joined to resume inside it.
-      joined.assign(pending);
-      joined.append(chunk);
-      const std::size_t known = pending.size() - 1;
-      pending.clear();
-      framing::FrameFrom(joined, 1, known, pending, sink);
-      return;
-    }
-    pending.clear();
-    framing::Deliver(sink, std::string_view(joined));
-  }
-  framing::FrameFrom(chunk, pos, 0, pending, sink);
+  framing::FrameJoined(pending, joined, chunk, sink);
 }
 
 // As FrameSentences, framed leniently. pending, when not empty, starts with "$" and holds no
@@ -273,29 +437,8 @@ void FrameSentences(std::string& pending, std::string& joined, std::string_view 
 template <class Sink>
 void FrameSentencesLeniently(std::string& pending, std::string& joined, std::string_view chunk,
                              Sink&& sink) {
-  std::size_t pos = 0;
-  if (!pending.empty()) {
-    const std::size_t region = std::min(chunk.size(), MaxPendingData - pending.size());
-    const std::size_t lineEnd = framing::FindLineFeed(chunk, 0, region);
-    if (lineEnd != std::string_view::npos) {
-      joined.assign(pending);
-      joined.append(chunk.substr(0, lineEnd));
-      pos = lineEnd + 1;
-    } else if (pending.size() + chunk.size() <= MaxSentenceLength) {
-      pending.append(chunk);
-      return;
-    } else {
-      joined.assign(pending);
-      joined.append(chunk);
-      const std::size_t known = pending.size();
-      pending.clear();
-      framing::FrameLenientFrom(joined, 1, known, pending, sink);
-      return;
-    }
-    pending.clear();
-    framing::Deliver(sink, framing::LenientSentence(joined));
-  }
-  framing::FrameLenientFrom(chunk, pos, 0, pending, sink);
+  framing::TNoLines lines;
+  framing::FrameJoinedLeniently(pending, joined, chunk, sink, lines);
 }
 
 // Either framing; the strict one is the control's default.
@@ -307,5 +450,36 @@ void FrameSentences(bool lenient, std::string& pending, std::string& joined,
   else
     FrameSentences(pending, joined, chunk, sink);
 }
+
+// The framing of one stream as FrameSentences does it, its begun sentence kept in a buffer of
+// fixed size.
+class TSentenceFramer {
+ public:
+  // The begun sentence, as FrameSentences leaves it in pending.
+  std::string_view Pending() const { return Pending_.View(); }
+  // Drops the begun sentence.
+  void clear() { Pending_.clear(); }
+  // A sentence lies in chunk or in joined, both left untouched until the next call.
+  template <class Sink>
+  void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk, Sink&& sink) {
+    framing::TNoLines lines;
+    Frame(lenient, joined, chunk, sink, lines);
+  }
+  // The same, telling lines (as framing::TNoLines shows) of the chunk's lines as split at
+  // "\n". Lenient framing does it in its own pass, strict framing hands it the chunk.
+  template <class Sink, class Lines>
+  void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk, Sink&& sink,
+             Lines& lines) {
+    if (lenient) {
+      framing::FrameJoinedLeniently(Pending_, joined, chunk, sink, lines);
+    } else {
+      lines.TakeLines(chunk);
+      framing::FrameJoined(Pending_, joined, chunk, sink);
+    }
+  }
+
+ private:
+  TLineBuffer Pending_;
+};
 
 }  // namespace tavgps

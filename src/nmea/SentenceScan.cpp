@@ -28,24 +28,7 @@ TSentenceScan ScanSentence(std::string_view sentence) {
 }
 
 void ScanSentence(std::string_view sentence, TSentenceScan& scan) {
-  using namespace bytescan;
-  const std::size_t size = sentence.size();
-  if (size == 0) {
-    scan = TSentenceScan{};
-    return;
-  }
-  const char* data = sentence.data();
-  detail::TScanner scanner;
-  std::size_t at = 0;
-  for (; at + 16 <= size; at += 16) scanner.Take(LoadBlock(data + at), at, 0);
-  if (at < size) {
-    // The last bytes: the 16 that end the sentence when it has them, so that nothing past its
-    // end is read; else a copy.
-    const std::size_t blockAt = size >= 16 ? size - 16 : 0;
-    const TBlock block = size >= 16 ? LoadBlock(data + blockAt) : LoadShortBlock(data, size);
-    scanner.Take(block, blockAt, static_cast<unsigned>(at - blockAt));
-  }
-  scanner.Result(data[0], scan);
+  detail::ScanInline(sentence, scan);
 }
 
 bool detail::IsLongChecksumValid(std::string_view sentence, const TSentenceScan& scan) {

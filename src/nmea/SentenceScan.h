@@ -30,6 +30,16 @@ void ScanSentence(std::string_view sentence, TSentenceScan& scan);
 namespace detail {
 bool IsLongChecksumValid(std::string_view sentence, const TSentenceScan& scan);
 
+// HexDigit of every byte, for the two digits of every sentence's checksum: two loads instead
+// of the comparisons.
+constexpr std::array<std::int8_t, 256> MakeHexValues() {
+  std::array<std::int8_t, 256> values{};
+  for (std::size_t c = 0; c < values.size(); ++c)
+    values[c] = static_cast<std::int8_t>(HexDigit(static_cast<char>(c)));
+  return values;
+}
+inline constexpr std::array<std::int8_t, 256> HexValues = MakeHexValues();
+
 // The scan's facts held in registers while the blocks go by. Here so that the framer, which
 // passes over a sentence's bytes to find its end, can make the scan in the same pass.
 class TScanner {
@@ -91,6 +101,27 @@ class TScanner {
   std::size_t Star_ = TSentenceScan::NoStar;
   bytescan::TBlock Sum_ = bytescan::ZeroBlock();
 };
+// ScanSentence, inline for the framer, which scans so every sentence cut across two chunks.
+inline void ScanInline(std::string_view sentence, TSentenceScan& scan) {
+  using namespace bytescan;
+  const std::size_t size = sentence.size();
+  if (size == 0) {
+    scan = TSentenceScan{};
+    return;
+  }
+  const char* data = sentence.data();
+  TScanner scanner;
+  std::size_t at = 0;
+  for (; at + 16 <= size; at += 16) scanner.Take(LoadBlock(data + at), at, 0);
+  if (at < size) {
+    // The last bytes: the 16 that end the sentence when it has them, so that nothing past its
+    // end is read; else a copy.
+    const std::size_t blockAt = size >= 16 ? size - 16 : 0;
+    const TBlock block = size >= 16 ? LoadBlock(data + blockAt) : LoadShortBlock(data, size);
+    scanner.Take(block, blockAt, static_cast<unsigned>(at - blockAt));
+  }
+  scanner.Result(data[0], scan);
+}
 }  // namespace detail
 
 // IsChecksumValid of the sentence that was scanned. Inline for the two digits nearly every
@@ -98,9 +129,9 @@ class TScanner {
 inline bool IsChecksumValid(std::string_view sentence, const TSentenceScan& scan) {
   if (scan.Star == TSentenceScan::NoStar || scan.Star == 0) return false;
   if (scan.Star + 3 != sentence.size()) return detail::IsLongChecksumValid(sentence, scan);
-  const int high = detail::HexDigit(sentence[scan.Star + 1]);
-  const int low = detail::HexDigit(sentence[scan.Star + 2]);
-  return high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == scan.Sum;
+  const int high = detail::HexValues[static_cast<unsigned char>(sentence[scan.Star + 1])];
+  const int low = detail::HexValues[static_cast<unsigned char>(sentence[scan.Star + 2])];
+  return (high | low) >= 0 && static_cast<unsigned>(high * 16 + low) == scan.Sum;
 }
 
 }  // namespace tavgps

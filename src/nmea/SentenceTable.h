@@ -4,6 +4,7 @@
 // changed and raises through the events interface only what a sentence announces itself.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -54,20 +55,20 @@ const TSentenceType* FindSentenceType(std::string_view sentence);
 namespace detail {
 // Every framed sentence's formatter is looked up: a slot of a small table by a hash of its
 // three letters, then one comparison, instead of a comparison per row. Inline, as it is for
-// every sentence.
+// every sentence; the letters are one load and the hash one multiplication.
 constexpr std::size_t FormatterSlots = 32;
-constexpr std::size_t FormatterHash(char a, char b, char c) {
-  return static_cast<std::size_t>(static_cast<unsigned char>(a)) * 14 +
-         static_cast<std::size_t>(static_cast<unsigned char>(b)) * 3 +
-         static_cast<unsigned char>(c);
-}
-constexpr std::size_t FormatterSlot(char a, char b, char c) {
-  return FormatterHash(a, b, c) % FormatterSlots;
-}
 constexpr std::uint32_t Letters(char a, char b, char c) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) |
          static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
          static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
+}
+// The top five bits of the letters times a constant chosen so that no two rows share a slot
+// (SentenceTable.cpp checks it).
+constexpr std::size_t FormatterSlot(std::uint32_t letters) {
+  return static_cast<std::uint32_t>(letters * 0x9E377A4Fu) >> 27;
+}
+constexpr std::size_t FormatterSlot(char a, char b, char c) {
+  return FormatterSlot(Letters(a, b, c));
 }
 // A slot holds its row's three letters beside the row, so that the lookup is one load and
 // one comparison.
@@ -82,13 +83,13 @@ extern const std::array<TFormatterSlot, FormatterSlots> FormatterSlotRows;
 // whatever its talker: "$GNRMC" finds the RMC row. Null for any other sentence.
 inline const TSentenceType* FindSentenceFormatter(std::string_view sentence) {
   if (sentence.size() < AddressLength || sentence[0] != '$') return nullptr;
-  const char* formatter = sentence.data() + 3;
-  const detail::TFormatterSlot& slot =
-      detail::FormatterSlotRows[detail::FormatterSlot(formatter[0], formatter[1], formatter[2])];
-  if (slot.Row < 0 ||
-      slot.Letters != detail::Letters(formatter[0], formatter[1], formatter[2])) {
-    return nullptr;
-  }
+  // Bytes 2 to 5, the talker's second and the formatter's three, in one load.
+  std::uint32_t word;
+  std::memcpy(&word, sentence.data() + 2, sizeof word);
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the low byte");
+  const std::uint32_t letters = word >> 8;
+  const detail::TFormatterSlot& slot = detail::FormatterSlotRows[detail::FormatterSlot(letters)];
+  if (slot.Row < 0 || slot.Letters != letters) return nullptr;
   return &SentenceTypes[static_cast<std::size_t>(slot.Row)];
 }
 

@@ -82,7 +82,7 @@ bool TTavGPSReceiverX::ConnectionLost(const std::string& reason) {
   LastErrorText_ = reason;
   // A network peer's sentence cut by the loss never ends; the next connection's first sentence
   // must not be taken as its end.
-  if (NetworkSource_) PendingData_.clear();
+  if (NetworkSource_) Framer_.clear();
   if (!CloseConnection()) return false;
   // Unless an OnDisconnect handler connected or closed again.
   if (PollTimer_ || Reconnecting_) return true;

@@ -135,6 +135,10 @@ class TChunkLines {
 
 void TLineTally::Take(std::string_view chunk, TInputStatistics& counts) {
   counts.Bytes += chunk.size();
+  TakeLines(chunk, counts);
+}
+
+void TLineTally::TakeLines(std::string_view chunk, TInputStatistics& counts) {
   if (chunk.size() < 16) {
     CountBytewise(chunk, counts);
   } else {

@@ -23,6 +23,20 @@ struct TInputStatistics {
 class TLineTally {
  public:
   void Take(std::string_view chunk, TInputStatistics& counts);
+  // Take without counting the bytes: for a part of a chunk.
+  void TakeLines(std::string_view bytes, TInputStatistics& counts);
+  // What lenient framing learns of the lines in its own pass, told instead of the bytes: the
+  // open line, which holds a "$", ends at the "\n" that follows these bytes...
+  void EndLineWithDollar(bool crLf, TInputStatistics& counts) {
+    if (!crLf) ++counts.LinesWithoutCrLf;
+    HasDollar_ = LastWasCr_ = Started_ = false;
+  }
+  // ...or goes on, holding a "$", up to a last byte that is or is not "\r".
+  void ContinueLineWithDollar(bool lastIsCr) {
+    HasDollar_ = Started_ = true;
+    LastWasCr_ = lastIsCr;
+  }
+  bool LastWasCr() const { return LastWasCr_; }
   // The counts with the line still open ended there.
   TInputStatistics Closed(TInputStatistics counts) const;
 

@@ -1,5 +1,6 @@
 // The component's NMEA input: framing, filter and log, then each sentence to the decoders.
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "nmea/SentenceFilter.h"
@@ -7,6 +8,23 @@
 #include "receiver/TavGPSReceiverX.h"
 
 namespace tavgps {
+namespace {
+
+// The line tally as the framing tells it the chunk's lines.
+class TFramedLines {
+ public:
+  TFramedLines(TLineTally& tally, TInputStatistics& counts) : Tally_(tally), Counts_(counts) {}
+  void TakeLines(std::string_view bytes) { Tally_.TakeLines(bytes, Counts_); }
+  void EndSentenceLine(bool crLf) { Tally_.EndLineWithDollar(crLf, Counts_); }
+  void BeginSentenceLine(bool lastIsCr) { Tally_.ContinueLineWithDollar(lastIsCr); }
+  bool LastWasCr() const { return Tally_.LastWasCr(); }
+
+ private:
+  TLineTally& Tally_;
+  TInputStatistics& Counts_;
+};
+
+}  // namespace
 
 bool TTavGPSReceiverX::IsSentenceAccepted(std::string_view sentence) const {
   return PassesFilter(sentence, ForceCheckSum_, Commands_, Talkers_);
@@ -32,62 +50,53 @@ bool TTavGPSReceiverX::AcceptAndLog(std::string_view sentence, TKnownSentence& k
 
 void TTavGPSReceiverX::SetLenientFraming(bool value) {
   // A strict tail may hold a "\n" that lenient framing would never look for again.
-  if (value != LenientFraming_) PendingData_.clear();
+  if (value != LenientFraming_) Framer_.clear();
   LenientFraming_ = value;
 }
 
 std::vector<std::string> TTavGPSReceiverX::ExtractSentences(std::string_view chunk) {
   std::vector<std::string> sentences;
-  Lines_.Take(chunk, InputStatistics_);
+  InputStatistics_.Bytes += chunk.size();
+  TFramedLines lines(Lines_, InputStatistics_);
   TKnownSentence known;
-  std::string ownJoined;
-  std::string& joined = InputScratchInUse_ ? ownJoined : InputScratch_.Joined;
-  FrameSentences(LenientFraming_, PendingData_, joined, chunk, [&](std::string_view sentence) {
-    if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
-  });
+  std::unique_ptr<TJoinedLine> ownJoined;
+  if (InputScratchInUse_) ownJoined = std::make_unique<TJoinedLine>();
+  TJoinedLine& joined = ownJoined ? *ownJoined : InputScratch_.Joined;
+  Framer_.Frame(
+      LenientFraming_, joined, chunk,
+      [&](std::string_view sentence) {
+        if (AcceptAndLog(sentence, known)) sentences.emplace_back(sentence);
+      },
+      lines);
   static_cast<void>(ReportLogFailure());  // only the local list is touched after it
   return sentences;
 }
 
-void TTavGPSReceiverX::ProcessReceived(std::string_view chunk) {
-  static_cast<void>(DeliverChunk(chunk));
-}
-
-bool TTavGPSReceiverX::DeliverChunk(std::string_view chunk) {
-  if (InputScratchInUse_) {
-    TInputScratch own;
-    return ProcessReceived(chunk, own);
-  }
-  InputScratchInUse_ = true;
-  bool alive = false;
-  try {
-    alive = ProcessReceived(chunk, InputScratch_);
-  } catch (...) {
-    // Only the framing raises (handlers' errors stop at their sentence): the component lives.
-    InputScratchInUse_ = false;
-    throw;
-  }
-  if (alive) InputScratchInUse_ = false;
-  return alive;
+bool TTavGPSReceiverX::DeliverNestedChunk(std::string_view chunk) {
+  // On the heap: a handler's chunks may nest deep, and the scratch holds a line buffer.
+  const auto own = std::make_unique<TInputScratch>();
+  return ProcessReceived(chunk, *own);
 }
 
 bool TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& scratch) {
   // Same framing as ExtractSentences, without copying each sentence.
-  std::string& joined = scratch.Joined;
+  TJoinedLine& joined = scratch.Joined;
   std::vector<TKnownSentence>& accepted = scratch.Accepted;
   accepted.clear();
-  Lines_.Take(chunk, InputStatistics_);
-  FrameSentences(LenientFraming_, PendingData_, joined, chunk,
-                 [&](std::string_view sentence, const TSentenceScan& scan) {
-                   // Judged in its place in the list, not copied there, with the scan the
-                   // framer made.
-                   TKnownSentence& known = accepted.emplace_back();
-                   known.Scan = scan;
-                   known.Scanned = true;
-                   if (!AcceptAndLog(sentence, known)) accepted.pop_back();
-                 });
+  InputStatistics_.Bytes += chunk.size();
+  TFramedLines lines(Lines_, InputStatistics_);
+  Framer_.Frame(
+      LenientFraming_, joined, chunk,
+      [&](std::string_view sentence, const TSentenceScan& scan) {
+        // Judged in its place in the list, not copied there, with the scan the framer made.
+        TKnownSentence& known = accepted.emplace_back();
+        known.Scan = scan;
+        known.Scanned = true;
+        if (!AcceptAndLog(sentence, known)) accepted.pop_back();
+      },
+      lines);
   // Not from inside the framing: a handler may feed the component a chunk of its own.
-  if (!ReportLogFailure()) return false;
+  if (LogHealth_.HasReport() && !ReportLogFailure()) return false;
   if (accepted.empty()) return true;
   // A handler's Close ends the chunk: what follows is neither decoded nor announced.
   const TLiveFrame frame(LiveFrames_);

@@ -14,6 +14,7 @@
 #include "base/FixRecords.h"
 #include "base/Types.h"
 #include "base/Version.h"
+#include "nmea/SentenceFramer.h"
 #include "nmea/SentenceTable.h"
 #include "nmea/Talkers.h"
 #include "receiver/InputStatistics.h"
@@ -273,7 +274,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
 
   // ---- NMEA input ----
   // Frames, checks, filters, logs and decodes one received chunk. Raises nothing.
-  void ProcessReceived(std::string_view chunk);
+  void ProcessReceived(std::string_view chunk) { static_cast<void>(DeliverChunk(chunk)); }
   std::vector<std::string> ExtractSentences(std::string_view chunk);
   bool IsSentenceAccepted(std::string_view sentence) const;
   // What became of everything ProcessReceived and ExtractSentences were given since the
@@ -282,7 +283,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // Appends the sentence's record to NMEA.log beside the host executable. Raises "Cannot write
   // to <path>." when it cannot; the failure counts for LogState like one of the input's own.
   void WriteLog(std::string_view sentence);
-  const std::string& PendingData() const { return PendingData_; }
+  std::string PendingData() const { return std::string(Framer_.Pending()); }
 
   // The platform services this component was built with.
   TReceiverServices& Services() { return Services_; }
@@ -348,7 +349,7 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   bool PollPromptDelivery() const override { return PromptDelivery_; }
   void BytesDropped(std::uint64_t count) override { DroppedBytes_ += count; }
   // The sentence begun before the gap is not finished by the bytes after it.
-  void InputGap() override { PendingData_.clear(); }
+  void InputGap() override { Framer_.clear(); }
   bool ConnectionLost(const std::string& reason) override;
   void ConfigurePolledLine(ISerialDevice& device) override { ConfigureLine(&device); }
   TPortClaim& PortClaim() override { return Claim_; }
@@ -374,17 +375,35 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   std::string PortName_;
   TLineSettings Line_;
   std::string RawData_;
-  std::string PendingData_;
+  // The framing's state: the begun sentence and how far it is scanned.
+  TSentenceFramer Framer_;
   // Framing scratch, reused so that a chunk costs no allocation: the sentence joined across
   // two chunks and the accepted sentences of the chunk being decoded. While they are decoded
   // a handler may feed the component a chunk of its own: that chunk gets scratch of its own.
   struct TInputScratch {
-    std::string Joined;
+    TJoinedLine Joined;
     std::vector<TKnownSentence> Accepted;
   };
   // ProcessReceived, false when a handler destroyed the component: nothing of it is touched
   // then, the scratch included.
-  bool DeliverChunk(std::string_view chunk);
+  // Inline, to the framing with no call between: at small chunks a call costs as much as
+  // a chunk's framing.
+  bool DeliverChunk(std::string_view chunk) {
+    if (InputScratchInUse_) return DeliverNestedChunk(chunk);
+    InputScratchInUse_ = true;
+    bool alive = false;
+    try {
+      alive = ProcessReceived(chunk, InputScratch_);
+    } catch (...) {
+      // Only the framing raises (handlers' errors stop at their sentence): the component lives.
+      InputScratchInUse_ = false;
+      throw;
+    }
+    if (alive) InputScratchInUse_ = false;
+    return alive;
+  }
+  // A chunk a handler feeds while the scratch is in use, with scratch of its own.
+  bool DeliverNestedChunk(std::string_view chunk);
   bool ProcessReceived(std::string_view chunk, TInputScratch& scratch);
   TInputScratch InputScratch_;
   bool InputScratchInUse_ = false;

@@ -63,27 +63,45 @@ TEST(SentenceFramer, KeepsASentenceOf4095BytesAndDropsOneOf4096) {
 // same sentences, in either framing: the scan is made in the pass that finds the line end,
 // block by block, so the cases put the line end, the star and the commas on both sides of a
 // block's edge and past the 128 bytes whose commas are kept, with a lone "\r" before the line
-// end, lines ended by "\n" alone or "\r\r\n", and lines that begin "$$".
+// end, lines ended by "\n" alone or "\r\r\n", and lines that begin "$$". The stream's own
+// framer, with its fixed buffers, frames alike and keeps the same tail, also across lines
+// longer than the bound.
 TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
   std::mt19937 random(16);
-  const std::string alphabet = "GPA,,,,0123456789.*\r";
+  const std::string alphabet = "GPA,,,,0123456789.*\r\t\x01";  // control bytes too
   const std::string ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r\r\n"};
   std::string data;
   for (int i = 0; i < 3000; ++i) {
     data += i % 11 == 0 ? "$$" : "$";
-    const std::size_t length = random() % (i % 10 == 0 ? 300 : 90);
-    for (std::size_t j = 0; j < length; ++j) data += alphabet[random() % alphabet.size()];
+    std::size_t length = random() % (i % 10 == 0 ? 300 : 90);
+    if (i % 500 == 7) length = 4090 + random() % 12;  // about the bound, both sides
+    if (i % 1000 == 9) length = 9000;                 // past it, with "$"s inside
+    for (std::size_t j = 0; j < length; ++j)
+      data += length > 5000 && j % 3000 == 1500 ? '$' : alphabet[random() % alphabet.size()];
     data += ends[random() % 5];
     if (i % 7 == 0) data += "noise";
   }
   for (const bool lenient : {false, true}) {
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{64}, std::size_t{200},
-                                    std::size_t{4096}, data.size()}) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64},
+                                    std::size_t{200}, std::size_t{4096}, std::size_t{5000},
+                                    data.size()}) {
       std::string pending;
       std::string joined;
+      TSentenceFramer framer;
+      TJoinedLine line;
       TSentences plain;
       TSentences scanned;
+      TSentences streamed;
       int mismatches = 0;
+      const auto expectScan = [&](std::string_view sentence, const TSentenceScan& scan) {
+        const TSentenceScan expected = ScanSentence(sentence);
+        if ((scan.Commas != expected.Commas || scan.Star != expected.Star ||
+             scan.Sum != expected.Sum) &&
+            ++mismatches <= 3) {
+          ADD_FAILURE() << "scan of " << sentence << " in chunks of " << chunk
+                        << (lenient ? ", lenient" : "");
+        }
+      };
       for (std::size_t at = 0; at < data.size(); at += chunk) {
         const std::string_view piece = std::string_view(data).substr(at, chunk);
         std::string plainPending = pending;
@@ -93,17 +111,21 @@ TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
         FrameSentences(lenient, pending, joined, piece,
                        [&](std::string_view sentence, const TSentenceScan& scan) {
                          scanned.emplace_back(sentence);
-                         const TSentenceScan expected = ScanSentence(sentence);
-                         if ((scan.Commas != expected.Commas || scan.Star != expected.Star ||
-                              scan.Sum != expected.Sum) &&
-                             ++mismatches <= 3) {
-                           ADD_FAILURE() << "scan of " << sentence << " in chunks of " << chunk
-                                         << (lenient ? ", lenient" : "");
-                         }
+                         expectScan(sentence, scan);
                        });
+        framer.Frame(lenient, line, piece,
+                     [&](std::string_view sentence, const TSentenceScan& scan) {
+                       streamed.emplace_back(sentence);
+                       expectScan(sentence, scan);
+                     });
         EXPECT_EQ(pending, plainPending);
+        if (framer.Pending() != pending && ++mismatches <= 3) {
+          ADD_FAILURE() << "tail " << framer.Pending().substr(0, 40) << " in chunks of "
+                        << chunk << (lenient ? ", lenient" : "");
+        }
       }
       EXPECT_EQ(scanned, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
+      EXPECT_EQ(streamed, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
       EXPECT_GT(scanned.size(), lenient ? 2900u : 2000u) << "chunks of " << chunk;
     }
   }

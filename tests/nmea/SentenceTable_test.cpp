@@ -33,6 +33,23 @@ TEST(SentenceTableTest, EachCommandHasOneRowFoundByItsAddress) {
   EXPECT_EQ(FindSentenceType("$GNGGA,1"), nullptr);
 }
 
+// The formatter's slot against the rows' addresses, for every three letters (so every slot,
+// filled or empty, and every near miss of a row), also as a bare address of six bytes.
+TEST(SentenceTableTest, TheFormatterLookupFindsARowForItsLettersOnly) {
+  for (char a = 'A'; a <= 'Z'; ++a) {
+    for (char b = 'A'; b <= 'Z'; ++b) {
+      for (char c = 'A'; c <= 'Z'; ++c) {
+        const std::string letters{a, b, c};
+        const TSentenceType* row = FindSentenceType("$GP" + letters);
+        ASSERT_EQ(FindSentenceFormatter("$GN" + letters + ",1*00"), row) << letters;
+        ASSERT_EQ(FindSentenceFormatter("$GP" + letters), row) << letters;
+      }
+    }
+  }
+  EXPECT_EQ(FindSentenceFormatter("$GPGG"), nullptr);
+  EXPECT_EQ(FindSentenceFormatter("#GPGGA,1"), nullptr);
+}
+
 struct TFilterCase {
   std::string Sentence;
   bool ForceChecksum;

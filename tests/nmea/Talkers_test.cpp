@@ -1,6 +1,7 @@
 // The talker list: which texts it takes, how it keeps them, and what it lets through.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "nmea/SentenceFilter.h"
@@ -64,6 +65,26 @@ TEST(TalkerSet, DefaultsToGPAndAdmitsByTheAddress) {
   EXPECT_FALSE(any.AdmitsSentence("$G,GGA"));
   EXPECT_TRUE(TTalkerSet::Parse("GN,GP")->AdmitsSeveral());
   EXPECT_FALSE(TTalkerSet::Parse("GN,GN")->AdmitsSeveral());
+}
+
+// The admission looks a talker's two bytes up in tables; the list's parser checks them by
+// hand. For every pair of bytes they agree: any talker admits exactly the pairs the parser
+// takes as an identifier, and the set of that one identifier admits it and not its neighbours.
+TEST(TalkerSet, AdmitsEveryPairOfBytesExactlyAsTheParserReadsIt) {
+  const TTalkerSet any = *TTalkerSet::Parse("*");
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      const char first = static_cast<char>(a);
+      const char second = static_cast<char>(b);
+      std::optional<TTalkerSet> one = TTalkerSet::Parse(std::string{first, second});
+      if (one && one->Text() == "*") one.reset();  // " *": a blank and "any", not an identifier
+      ASSERT_EQ(any.Admits(first, second), one.has_value()) << a << " " << b;
+      if (!one) continue;
+      ASSERT_TRUE(one->Admits(first, second)) << a << " " << b;
+      ASSERT_FALSE(one->Admits(first, static_cast<char>(b + 1))) << a << " " << b;
+      ASSERT_FALSE(one->Admits(static_cast<char>(a + 1), second)) << a << " " << b;
+    }
+  }
 }
 
 struct TTalkerFilterCase {

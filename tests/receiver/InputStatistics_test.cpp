@@ -118,14 +118,21 @@ struct TExactCopy {
   std::vector<char> Bytes;
 };
 
-// Feeds the chunks to a tally and to the oracle, comparing after each chunk and once closed.
+// Feeds the chunks to a tally and to the oracle, comparing after each chunk and once closed;
+// and to the component in either framing (lenient framing tells the tally of the lines it
+// frames instead of the tally's own pass).
 void ExpectTallyAsOracle(const std::vector<std::string_view>& chunks, const std::string& what) {
   TLineTally tally;
   TInputStatistics counts;
   TByteTally oracle;
+  TTavGPSReceiverX strict;
+  TTavGPSReceiverX lenient;
+  lenient.SetLenientFraming(true);
   std::uint64_t bytes = 0;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     tally.Take(TExactCopy(chunks[i]).View(), counts);
+    strict.ProcessReceived(TExactCopy(chunks[i]).View());
+    lenient.ProcessReceived(TExactCopy(chunks[i]).View());
     oracle.Take(chunks[i]);
     bytes += chunks[i].size();
     ASSERT_EQ(counts.LinesWithoutDollar, oracle.WithoutDollar) << what << ", chunk " << i;
@@ -135,6 +142,15 @@ void ExpectTallyAsOracle(const std::vector<std::string_view>& chunks, const std:
     const TByteTally oracleClosed = oracle.Closed();
     ASSERT_EQ(closed.LinesWithoutDollar, oracleClosed.WithoutDollar) << what << ", chunk " << i;
     ASSERT_EQ(closed.LinesWithoutCrLf, oracleClosed.WithoutCrLf) << what << ", chunk " << i;
+    for (const TTavGPSReceiverX* rx : {&strict, &lenient}) {
+      const TInputStatistics component = rx->InputStatistics();
+      const char* framing = rx == &strict ? ", strict" : ", lenient";
+      ASSERT_EQ(component.LinesWithoutDollar, oracleClosed.WithoutDollar)
+          << what << ", chunk " << i << framing;
+      ASSERT_EQ(component.LinesWithoutCrLf, oracleClosed.WithoutCrLf)
+          << what << ", chunk " << i << framing;
+      ASSERT_EQ(component.Bytes, bytes) << what << ", chunk " << i << framing;
+    }
   }
 }
 
@@ -176,6 +192,39 @@ TEST(LineTally, CountsAsTheByteOracleForRandomStreamsAndChunks) {
     const unsigned noise = round % 4 == 0 ? 60 : round % 4 == 1 ? 0 : 1 + rng() % 10;
     const std::string stream = RandomStream(rng, 1 + rng() % 20000, noise);
     ExpectTallyAsOracle(RandomChunks(rng, stream), "round " + std::to_string(round));
+  }
+}
+
+// Lenient framing tells the tally of the lines it frames instead of the tally's own pass:
+// through the component, in either framing and switching between them (which drops the begun
+// sentence but not the open line), the counts are the oracle's after every chunk, also with
+// lines past the framing's bound that hold a "$" late or none.
+TEST(LineTally, TheComponentCountsAsTheByteOracleInEitherFraming) {
+  std::mt19937 rng(20270103);
+  for (int round = 0; round < 60; ++round) {
+    const unsigned noise = round % 3 == 0 ? 40 : round % 3 == 1 ? 0 : 1 + rng() % 10;
+    std::string stream = RandomStream(rng, 1 + rng() % 12000, noise);
+    if (round % 4 == 3) {
+      const std::size_t at = rng() % stream.size();
+      const std::string longLine =
+          (round % 8 == 3 ? "$" : "") + std::string(4000 + rng() % 200, 'x') + "$x\r";
+      stream.insert(at, longLine);
+    }
+    TTavGPSReceiverX rx;
+    rx.SetTalkers("*");
+    bool lenient = round % 2 == 0;
+    rx.SetLenientFraming(lenient);
+    TByteTally oracle;
+    const std::vector<std::string_view> chunks = RandomChunks(rng, stream);
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      if (rng() % 40 == 0) rx.SetLenientFraming(lenient = !lenient);
+      rx.ProcessReceived(TExactCopy(chunks[i]).View());
+      oracle.Take(chunks[i]);
+      const TInputStatistics counts = rx.InputStatistics();
+      const TByteTally closed = oracle.Closed();
+      ASSERT_EQ(counts.LinesWithoutDollar, closed.WithoutDollar) << "round " << round << ", chunk " << i;
+      ASSERT_EQ(counts.LinesWithoutCrLf, closed.WithoutCrLf) << "round " << round << ", chunk " << i;
+    }
   }
 }
 

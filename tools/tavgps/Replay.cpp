@@ -54,6 +54,14 @@ class TChunkReader {
     Pos_ += take;
     return !(Ended_ && Pos_ == Filled_);
   }
+  // The chunks of one read at once, joined (all of size bytes but perhaps the input's last);
+  // false as Next. For a loop that cuts them itself, with no call per chunk.
+  bool NextRead(std::string_view& chunks) {
+    if (Pos_ == Filled_ && !Ended_) Fill();
+    chunks = std::string_view(Buffer_.data() + Pos_, Filled_ - Pos_);
+    Pos_ = Filled_;
+    return !Ended_;
+  }
   // A read failed, and every chunk read before the failure has been handed out.
   bool Failed() const { return Pos_ == Filled_ && In_.bad(); }
 
@@ -120,20 +128,30 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
   TRefusedTalkers refused(receiver);
   const bool tallyAsRead = options.File == "-";
   TChunkReader reader(*in, options.Chunk);
+  const auto take = [&](std::string_view chunk) {
+    if (tallyAsRead) refused.Take(chunk);
+    if (gpsd) {
+      lines.Take(chunk, rawCounts);
+      FrameSentences(receiver.LenientFraming(), pending, joined, chunk,
+                     [&](std::string_view sentence) {
+                       if (report) report->Take(sentence);
+                       else receiver.ProcessReceived(std::string(sentence) + "\r\n");
+                     });
+    } else {
+      receiver.ProcessReceived(chunk);
+    }
+  };
+  const bool plain = !tallyAsRead && !gpsd;
   std::string_view chunk;
   for (;;) {
-    const bool complete = reader.Next(chunk);
-    if (!chunk.empty()) {
-      if (tallyAsRead) refused.Take(chunk);
-      if (gpsd) {
-        lines.Take(chunk, rawCounts);
-        FrameSentences(receiver.LenientFraming(), pending, joined, chunk,
-                       [&](std::string_view sentence) {
-                         if (report) report->Take(sentence);
-                         else receiver.ProcessReceived(std::string(sentence) + "\r\n");
-                       });
+    std::string_view chunks;
+    const bool complete = reader.NextRead(chunks);
+    // Cut here, the common case without a test per chunk: 64-byte chunks are many.
+    for (std::size_t at = 0; at < chunks.size(); at += options.Chunk) {
+      if (plain) {
+        receiver.ProcessReceived(chunks.substr(at, options.Chunk));
       } else {
-        receiver.ProcessReceived(chunk);
+        take(chunks.substr(at, options.Chunk));
       }
     }
     if (reader.Failed()) {
