@@ -108,11 +108,15 @@ void TSatelliteSky::NoteCycle(TSlot& slot) {
     // time that went back.
     if (interval == 0) return;
     if (interval <= MillisecondsPerDay / 2) {
-      slot.Intervals[slot.NextInterval] = interval;
+      std::int32_t& replaced = slot.Intervals[slot.NextInterval];
       slot.NextInterval = (slot.NextInterval + 1) % CadenceIntervals;
-      slot.Cadence = interval;
-      for (const std::int32_t seen : slot.Intervals) {
-        if (seen > 0 && seen < slot.Cadence) slot.Cadence = seen;
+      // A steady cadence replaces an interval by the same one: the shortest stays.
+      if (replaced != interval) {
+        replaced = interval;
+        slot.Cadence = interval;
+        for (const std::int32_t seen : slot.Intervals) {
+          if (seen > 0 && seen < slot.Cadence) slot.Cadence = seen;
+        }
       }
     }
   }
@@ -150,6 +154,7 @@ TSatellite* TSatelliteSky::Place(TSlot& slot, const TReport& report) {
   if (slot.Count < MaxPerTalker) {
     hole = &slot.Satellites[slot.Count++];
     hole->Signals = 0;
+    if (slot.Count > slot.Named) slot.Named = slot.Count;
   }
   return hole;
 }
@@ -195,6 +200,7 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
   const bool joins = LastUsedSentence_ && *LastUsedSentence_ + 1 == sentence;
   LastUsedSentence_ = sentence;
   if (joins) return;
+  UsedDoubt_ |= SetChanged;
   for (unsigned bits = UsedSystems_; bits != 0; bits &= bits - 1) {
     Used_[static_cast<std::size_t>(__builtin_ctz(bits))].reset();
   }
@@ -203,6 +209,7 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
 
 void TSatelliteSky::ApplyUsed() const {
   UsedPending_ = false;
+  UsedDoubt_ = static_cast<std::uint8_t>(UsedDoubt_ & ~SetChanged);
   // A satellite stored since the flags were last set took its flag from the set in force (a
   // list settles them before it changes), so only the satellites of a system whose set differs
   // from the one they were set from need theirs set again: a receiver mostly uses the same
@@ -219,7 +226,8 @@ void TSatelliteSky::ApplyUsed() const {
   if (changed == 0) return;
   for (TSlot& slot : Slots_) {
     if ((slot.Systems & changed) == 0) continue;
-    for (std::size_t i = 0; i < slot.Count; ++i) {
+    // The entries out of view too: one taken again keeps its flag.
+    for (std::size_t i = 0; i < slot.Named; ++i) {
       TSatellite& s = slot.Satellites[i];
       if ((changed >> s.System) & 1u) s.Used = IsUsed(s.System, s.SatelliteNumber);
     }

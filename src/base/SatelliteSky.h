@@ -170,6 +170,7 @@ class TSatelliteSky {
     if (system < MaxSystems && number > 0 && number <= MaxUsedNumber) {
       Used_[system].set(static_cast<std::size_t>(number));
       UsedSystems_ = static_cast<std::uint8_t>(UsedSystems_ | 1u << system);
+      UsedDoubt_ |= SetChanged;
     }
   }
   // Every satellite's Used follows the present set from the next read of the sky on (its
@@ -186,6 +187,10 @@ class TSatelliteSky {
     char Talker[3] = {};
     std::size_t Count = 0;   // entries taken, some perhaps out of view
     std::size_t InView = 0;  // of those, the ones a signal lists
+    // Entries written since the slot was taken, those beyond Count too: each keeps its
+    // satellite's name and Used flag, so the satellite that takes its entry again (a receiver
+    // lists its satellites in the same order cycle after cycle) only has its report copied.
+    std::size_t Named = 0;
     std::uint16_t Signals = 0;  // the signals of its entries
     std::optional<std::int32_t> HeardAt;
     std::optional<std::int32_t> CycleAt;  // when a cycle last started
@@ -218,16 +223,35 @@ class TSatelliteSky {
     slot.Signals = 0;
   }
 
+  // How Append knows the satellite its entry held again: by its name (System and
+  // SatelliteNumber), or by its PseudoRandomCode when the list names its numbers one way
+  // (Name fills in the name, and is only called when the entry held another satellite).
+  struct TNamed {
+    static constexpr bool ByCode = false;
+    void operator()(TReport&) const {}
+  };
+
   // Inline, so that a satellite just read goes to its place from registers.
-  const TSatellite* Append(TSlot& slot, unsigned signal, const TReport& value) {
+  template <class Name>
+  const TSatellite* Append(TSlot& slot, unsigned signal, TReport& value, Name name) {
     const auto bit = static_cast<std::uint16_t>(1u << signal);
     slot.Signals |= bit;
     // A list of this signal alone, with no entry out of view, has no entry to find again: the
     // satellite goes after the others, as a receiver of one signal always had it.
     if ((slot.Signals & ~bit) == 0 && slot.Count == slot.InView) {
       if (slot.Count == MaxPerTalker) return nullptr;
-      return Fresh(slot, slot.Satellites[slot.Count++], bit, signal, value);
+      TSatellite& stored = slot.Satellites[slot.Count++];
+      if (slot.Count <= slot.Named &&
+          (Name::ByCode ? stored.PseudoRandomCode == value.PseudoRandomCode
+                        : stored.SatelliteNumber == value.SatelliteNumber &&
+                              stored.System == value.System)) {
+        return Again(slot, stored, bit, signal, value);
+      }
+      if (slot.Count > slot.Named) slot.Named = slot.Count;
+      name(value);
+      return Fresh(slot, stored, bit, signal, value);
     }
+    name(value);
     TSatellite* stored = Place(slot, value);
     if (stored == nullptr) return nullptr;
     if (stored->Signals == 0) return Fresh(slot, *stored, bit, signal, value);
@@ -256,6 +280,26 @@ class TSatelliteSky {
     if (value.System < 32) slot.Systems |= 1u << value.System;
     stored.SatelliteNumber = value.SatelliteNumber;
     stored.Used = IsUsed(value.System, value.SatelliteNumber);
+    // A flag taken from a set not yet in force may stay when the set goes back to the one in
+    // force before the next read: the flags that Again keeps are no longer sure.
+    if (UsedDoubt_ & SetChanged) UsedDoubt_ |= FlagsUnsure;
+    stored.SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
+    stored.Signals = bit;
+    ++slot.InView;
+    return &stored;
+  }
+  // The satellite its entry held, back in view: the name, talker and Used flag it keeps are as
+  // Fresh would write them.
+  const TSatellite* Again(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
+                          const TReport& value) {
+    stored.PseudoRandomCode = value.PseudoRandomCode;
+    stored.Azimuth = value.Azimuth;
+    stored.Elevation = value.Elevation;
+    stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
+    if (UsedDoubt_ != 0) {
+      stored.Used = IsUsed(stored.System, stored.SatelliteNumber);
+      if (UsedDoubt_ & SetChanged) UsedDoubt_ |= FlagsUnsure;
+    }
     stored.SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
     stored.Signals = bit;
     ++slot.InView;
@@ -280,6 +324,11 @@ class TSatelliteSky {
   std::uint8_t UsedSystems_ = 0;
   mutable std::uint8_t MarkedSystems_ = 0;
   mutable bool UsedPending_ = false;  // the set changed since the flags were last set
+  // Whether a kept flag may differ from the present set: it changed since the flags were last
+  // set (SetChanged), or a flag was taken from a set that was not in force (FlagsUnsure, for
+  // good).
+  static constexpr std::uint8_t SetChanged = 1, FlagsUnsure = 2;
+  mutable std::uint8_t UsedDoubt_ = 0;
   std::optional<std::uint32_t> LastUsedSentence_;
   std::optional<std::int32_t> Now_;
   std::int32_t AgeLimit_ = 0;
@@ -289,6 +338,13 @@ class TSatelliteSky {
 // sentence of its own that aged the talker away): the slot is checked each time and found
 // again when it no longer holds the talker.
 class TSatelliteSky::TTalkerList {
+  template <class Name>
+  struct TByCode {
+    static constexpr bool ByCode = true;
+    void operator()(TReport& report) const { Named(report); }
+    Name Named;
+  };
+
  public:
   // A GSV sentence numbered 1 of that signal (0 for a sentence without a signal id): the
   // satellites that signal listed leave it; those no other signal lists leave the sky.
@@ -302,9 +358,20 @@ class TSatelliteSky::TTalkerList {
   // Lists a satellite for that signal: after the talker's others when it is new, in its entry
   // when it is in view (or was, and no other took its entry since), and marks it used from the
   // present set. The stored object, or null when there is no room.
-  const TSatellite* Append(unsigned signal, const TReport& value) {
+  const TSatellite* Append(unsigned signal, TReport value) {
     TSlot* slot = Slot();
-    return slot && signal < TSatellite::MaxSignals ? Sky_.Append(*slot, signal, value) : nullptr;
+    return slot && signal < TSatellite::MaxSignals
+               ? Sky_.Append(*slot, signal, value, TNamed{})
+               : nullptr;
+  }
+  // The same for a report whose System and SatelliteNumber name(report) fills in. A list is to
+  // name its numbers one way (as a talker's sentences do): a number it named before names the
+  // same satellite again, without a call.
+  template <class Name>
+  const TSatellite* AppendNumbered(unsigned signal, TReport& value, Name name) {
+    TSlot* slot = Slot();
+    if (slot == nullptr || signal >= TSatellite::MaxSignals) return nullptr;
+    return Sky_.Append(*slot, signal, value, TByCode<Name>{name});
   }
 
  private:

@@ -203,9 +203,7 @@ int SignalOf(const TFieldWalk& fields, std::size_t groups, std::int32_t commas) 
   const std::size_t comma = fields.LastComma();
   std::size_t start = groups;
   if (comma != std::string_view::npos && comma >= start) start = comma + 1;
-  std::size_t end = start;
-  while (end < sentence.size() && sentence[end] != '*') ++end;
-  const std::string_view field = sentence.substr(start, end - start);
+  const std::string_view field = sentence.substr(start, fields.StarFrom(start) - start);
   if (field.empty()) return 0;
   if (field.size() == 1) return detail::HexDigit(field[0]);
   const auto read = ReadInteger(field);
@@ -272,6 +270,13 @@ std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64
   satellite.SignalToNoiseRatio = withSnr ? byteOf(tail, 5) * 10 + byteOf(tail, 6) : 0;
   satellite.HasPlace = true;
   return width;
+}
+
+// Whether the two are the same text; the one-character counts of nearly every GSV without a
+// library compare.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return a.size() == 1 ? a[0] == b[0] : a == b;
 }
 
 // What a GSV's first fields say: the talker, the cycle's sentence count and this one's number
@@ -384,14 +389,17 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
       at = fields.Position();
     }
     if (satellite.PseudoRandomCode <= 0) continue;
-    const TSatelliteName name = NameSatellite(numbering, satellite.PseudoRandomCode);
-    satellite.System = name.System;
-    satellite.SatelliteNumber = name.Number;
-    if (const TSatellite* stored = list.Append(signalId, satellite)) {
+    // The talker's numbering names a number the same way every time.
+    const auto name = [numbering](TSatelliteSky::TReport& report) {
+      const TSatelliteName named = NameSatellite(numbering, report.PseudoRandomCode);
+      report.System = named.System;
+      report.SatelliteNumber = named.Number;
+    };
+    if (const TSatellite* stored = list.AppendNumbered(signalId, satellite, name)) {
       events.SatelliteReceived(*stored);
     }
   }
-  if (!header.Number.empty() && header.Number == header.Count && !sky.empty()) {
+  if (!header.Number.empty() && SameText(header.Number, header.Count) && !sky.empty()) {
     events.SatellitesReceived();
   }
   return 0;
