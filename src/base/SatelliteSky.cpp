@@ -57,7 +57,7 @@ std::int32_t TSatelliteSky::Strongest(const TSatellite& s) {
 
 std::size_t TSatelliteSky::size() const {
   std::size_t n = 0;
-  for (const TSlot& slot : Slots_) n += slot.InView;
+  for (std::size_t i = 0; i < Taken_; ++i) n += Slots_[i].InView;
   return n;
 }
 
@@ -94,6 +94,7 @@ TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
     if (free == nullptr && slot.InView == 0) free = &slot;
   }
   if (free == nullptr) return nullptr;
+  Taken_ = std::max(Taken_, static_cast<std::size_t>(free - Slots_.data()) + 1);
   *free = TSlot{};
   CopyTalker(free->Talker, talker);
   free->HeardAt = Now_;
@@ -170,7 +171,8 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
   // one; while none is known, by none: a receiver that sends its satellites once a minute keeps
   // them through its first minute too.
   std::int32_t slowest = -1;
-  for (TSlot& slot : Slots_) {
+  for (std::size_t i = 0; i < Taken_; ++i) {
+    TSlot& slot = Slots_[i];
     if (slot.Talker[0] == '\0') continue;
     if (!slot.HeardAt) {
       slot.HeardAt = now;

@@ -317,6 +317,9 @@ class TSatelliteSky {
 
   // Mutable for the used flags only, which a read settles (SettleUsed).
   mutable std::array<TSlot, MaxTalkers> Slots_{};
+  // The slots ever taken are the first ones (a talker takes the first free slot): the rest
+  // hold nothing, and what passes over every slot for each sentence stops before them.
+  std::size_t Taken_ = 0;
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};
   // The set every satellite's Used was last set from.
   mutable std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> MarkedFrom_{};
@@ -376,18 +379,28 @@ class TSatelliteSky::TTalkerList {
 
  private:
   friend class TSatelliteSky;
-  TTalkerList(TSatelliteSky& sky, std::string_view talker) : Sky_(sky), Talker_(talker) {}
+  TTalkerList(TSatelliteSky& sky, std::string_view talker)
+      : Sky_(sky),
+        Talker_(talker),
+        Letters_(LettersOf(talker.size() == 2 ? talker.data() : "\0")) {}
   TSlot* Slot() {
     // An entry found again keeps its flag, and the stored satellite goes to a handler.
     Sky_.SettleUsed();
-    if (Slot_ == nullptr || Slot_->Talker[0] != Talker_[0] || Slot_->Talker[1] != Talker_[1]) {
+    // The slot's two letters compared as one pair: this runs for every satellite. A talker of
+    // another length has no slot, and the pair of an empty slot is no talker's.
+    if (Slot_ == nullptr || LettersOf(Slot_->Talker) != Letters_) {
       Slot_ = Sky_.FindOrTake(Talker_);
     }
     return Slot_;
   }
+  static std::uint16_t LettersOf(const char* talker) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(talker[0]) |
+                                      static_cast<unsigned char>(talker[1]) << 8);
+  }
 
   TSatelliteSky& Sky_;
   std::string_view Talker_;
+  std::uint16_t Letters_;
   TSlot* Slot_ = nullptr;
 };
 

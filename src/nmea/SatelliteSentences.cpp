@@ -362,8 +362,10 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   // change, so the component's guard around the decoder gives exactly that. A group needs
   // three commas after its start, so a signal id after the last group, which has none, is
   // never read as one.
+  // Every field is set for each group (the name when the list needs it), so the report is not
+  // cleared per group.
+  TSatelliteSky::TReport satellite;
   while (hasGroups && commas >= 3) {
-    TSatelliteSky::TReport satellite;
     if (at - aheadAt > 64 - 13) {
       aheadAt = at;
       ahead = fields.CommasFrom(at);
