@@ -358,6 +358,14 @@ class TSatelliteSky::TTalkerList {
   void Heard() {
     if (TSlot* slot = Slot()) slot->HeardAt = Sky_.Now_;
   }
+  // Both for one GSV sentence, the slot looked for once: StartCycle when the sentence starts a
+  // cycle, then Heard.
+  void Heard(bool startsCycle, unsigned signal) {
+    if (TSlot* slot = Slot()) {
+      if (startsCycle) Sky_.StartCycle(*slot, signal);
+      slot->HeardAt = Sky_.Now_;
+    }
+  }
   // Lists a satellite for that signal: after the talker's others when it is new, in its entry
   // when it is in view (or was, and no other took its entry since), and marks it used from the
   // present set. The stored object, or null when there is no room.

@@ -349,8 +349,7 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   if (signal < 0) return 0;
   TSatelliteSky::TTalkerList list = sky.ListOf(talker);
   const auto signalId = static_cast<unsigned>(signal);
-  if (header.SentenceNumber == 1) list.StartCycle(signalId);
-  list.Heard();
+  list.Heard(header.SentenceNumber == 1, signalId);
   const std::uint8_t numbering = NumberingOfTalker(talker);
   // The groups of the usual shape are read where they stand; the walk is brought there only
   // for one of another shape.
