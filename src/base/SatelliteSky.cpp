@@ -57,7 +57,7 @@ std::int32_t TSatelliteSky::Strongest(const TSatellite& s) {
 
 std::size_t TSatelliteSky::size() const {
   std::size_t n = 0;
-  for (const TSlot& slot : Slots_) n += slot.InView;
+  for (std::size_t i = 0; i < Taken_; ++i) n += Slots_[i].InView;
   return n;
 }
 
@@ -94,6 +94,7 @@ TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
     if (free == nullptr && slot.InView == 0) free = &slot;
   }
   if (free == nullptr) return nullptr;
+  Taken_ = std::max(Taken_, static_cast<std::size_t>(free - Slots_.data()) + 1);
   *free = TSlot{};
   CopyTalker(free->Talker, talker);
   free->HeardAt = Now_;
@@ -108,11 +109,15 @@ void TSatelliteSky::NoteCycle(TSlot& slot) {
     // time that went back.
     if (interval == 0) return;
     if (interval <= MillisecondsPerDay / 2) {
-      slot.Intervals[slot.NextInterval] = interval;
+      std::int32_t& replaced = slot.Intervals[slot.NextInterval];
       slot.NextInterval = (slot.NextInterval + 1) % CadenceIntervals;
-      slot.Cadence = interval;
-      for (const std::int32_t seen : slot.Intervals) {
-        if (seen > 0 && seen < slot.Cadence) slot.Cadence = seen;
+      // A steady cadence replaces an interval by the same one: the shortest stays.
+      if (replaced != interval) {
+        replaced = interval;
+        slot.Cadence = interval;
+        for (const std::int32_t seen : slot.Intervals) {
+          if (seen > 0 && seen < slot.Cadence) slot.Cadence = seen;
+        }
       }
     }
   }
@@ -150,6 +155,7 @@ TSatellite* TSatelliteSky::Place(TSlot& slot, const TReport& report) {
   if (slot.Count < MaxPerTalker) {
     hole = &slot.Satellites[slot.Count++];
     hole->Signals = 0;
+    if (slot.Count > slot.Named) slot.Named = slot.Count;
   }
   return hole;
 }
@@ -165,7 +171,8 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
   // one; while none is known, by none: a receiver that sends its satellites once a minute keeps
   // them through its first minute too.
   std::int32_t slowest = -1;
-  for (TSlot& slot : Slots_) {
+  for (std::size_t i = 0; i < Taken_; ++i) {
+    TSlot& slot = Slots_[i];
     if (slot.Talker[0] == '\0') continue;
     if (!slot.HeardAt) {
       slot.HeardAt = now;
@@ -195,6 +202,7 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
   const bool joins = LastUsedSentence_ && *LastUsedSentence_ + 1 == sentence;
   LastUsedSentence_ = sentence;
   if (joins) return;
+  UsedDoubt_ |= SetChanged;
   for (unsigned bits = UsedSystems_; bits != 0; bits &= bits - 1) {
     Used_[static_cast<std::size_t>(__builtin_ctz(bits))].reset();
   }
@@ -203,6 +211,7 @@ void TSatelliteSky::BeginUsedSet(std::uint32_t sentence) {
 
 void TSatelliteSky::ApplyUsed() const {
   UsedPending_ = false;
+  UsedDoubt_ = static_cast<std::uint8_t>(UsedDoubt_ & ~SetChanged);
   // A satellite stored since the flags were last set took its flag from the set in force (a
   // list settles them before it changes), so only the satellites of a system whose set differs
   // from the one they were set from need theirs set again: a receiver mostly uses the same
@@ -219,7 +228,8 @@ void TSatelliteSky::ApplyUsed() const {
   if (changed == 0) return;
   for (TSlot& slot : Slots_) {
     if ((slot.Systems & changed) == 0) continue;
-    for (std::size_t i = 0; i < slot.Count; ++i) {
+    // The entries out of view too: one taken again keeps its flag.
+    for (std::size_t i = 0; i < slot.Named; ++i) {
       TSatellite& s = slot.Satellites[i];
       if ((changed >> s.System) & 1u) s.Used = IsUsed(s.System, s.SatelliteNumber);
     }

@@ -170,6 +170,7 @@ class TSatelliteSky {
     if (system < MaxSystems && number > 0 && number <= MaxUsedNumber) {
       Used_[system].set(static_cast<std::size_t>(number));
       UsedSystems_ = static_cast<std::uint8_t>(UsedSystems_ | 1u << system);
+      UsedDoubt_ |= SetChanged;
     }
   }
   // Every satellite's Used follows the present set from the next read of the sky on (its
@@ -186,6 +187,10 @@ class TSatelliteSky {
     char Talker[3] = {};
     std::size_t Count = 0;   // entries taken, some perhaps out of view
     std::size_t InView = 0;  // of those, the ones a signal lists
+    // Entries written since the slot was taken, those beyond Count too: each keeps its
+    // satellite's name and Used flag, so the satellite that takes its entry again (a receiver
+    // lists its satellites in the same order cycle after cycle) only has its report copied.
+    std::size_t Named = 0;
     std::uint16_t Signals = 0;  // the signals of its entries
     std::optional<std::int32_t> HeardAt;
     std::optional<std::int32_t> CycleAt;  // when a cycle last started
@@ -218,16 +223,35 @@ class TSatelliteSky {
     slot.Signals = 0;
   }
 
+  // How Append knows the satellite its entry held again: by its name (System and
+  // SatelliteNumber), or by its PseudoRandomCode when the list names its numbers one way
+  // (Name fills in the name, and is only called when the entry held another satellite).
+  struct TNamed {
+    static constexpr bool ByCode = false;
+    void operator()(TReport&) const {}
+  };
+
   // Inline, so that a satellite just read goes to its place from registers.
-  const TSatellite* Append(TSlot& slot, unsigned signal, const TReport& value) {
+  template <class Name>
+  const TSatellite* Append(TSlot& slot, unsigned signal, TReport& value, Name name) {
     const auto bit = static_cast<std::uint16_t>(1u << signal);
     slot.Signals |= bit;
     // A list of this signal alone, with no entry out of view, has no entry to find again: the
     // satellite goes after the others, as a receiver of one signal always had it.
     if ((slot.Signals & ~bit) == 0 && slot.Count == slot.InView) {
       if (slot.Count == MaxPerTalker) return nullptr;
-      return Fresh(slot, slot.Satellites[slot.Count++], bit, signal, value);
+      TSatellite& stored = slot.Satellites[slot.Count++];
+      if (slot.Count <= slot.Named &&
+          (Name::ByCode ? stored.PseudoRandomCode == value.PseudoRandomCode
+                        : stored.SatelliteNumber == value.SatelliteNumber &&
+                              stored.System == value.System)) {
+        return Again(slot, stored, bit, signal, value);
+      }
+      if (slot.Count > slot.Named) slot.Named = slot.Count;
+      name(value);
+      return Fresh(slot, stored, bit, signal, value);
     }
+    name(value);
     TSatellite* stored = Place(slot, value);
     if (stored == nullptr) return nullptr;
     if (stored->Signals == 0) return Fresh(slot, *stored, bit, signal, value);
@@ -256,6 +280,26 @@ class TSatelliteSky {
     if (value.System < 32) slot.Systems |= 1u << value.System;
     stored.SatelliteNumber = value.SatelliteNumber;
     stored.Used = IsUsed(value.System, value.SatelliteNumber);
+    // A flag taken from a set not yet in force may stay when the set goes back to the one in
+    // force before the next read: the flags that Again keeps are no longer sure.
+    if (UsedDoubt_ & SetChanged) UsedDoubt_ |= FlagsUnsure;
+    stored.SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
+    stored.Signals = bit;
+    ++slot.InView;
+    return &stored;
+  }
+  // The satellite its entry held, back in view: the name, talker and Used flag it keeps are as
+  // Fresh would write them.
+  const TSatellite* Again(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
+                          const TReport& value) {
+    stored.PseudoRandomCode = value.PseudoRandomCode;
+    stored.Azimuth = value.Azimuth;
+    stored.Elevation = value.Elevation;
+    stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
+    if (UsedDoubt_ != 0) {
+      stored.Used = IsUsed(stored.System, stored.SatelliteNumber);
+      if (UsedDoubt_ & SetChanged) UsedDoubt_ |= FlagsUnsure;
+    }
     stored.SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
     stored.Signals = bit;
     ++slot.InView;
@@ -273,6 +317,9 @@ class TSatelliteSky {
 
   // Mutable for the used flags only, which a read settles (SettleUsed).
   mutable std::array<TSlot, MaxTalkers> Slots_{};
+  // The slots ever taken are the first ones (a talker takes the first free slot): the rest
+  // hold nothing, and what passes over every slot for each sentence stops before them.
+  std::size_t Taken_ = 0;
   std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> Used_{};
   // The set every satellite's Used was last set from.
   mutable std::array<std::bitset<MaxUsedNumber + 1>, MaxSystems> MarkedFrom_{};
@@ -280,6 +327,11 @@ class TSatelliteSky {
   std::uint8_t UsedSystems_ = 0;
   mutable std::uint8_t MarkedSystems_ = 0;
   mutable bool UsedPending_ = false;  // the set changed since the flags were last set
+  // Whether a kept flag may differ from the present set: it changed since the flags were last
+  // set (SetChanged), or a flag was taken from a set that was not in force (FlagsUnsure, for
+  // good).
+  static constexpr std::uint8_t SetChanged = 1, FlagsUnsure = 2;
+  mutable std::uint8_t UsedDoubt_ = 0;
   std::optional<std::uint32_t> LastUsedSentence_;
   std::optional<std::int32_t> Now_;
   std::int32_t AgeLimit_ = 0;
@@ -289,6 +341,13 @@ class TSatelliteSky {
 // sentence of its own that aged the talker away): the slot is checked each time and found
 // again when it no longer holds the talker.
 class TSatelliteSky::TTalkerList {
+  template <class Name>
+  struct TByCode {
+    static constexpr bool ByCode = true;
+    void operator()(TReport& report) const { Named(report); }
+    Name Named;
+  };
+
  public:
   // A GSV sentence numbered 1 of that signal (0 for a sentence without a signal id): the
   // satellites that signal listed leave it; those no other signal lists leave the sky.
@@ -299,28 +358,57 @@ class TSatelliteSky::TTalkerList {
   void Heard() {
     if (TSlot* slot = Slot()) slot->HeardAt = Sky_.Now_;
   }
+  // Both for one GSV sentence, the slot looked for once: StartCycle when the sentence starts a
+  // cycle, then Heard.
+  void Heard(bool startsCycle, unsigned signal) {
+    if (TSlot* slot = Slot()) {
+      if (startsCycle) Sky_.StartCycle(*slot, signal);
+      slot->HeardAt = Sky_.Now_;
+    }
+  }
   // Lists a satellite for that signal: after the talker's others when it is new, in its entry
   // when it is in view (or was, and no other took its entry since), and marks it used from the
   // present set. The stored object, or null when there is no room.
-  const TSatellite* Append(unsigned signal, const TReport& value) {
+  const TSatellite* Append(unsigned signal, TReport value) {
     TSlot* slot = Slot();
-    return slot && signal < TSatellite::MaxSignals ? Sky_.Append(*slot, signal, value) : nullptr;
+    return slot && signal < TSatellite::MaxSignals
+               ? Sky_.Append(*slot, signal, value, TNamed{})
+               : nullptr;
+  }
+  // The same for a report whose System and SatelliteNumber name(report) fills in. A list is to
+  // name its numbers one way (as a talker's sentences do): a number it named before names the
+  // same satellite again, without a call.
+  template <class Name>
+  const TSatellite* AppendNumbered(unsigned signal, TReport& value, Name name) {
+    TSlot* slot = Slot();
+    if (slot == nullptr || signal >= TSatellite::MaxSignals) return nullptr;
+    return Sky_.Append(*slot, signal, value, TByCode<Name>{name});
   }
 
  private:
   friend class TSatelliteSky;
-  TTalkerList(TSatelliteSky& sky, std::string_view talker) : Sky_(sky), Talker_(talker) {}
+  TTalkerList(TSatelliteSky& sky, std::string_view talker)
+      : Sky_(sky),
+        Talker_(talker),
+        Letters_(LettersOf(talker.size() == 2 ? talker.data() : "\0")) {}
   TSlot* Slot() {
     // An entry found again keeps its flag, and the stored satellite goes to a handler.
     Sky_.SettleUsed();
-    if (Slot_ == nullptr || Slot_->Talker[0] != Talker_[0] || Slot_->Talker[1] != Talker_[1]) {
+    // The slot's two letters compared as one pair: this runs for every satellite. A talker of
+    // another length has no slot, and the pair of an empty slot is no talker's.
+    if (Slot_ == nullptr || LettersOf(Slot_->Talker) != Letters_) {
       Slot_ = Sky_.FindOrTake(Talker_);
     }
     return Slot_;
   }
+  static std::uint16_t LettersOf(const char* talker) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(talker[0]) |
+                                      static_cast<unsigned char>(talker[1]) << 8);
+  }
 
   TSatelliteSky& Sky_;
   std::string_view Talker_;
+  std::uint16_t Letters_;
   TSlot* Slot_ = nullptr;
 };
 

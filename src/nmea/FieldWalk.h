@@ -99,6 +99,13 @@ class TFieldWalk {
     }
     return PeekLastField(Sentence_.substr(pos));
   }
+  // The first "*" at or after pos, or the sentence's size when none is.
+  std::size_t StarFrom(std::size_t pos) const {
+    if (Star_ == TSentenceScan::NoStar) return Sentence_.size();
+    if (Star_ != Unknown && Star_ >= pos) return Star_;
+    while (pos < Sentence_.size() && Sentence_[pos] != '*') ++pos;
+    return pos;
+  }
   // The walk as if it had walked to the field at pos (0, or just after a ",").
   void MoveTo(std::size_t pos) {
     const std::size_t start = pos / BlockSize * BlockSize;

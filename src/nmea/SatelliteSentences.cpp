@@ -203,9 +203,7 @@ int SignalOf(const TFieldWalk& fields, std::size_t groups, std::int32_t commas) 
   const std::size_t comma = fields.LastComma();
   std::size_t start = groups;
   if (comma != std::string_view::npos && comma >= start) start = comma + 1;
-  std::size_t end = start;
-  while (end < sentence.size() && sentence[end] != '*') ++end;
-  const std::string_view field = sentence.substr(start, end - start);
+  const std::string_view field = sentence.substr(start, fields.StarFrom(start) - start);
   if (field.empty()) return 0;
   if (field.size() == 1) return detail::HexDigit(field[0]);
   const auto read = ReadInteger(field);
@@ -272,6 +270,13 @@ std::size_t ReadFixedGroup(const TFieldWalk& fields, std::size_t at, std::uint64
   satellite.SignalToNoiseRatio = withSnr ? byteOf(tail, 5) * 10 + byteOf(tail, 6) : 0;
   satellite.HasPlace = true;
   return width;
+}
+
+// Whether the two are the same text; the one-character counts of nearly every GSV without a
+// library compare.
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return a.size() == 1 ? a[0] == b[0] : a == b;
 }
 
 // What a GSV's first fields say: the talker, the cycle's sentence count and this one's number
@@ -344,8 +349,7 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   if (signal < 0) return 0;
   TSatelliteSky::TTalkerList list = sky.ListOf(talker);
   const auto signalId = static_cast<unsigned>(signal);
-  if (header.SentenceNumber == 1) list.StartCycle(signalId);
-  list.Heard();
+  list.Heard(header.SentenceNumber == 1, signalId);
   const std::uint8_t numbering = NumberingOfTalker(talker);
   // The groups of the usual shape are read where they stand; the walk is brought there only
   // for one of another shape.
@@ -357,8 +361,10 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   // change, so the component's guard around the decoder gives exactly that. A group needs
   // three commas after its start, so a signal id after the last group, which has none, is
   // never read as one.
+  // Every field is set for each group (the name when the list needs it), so the report is not
+  // cleared per group.
+  TSatelliteSky::TReport satellite;
   while (hasGroups && commas >= 3) {
-    TSatelliteSky::TReport satellite;
     if (at - aheadAt > 64 - 13) {
       aheadAt = at;
       ahead = fields.CommasFrom(at);
@@ -384,14 +390,17 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
       at = fields.Position();
     }
     if (satellite.PseudoRandomCode <= 0) continue;
-    const TSatelliteName name = NameSatellite(numbering, satellite.PseudoRandomCode);
-    satellite.System = name.System;
-    satellite.SatelliteNumber = name.Number;
-    if (const TSatellite* stored = list.Append(signalId, satellite)) {
+    // The talker's numbering names a number the same way every time.
+    const auto name = [numbering](TSatelliteSky::TReport& report) {
+      const TSatelliteName named = NameSatellite(numbering, report.PseudoRandomCode);
+      report.System = named.System;
+      report.SatelliteNumber = named.Number;
+    };
+    if (const TSatellite* stored = list.AppendNumbered(signalId, satellite, name)) {
       events.SatelliteReceived(*stored);
     }
   }
-  if (!header.Number.empty() && header.Number == header.Count && !sky.empty()) {
+  if (!header.Number.empty() && SameText(header.Number, header.Count) && !sky.empty()) {
     events.SatellitesReceived();
   }
   return 0;

@@ -78,6 +78,153 @@ TEST(SatelliteSky, SignalsComeInIdOrderWithTheStrongestAsTheSatellites) {
   EXPECT_EQ(s->SignalToNoiseRatio, 27);
 }
 
+// Every field a reader sees of the satellites in view, in their order.
+std::vector<std::string> Everything(const TSatelliteSky& sky) {
+  std::vector<std::string> out;
+  for (const TSatellite* s : sky) {
+    std::string line = std::string(s->TalkerId()) + " " + std::to_string(s->System) + ":" +
+                       std::to_string(s->SatelliteNumber) + " prn " +
+                       std::to_string(s->PseudoRandomCode) + " el " +
+                       std::to_string(s->Elevation) + " az " + std::to_string(s->Azimuth) +
+                       " snr " + std::to_string(s->SignalToNoiseRatio) +
+                       (s->Used ? " used" : "") + " signals";
+    for (std::size_t i = 0; i < s->SignalCount(); ++i) {
+      line += " " + std::to_string(s->SignalAt(i).SignalId) + "/" +
+              std::to_string(s->SignalAt(i).SignalToNoiseRatio);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// A list names its numbers as a combined talker does: GPS up to 32, GLONASS from 65.
+void NameByNumber(TSatelliteSky::TReport& r) {
+  r.System = r.PseudoRandomCode > 64 ? gsGLONASS : gsGPS;
+  r.SatelliteNumber = r.PseudoRandomCode > 64 ? r.PseudoRandomCode - 64 : r.PseudoRandomCode;
+}
+
+// A satellite that takes its entry again (the same place in a list of one signal, cycle after
+// cycle) is stored exactly as one stored in a sky that never held it: every field, the used
+// flag whatever the set did in between, through both ways of naming it.
+TEST(SatelliteSky, ASatelliteInItsEntryAgainIsStoredAsANewOne) {
+  struct TStep {
+    std::vector<std::int32_t> Cycle;  // numbers of one cycle of signal 1, when not empty
+    std::vector<std::int32_t> Used;   // else a used set of GPS numbers...
+    bool Refresh = true;              // ...put in force, or only marked
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Before;
+    std::vector<std::int32_t> Last;
+  };
+  const std::vector<TCase> cases = {
+      {"the same order", {{{1, 2, 3}, {}}, {{1, 2, 3}, {}}}, {1, 2, 3}},
+      {"a set between cycles", {{{}, {2}}, {{1, 2, 3}, {}}, {{}, {3}}}, {1, 2, 3}},
+      {"a set not in force while a cycle is stored, then the old one again",
+       {{{}, {2}}, {{1, 2, 3}, {}}, {{}, {3}, false}, {{1, 2, 3}, {}}, {{}, {2}}},
+       {1, 2, 3}},
+      {"a set marked, not in force, as the last cycle comes",
+       {{{}, {2}}, {{1, 2, 3}, {}}, {{}, {1, 3}, false}},
+       {1, 2, 3}},
+      {"another order", {{{1, 2, 3}, {}}}, {2, 1, 3, 4}},
+      {"the same number of another system", {{{1, 2, 65}, {}}}, {65, 2, 1}},
+      {"entries out of view take a set, then come back",
+       {{{1, 2, 3, 4}, {}}, {{1, 2}, {}}, {{}, {4}}},
+       {1, 2, 3, 4}},
+      {"a longer list after a shorter one", {{{1}, {}}, {{}, {5}}}, {1, 5, 6}},
+  };
+  for (const bool numbered : {false, true}) {
+    for (const TCase& c : cases) {
+      std::int32_t place = 0;
+      // Each report has a place and SNR of its own, so none is left from an earlier cycle.
+      const auto feed = [&](TSatelliteSky& sky, const std::vector<std::int32_t>& cycle) {
+        auto list = sky.ListOf("GN");
+        list.StartCycle(1);
+        for (const std::int32_t n : cycle) {
+          TSatelliteSky::TReport r;
+          r.PseudoRandomCode = n;
+          r.Elevation = ++place;
+          r.Azimuth = ++place;
+          r.SignalToNoiseRatio = ++place % 90;
+          r.HasPlace = true;
+          if (numbered) {
+            list.AppendNumbered(1, r, NameByNumber);
+          } else {
+            NameByNumber(r);
+            list.Append(1, r);
+          }
+        }
+      };
+      const auto use = [](TSatelliteSky& sky, const TStep& step, std::uint32_t sentence) {
+        sky.BeginUsedSet(sentence);
+        for (const std::int32_t n : step.Used) sky.MarkUsed(gsGPS, n);
+        if (step.Refresh) sky.RefreshUsed();
+      };
+      TSatelliteSky again;
+      std::uint32_t sentence = 0;
+      const TStep* lastSet = nullptr;
+      for (const TStep& step : c.Before) {
+        sentence += 2;
+        if (!step.Cycle.empty()) {
+          feed(again, step.Cycle);
+        } else {
+          use(again, step, sentence);
+          lastSet = &step;
+        }
+      }
+      const std::int32_t lastPlace = place;
+      feed(again, c.Last);
+      TSatelliteSky fresh;
+      if (lastSet != nullptr) use(fresh, *lastSet, 1);
+      place = lastPlace;
+      feed(fresh, c.Last);
+      EXPECT_EQ(Everything(again), Everything(fresh)) << c.Name << (numbered ? ", numbered" : "");
+      if (lastSet != nullptr && !lastSet->Refresh) {
+        // The set comes into force at the next read alike.
+        again.RefreshUsed();
+        fresh.RefreshUsed();
+        EXPECT_EQ(Everything(again), Everything(fresh)) << c.Name << ", in force";
+      }
+    }
+  }
+}
+
+// The cadence is the shortest of the last four intervals between cycles: a short one goes on
+// counting until four others came after it, however steady they are.
+TEST(SatelliteSky, ACadenceIsTheShortestOfTheLastFourIntervals) {
+  const auto ageAfter = [](const std::vector<std::int32_t>& intervals) {
+    TSatelliteSky sky;
+    sky.SetAgeLimit(100);
+    std::int32_t now = 0;
+    const auto cycle = [&sky, &now] {
+      sky.NoteTime(now);
+      auto list = sky.ListOf("GP");
+      list.StartCycle(1);
+      list.Heard();
+      list.Append(1, Report(gsGPS, 5, 30));
+    };
+    cycle();
+    for (const std::int32_t interval : intervals) {
+      now += interval;
+      cycle();
+    }
+    // Gone once three cadences passed after the last cycle: the first time it is, in seconds.
+    for (std::int32_t waited = 1000;; waited += 1000) {
+      sky.NoteTime(now + waited);
+      if (sky.empty()) return waited / 1000;
+    }
+  };
+  EXPECT_EQ(ageAfter({10000, 10000, 10000, 10000}), 31);
+  EXPECT_EQ(ageAfter({10000, 2000, 10000, 10000}), 7);
+  EXPECT_EQ(ageAfter({10000, 2000, 10000, 10000, 10000}), 7);
+  EXPECT_EQ(ageAfter({10000, 2000, 10000, 10000, 10000, 10000}), 31);
+  EXPECT_EQ(ageAfter({2000, 2000, 2000, 2000, 2000, 10000, 10000, 10000}), 7);
+  EXPECT_EQ(ageAfter({2000, 2000, 2000, 2000, 2000, 10000, 10000, 10000, 10000}), 31);
+  // The interval of the cadence in place of a longer one: the longer one is gone.
+  EXPECT_EQ(ageAfter({10000, 2000, 2000, 2000, 2000, 20000, 20000, 20000}), 7);
+  EXPECT_EQ(ageAfter({10000, 2000, 2000, 2000, 2000, 20000, 20000, 20000, 20000}), 61);
+}
+
 TEST(SatelliteSky, SystemsHaveTheirNames) {
   const std::vector<std::string> names = {"",       "GPS",  "GLONASS", "Galileo",
                                           "BeiDou", "QZSS", "NavIC",   "SBAS"};

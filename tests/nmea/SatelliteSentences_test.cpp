@@ -229,5 +229,35 @@ TEST(SatelliteSentenceShapes, NearlyFixedShapesReadAsTheGeneralReader) {
   }
 }
 
+// The signal id is the field after the last whole group, up to the "*" after it, whether the
+// scan found the sentence's "*" (before the field or not at all) or the walk looks for it.
+TEST(SatelliteSentenceShapes, TheSignalIdEndsAtTheStarAfterIt) {
+  struct TCase {
+    const char* Sentence;
+    std::int32_t Signal;
+  };
+  const TCase cases[] = {
+      {"$GPGSV,1,1,01,01,40,083,46,5*00", 5},
+      {"$GPGSV,1,1,01,01,40,083,46,5", 5},
+      {"$GPGSV,1,1,01,01,40,083,46,B*00", 11},
+      {"$GPGSV,1,1,01,01,40,083,46,12*00", 12},
+      {"$GPGSV,1,1,01,01,40,083,46,12", 12},
+      {"$GPGSV,1,1,01,01,40,083,46*00", 0},
+      {"$GPGSV,1,1,01,01,40,083,4*,7*00", 7},
+      {"$GPGSV,1,1,01,01,40,083,4*,7", 7},
+  };
+  for (const bool scanned : {true, false}) {
+    for (const TCase& c : cases) {
+      TFixRecords fix;
+      TRecorded events;
+      Decode(c.Sentence, scanned, fix, events);
+      const TSatellite* s = fix.Position.Satellites[0];
+      ASSERT_NE(s, nullptr) << c.Sentence;
+      ASSERT_EQ(s->SignalCount(), 1u) << c.Sentence;
+      EXPECT_EQ(s->SignalAt(0).SignalId, c.Signal) << c.Sentence << (scanned ? ", scanned" : "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavgps::test
