@@ -10,7 +10,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "base/PosixHandles.h"
 #include "serial/BoundedCall.h"
 #include "serial/Socket.h"
+#include "serial/SocketConnect.h"
 
 namespace tavgps {
 namespace {
@@ -28,15 +28,6 @@ std::string ErrorText(int error) { return std::strerror(error); }
 bool Transient(int error) {
   return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS ||
          error == ENOMEM || error == ECONNREFUSED;  // a UDP socket's ICMP port-unreachable
-}
-
-constexpr int CancelSliceMs = 20;
-
-int PollTimeout(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
-  return left <= 0 ? 0 : left > 60000 ? 60000 : static_cast<int>(left);
 }
 
 // A peer that vanishes without a word (power off, cable out) is found within about 20 s.
@@ -159,7 +150,7 @@ class TPosixSocket : public ISocket {
         return false;
       }
       pollfd p{Fd_.Get(), POLLOUT, 0};
-      const int wait = PollTimeout(deadline);
+      const int wait = MillisecondsLeft(deadline);
       if (wait == 0 || ::poll(&p, 1, wait) == 0) {
         error = ErrorText(ETIMEDOUT);
         return false;
@@ -233,6 +224,64 @@ std::uint16_t BoundPort(int fd) {
   return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
 }
 
+// ConnectTcp's non-blocking connects, one address of the lookup after another.
+class TPosixConnects : public IConnectAttempts {
+ public:
+  explicit TPosixConnects(const addrinfo* list) : Next_(list) {}
+  bool Start(TConnectStep& step, std::string& error) override {
+    if (Next_ == nullptr) return false;
+    const addrinfo* address = std::exchange(Next_, Next_->ai_next);
+    step = Connect(*address, error);
+    return true;
+  }
+  TConnectStep Wait(int milliseconds, std::string& error) override {
+    pollfd p{Fd_.Get(), POLLOUT, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+      error = ErrorText(ETIMEDOUT);
+      return TConnectStep::Pending;
+    }
+    if (ready < 0) {
+      error = ErrorText(errno);
+      return TConnectStep::Failed;
+    }
+    int status = 0;
+    socklen_t length = sizeof status;
+    if (::getsockopt(Fd_.Get(), SOL_SOCKET, SO_ERROR, &status, &length) != 0) status = errno;
+    if (status != 0) {
+      error = ErrorText(status);
+      return TConnectStep::Failed;
+    }
+    return TConnectStep::Connected;
+  }
+  std::unique_ptr<ISocket> Take() override {
+    KeepAlive(Fd_.Get());
+    return std::make_unique<TPosixSocket>(std::move(Fd_), false);
+  }
+
+ private:
+  TConnectStep Connect(const addrinfo& address, std::string& error) {
+    Fd_ = TUniqueFd(::socket(address.ai_family,
+                             address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                             address.ai_protocol));
+    if (!Fd_) {
+      error = ErrorText(errno);
+      return TConnectStep::Failed;
+    }
+    if (::connect(Fd_.Get(), address.ai_addr, address.ai_addrlen) == 0)
+      return TConnectStep::Connected;
+    if (errno == EINPROGRESS) return TConnectStep::Pending;
+    error = ErrorText(errno);
+    return TConnectStep::Failed;
+  }
+
+  const addrinfo* Next_;
+  TUniqueFd Fd_;
+};
+
 }  // namespace
 
 std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
@@ -243,45 +292,8 @@ std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
   if (!Resolve(host, port, SOCK_STREAM, false, addresses, error, deadline, cancel))
     return nullptr;
   error = ErrorText(EHOSTUNREACH);
-  for (const addrinfo* a = addresses.List; a != nullptr; a = a->ai_next) {
-    TUniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                          a->ai_protocol));
-    if (!fd) {
-      error = ErrorText(errno);
-      continue;
-    }
-    if (::connect(fd.Get(), a->ai_addr, a->ai_addrlen) != 0) {
-      if (errno != EINPROGRESS) {
-        error = ErrorText(errno);
-        continue;
-      }
-      // In slices, so that a cancel is seen soon.
-      pollfd p{fd.Get(), POLLOUT, 0};
-      int ready;
-      do {
-        if (cancel != nullptr && cancel->load()) {
-          error = CancelledText;
-          return nullptr;
-        }
-        ready = ::poll(&p, 1, std::min(PollTimeout(deadline), CancelSliceMs));
-      } while ((ready < 0 && errno == EINTR) || (ready == 0 && PollTimeout(deadline) > 0));
-      if (ready <= 0) {
-        error = ErrorText(ready == 0 ? ETIMEDOUT : errno);
-        continue;
-      }
-      int status = 0;
-      socklen_t length = sizeof status;
-      if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &status, &length) != 0) status = errno;
-      if (status != 0) {
-        error = ErrorText(status);
-        continue;
-      }
-    }
-    KeepAlive(fd.Get());
-    error.clear();
-    return std::make_unique<TPosixSocket>(std::move(fd), false);
-  }
-  return nullptr;
+  TPosixConnects attempts(addresses.List);
+  return ConnectFirst(attempts, deadline, cancel, error);
 }
 
 std::unique_ptr<ISocket> BindUdp(const std::string& host, std::uint16_t port, std::string& error) {

@@ -6,7 +6,6 @@
 #include <mstcpip.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "base/Win32Handles.h"
 #include "serial/BoundedCall.h"
 #include "serial/Socket.h"
+#include "serial/SocketConnect.h"
 
 namespace tavgps {
 namespace {
@@ -76,15 +76,6 @@ class TWinsockUse {
  private:
   bool Started_ = false;
 };
-
-constexpr int CancelSliceMs = 20;
-
-int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
-  return left <= 0 ? 0 : left > 60000 ? 60000 : static_cast<int>(left);
-}
 
 // True when the socket became writable (connected) within the time-out; error otherwise.
 bool WaitWritable(SOCKET s, int milliseconds, int& error) {
@@ -326,6 +317,49 @@ std::uint16_t BoundPort(SOCKET s) {
   return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
 }
 
+// ConnectTcp's non-blocking connects, one address of the lookup after another.
+class TWinsockConnects : public IConnectAttempts {
+ public:
+  explicit TWinsockConnects(const addrinfo* list) : Next_(list) {}
+  bool Start(TConnectStep& step, std::string& error) override {
+    if (Next_ == nullptr) return false;
+    const addrinfo* address = std::exchange(Next_, Next_->ai_next);
+    step = Connect(*address, error);
+    return true;
+  }
+  TConnectStep Wait(int milliseconds, std::string& error) override {
+    int code = 0;
+    if (WaitWritable(Socket_.Get(), milliseconds, code)) return TConnectStep::Connected;
+    error = ErrorText(code);
+    return code == WSAETIMEDOUT ? TConnectStep::Pending : TConnectStep::Failed;
+  }
+  std::unique_ptr<ISocket> Take() override {
+    KeepAlive(Socket_.Get());
+    return std::make_unique<TWinsockSocket>(std::move(Socket_), false);
+  }
+
+ private:
+  TConnectStep Connect(const addrinfo& address, std::string& error) {
+    Socket_ = TUniqueSocket(
+        ::socket(address.ai_family, address.ai_socktype, address.ai_protocol));
+    if (!Socket_) {
+      error = ErrorText(::WSAGetLastError());
+      return TConnectStep::Failed;
+    }
+    u_long nonBlocking = 1;
+    ::ioctlsocket(Socket_.Get(), FIONBIO, &nonBlocking);
+    if (::connect(Socket_.Get(), address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0)
+      return TConnectStep::Connected;
+    const int code = ::WSAGetLastError();
+    if (code == WSAEWOULDBLOCK) return TConnectStep::Pending;
+    error = ErrorText(code);
+    return TConnectStep::Failed;
+  }
+
+  const addrinfo* Next_;
+  TUniqueSocket Socket_;
+};
+
 }  // namespace
 
 std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
@@ -341,40 +375,8 @@ std::unique_ptr<ISocket> ConnectTcp(const std::string& host, std::uint16_t port,
   if (!Resolve(host, port, SOCK_STREAM, false, addresses, error, deadline, cancel))
     return nullptr;
   error = ErrorText(WSAEHOSTUNREACH);
-  for (const addrinfo* a = addresses.List; a != nullptr; a = a->ai_next) {
-    TUniqueSocket s(::socket(a->ai_family, a->ai_socktype, a->ai_protocol));
-    if (!s) {
-      error = ErrorText(::WSAGetLastError());
-      continue;
-    }
-    u_long nonBlocking = 1;
-    ::ioctlsocket(s.Get(), FIONBIO, &nonBlocking);
-    if (::connect(s.Get(), a->ai_addr, static_cast<int>(a->ai_addrlen)) != 0) {
-      int code = ::WSAGetLastError();
-      bool connected = false;
-      // In slices, so that a cancel is seen soon.
-      while (code == WSAEWOULDBLOCK) {
-        if (cancel != nullptr && cancel->load()) {
-          error = CancelledText;
-          return nullptr;
-        }
-        const int left = MillisecondsLeft(deadline);
-        if (WaitWritable(s.Get(), std::min(left, CancelSliceMs), code)) {
-          connected = true;
-          break;
-        }
-        if (code == WSAETIMEDOUT && left > CancelSliceMs) code = WSAEWOULDBLOCK;
-      }
-      if (!connected) {
-        error = ErrorText(code);
-        continue;
-      }
-    }
-    KeepAlive(s.Get());
-    error.clear();
-    return std::make_unique<TWinsockSocket>(std::move(s), false);
-  }
-  return nullptr;
+  TWinsockConnects attempts(addresses.List);
+  return ConnectFirst(attempts, deadline, cancel, error);
 }
 
 std::unique_ptr<ISocket> BindUdp(const std::string& host, std::uint16_t port, std::string& error) {

@@ -5,9 +5,9 @@
 # Needs WINEPREFIX. Sets WINE_TOOLS (the system tools of the module's bitness: in a win64
 # prefix plain `wine regsvr32` is the 32-bit one) and defines windows_path.
 #
-# com7_start MODULE [RECORDING]: leaves a temporary folder in LINKS; at exit everything started
-# here stops, the module is unregistered and the link and LINKS go. Returns 1 when the pair
-# cannot be made, 2 when the module cannot be registered.
+# com7_start MODULE [RECORDING [HOLD]]: leaves a temporary folder in LINKS; at exit everything
+# started here stops, the module is unregistered and the link and LINKS go. Returns 1 when the
+# pair cannot be made, 2 when the module cannot be registered. HOLD: see feed_recording.py.
 export WINEDEBUG=-all
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 # shellcheck source=scripts/wine-arch.sh
@@ -38,7 +38,7 @@ com7_start() {
   mkdir -p "$WINEPREFIX/dosdevices"
   ln -sfn "$LINKS/control" "$WINEPREFIX/dosdevices/com7"
   if [ -n "${2:-}" ]; then
-    python3 "$here/feed_recording.py" "$LINKS/receiver" "$2" 10 &
+    python3 "$here/feed_recording.py" "$LINKS/receiver" "$2" 10 ${3:+"$3"} &
     COM7_PIDS+=($!)
   fi
   # Under a heavy load Wine now and then fails to start regsvr32 at all ("ShellExecuteEx

@@ -45,18 +45,33 @@ TEST(BoundedCall, AQuickCallIsDoneAndItsEffectSeen) {
   EXPECT_EQ(*value, 42);
 }
 
+// One after another, as a reconnecting source's lookups come: each is done. (Under Wine with
+// mingw's threads, a thread left to finish alone after it had already returned once made the
+// next one never run, or a later thread call end the process.)
+TEST(BoundedCall, QuickCallsOneAfterAnotherAreEachDone) {
+  for (int i = 0; i < 200; ++i) {
+    auto value = std::make_shared<int>(0);
+    ASSERT_EQ(RunBounded([value, i] { *value = i + 1; }, Clock::now() + 5s, nullptr),
+              TBoundedResult::Done)
+        << "call " << i;
+    ASSERT_EQ(*value, i + 1) << "call " << i;
+  }
+}
+
 // Timed out at the deadline, cancelled within a slice; the call finishes later on its own.
 TEST(BoundedCall, ASlowCallIsGivenUpAtTheDeadlineOrTheCancel) {
   for (const bool cancelled : {false, true}) {
     auto gate = std::make_shared<TGate>();
     std::atomic<bool> cancel{false};
+    // Taken first, and the cancel waits for it by the same clock: a sleep that begins before
+    // the start, or wakes a little early, would cancel before the 100 ms the check expects.
+    const auto start = Clock::now();
     std::thread canceller;
     if (cancelled)
       canceller = std::thread([&] {
-        std::this_thread::sleep_for(100ms);
+        while (Clock::now() < start + 100ms) std::this_thread::sleep_until(start + 100ms);
         cancel = true;
       });
-    const auto start = Clock::now();
     const TBoundedResult result =
         RunBounded([gate] { gate->Pass(); }, start + (cancelled ? 5s : 150ms), &cancel);
     const auto waited = Clock::now() - start;
