@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -85,6 +86,22 @@ TSeen Inspect(HWND box) {
 
 // The window as it shows on the display, into a 24-bit bitmap file. (Wine's PrintWindow gives
 // the background without the child controls, so the pixels are copied from the window's DC.)
+// The 32-bit tree is tested in two prefixes side by side (its own and WOW64's): each prefix but
+// the tree's own 32-bit one keeps its screenshot in a folder of its own, where
+// KeepScreenshot.sh looks for it, so that one suite never checks the other's picture.
+std::string ScreenshotPath() {
+  std::string folder = TAVGPS_ARTIFACTS_DIR;
+  if (const char* prefix = std::getenv("WINEPREFIX")) {
+    const std::string path = prefix;
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    if (!name.empty() && name != "wineprefix") {
+      folder += "/" + name;
+      CreateDirectoryA(folder.c_str(), nullptr);
+    }
+  }
+  return folder + "/about-box.bmp";
+}
+
 bool Screenshot(HWND window, const char* path) {
   RedrawWindow(window, nullptr, nullptr,
                RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME | RDW_ERASE);
@@ -263,7 +280,7 @@ TEST_F(AboutBox, PollTimerKeepsDeliveringWhileItIsOpen) {
   };
   driver.Close = [](HWND box) {
     // By now the box has been shown and painted for a while.
-    EXPECT_TRUE(Screenshot(box, TAVGPS_ARTIFACTS_DIR "/about-box.bmp")) << "screenshot";
+    EXPECT_TRUE(Screenshot(box, ScreenshotPath().c_str())) << "screenshot";
     PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
   };
   hr = ShowWhileDriving(control.Get(), driver);
