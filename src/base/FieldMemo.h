@@ -52,44 +52,42 @@ inline TFieldKey KeyOf(std::string_view field) {
   return key;
 }
 
-// The field last read of one kind and its value.
-template <class Value>
+// Two keys of the same bytes; a field without a key matches none.
+inline bool SameKey(const TFieldKey& a, const TFieldKey& b) {
+  return a.Size != 0 && a.Size == b.Size && a.Low == b.Low && a.High == b.High;
+}
+
+// The field last read of one kind and its value, by the key KeyFor makes of its bytes.
+template <class Value, class Key = TFieldKey, Key (*KeyFor)(std::string_view) = KeyOf>
 class TFieldMemo {
  public:
   // The value of the field into value: the one kept when the field's bytes are those last
   // read, else read(field) (a std::optional<Value> that depends on the bytes alone), which is
   // then kept. False when the field is unreadable; value is then untouched.
+  template <class Reader>
+  bool Read(std::string_view field, Value& value, Reader read) {
+    const Key key = KeyFor(field);
+    if (Find(key, value)) return true;
+    const auto fresh = read(field);
+    if (!fresh) return false;
+    value = *fresh;
+    Keep(key, *fresh);
+    return true;
+  }
   // The same in two steps, by the field's key, for a decoder that reads the field its own way:
   // the value kept for those bytes into value (false when none is), and what they read as.
-  bool Find(const TFieldKey& key, Value& value) const {
-    if (key.Size == 0 || key.Size != Key_.Size || key.Low != Key_.Low || key.High != Key_.High) {
-      return false;
-    }
+  bool Find(const Key& key, Value& value) const {
+    if (!SameKey(key, Key_)) return false;
     value = Value_;
     return true;
   }
-  void Keep(const TFieldKey& key, const Value& value) {
+  void Keep(const Key& key, const Value& value) {
     Key_ = key;
     Value_ = value;
   }
 
-  template <class Reader>
-  bool Read(std::string_view field, Value& value, Reader read) {
-    const TFieldKey key = KeyOf(field);
-    if (key.Size != 0 && key.Size == Key_.Size && key.Low == Key_.Low && key.High == Key_.High) {
-      value = Value_;
-      return true;
-    }
-    const auto fresh = read(field);
-    if (!fresh) return false;
-    value = *fresh;
-    Key_ = key;
-    Value_ = *fresh;
-    return true;
-  }
-
  private:
-  TFieldKey Key_;
+  Key Key_;
   Value Value_{};
 };
 

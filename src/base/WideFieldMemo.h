@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/FieldMemo.h"
+
 namespace tavgps {
 
 // The bytes as three words and the length: two keys are equal exactly when their bytes are
@@ -26,31 +28,12 @@ inline TWideFieldKey WideKeyOf(std::string_view text) {
   return key;
 }
 
-template <class Value>
-class TWideFieldMemo {
- public:
-  // The value of the text into value: the one kept when its bytes are those last read, else
-  // read(text) (a std::optional<Value> that depends on the bytes alone), which is then kept.
-  // False when the text is unreadable; value is then untouched.
-  template <class Reader>
-  bool Read(std::string_view text, Value& value, Reader read) {
-    const TWideFieldKey key = WideKeyOf(text);
-    if (key.Size != 0 && key.Size == Key_.Size && key.Words[0] == Key_.Words[0] &&
-        key.Words[1] == Key_.Words[1] && key.Words[2] == Key_.Words[2]) {
-      value = Value_;
-      return true;
-    }
-    const auto fresh = read(text);
-    if (!fresh) return false;
-    value = *fresh;
-    Key_ = key;
-    Value_ = *fresh;
-    return true;
-  }
+inline bool SameKey(const TWideFieldKey& a, const TWideFieldKey& b) {
+  return a.Size != 0 && a.Size == b.Size && a.Words[0] == b.Words[0] &&
+         a.Words[1] == b.Words[1] && a.Words[2] == b.Words[2];
+}
 
- private:
-  TWideFieldKey Key_;
-  Value Value_{};
-};
+template <class Value>
+using TWideFieldMemo = TFieldMemo<Value, TWideFieldKey, WideKeyOf>;
 
 }  // namespace tavgps
