@@ -266,13 +266,17 @@ class TSatelliteSky {
     stored->SignalToNoiseRatio = Strongest(*stored);
     return stored;
   }
-  // A satellite new to the list, or back in view: everything as this sentence says.
-  const TSatellite* Fresh(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
-                          const TReport& value) {
+  // The number as sent, the place and the SNR: what every report of a satellite in view sets.
+  static void TakeReport(TSatellite& stored, const TReport& value) {
     stored.PseudoRandomCode = value.PseudoRandomCode;
     stored.Azimuth = value.Azimuth;
     stored.Elevation = value.Elevation;
     stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
+  }
+  // A satellite new to the list, or back in view: everything as this sentence says.
+  const TSatellite* Fresh(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
+                          const TReport& value) {
+    TakeReport(stored, value);
     stored.Talker[0] = slot.Talker[0];
     stored.Talker[1] = slot.Talker[1];
     stored.Talker[2] = '\0';
@@ -292,10 +296,7 @@ class TSatelliteSky {
   // Fresh would write them.
   const TSatellite* Again(TSlot& slot, TSatellite& stored, std::uint16_t bit, unsigned signal,
                           const TReport& value) {
-    stored.PseudoRandomCode = value.PseudoRandomCode;
-    stored.Azimuth = value.Azimuth;
-    stored.Elevation = value.Elevation;
-    stored.SignalToNoiseRatio = value.SignalToNoiseRatio;
+    TakeReport(stored, value);
     if (UsedDoubt_ != 0) {
       stored.Used = IsUsed(stored.System, stored.SatelliteNumber);
       if (UsedDoubt_ & SetChanged) UsedDoubt_ |= FlagsUnsure;

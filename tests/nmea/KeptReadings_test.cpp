@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "nmea/SentenceTable.h"
+#include "support/NoDecoderEvents.h"
 #include "support/SentenceLines.h"
 #include "support/TextFormat.h"
 
 namespace tavgps::test {
 namespace {
-
-class TNoEvents : public IDecoderEvents {
- public:
-  void SatelliteReceived(const TSatellite&) override {}
-  void SatellitesReceived() override {}
-  void Arrived(const std::string&, double) override {}
-};
 
 // Every record a position, motion or navigation sentence writes, doubles exactly.
 std::string Describe(const TFixRecords& fix) {

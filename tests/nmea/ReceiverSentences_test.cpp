@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "nmea/SentenceTable.h"
+#include "support/NoDecoderEvents.h"
 #include "support/SentenceLines.h"
 #include "support/TextFormat.h"
 
 namespace tavgps::test {
 namespace {
-
-class TNoEvents : public IDecoderEvents {
- public:
-  void SatelliteReceived(const TSatellite&) override {}
-  void SatellitesReceived() override {}
-  void Arrived(const std::string&, double) override {}
-};
 
 enum class TRecord { Position, Accuracy, Heading, Text, Faults };
 
