@@ -17,6 +17,7 @@
 
 #include "nmea/ByteScan.h"
 #include "nmea/SentenceScan.h"
+#include "nmea/StagedScan.h"
 
 namespace tavgps {
 
@@ -248,6 +249,11 @@ struct TStrictRule {
     lineFeed = found + 1;
     return ended;
   }
+  static TScanStep ScanOn(const char* data, std::size_t size, detail::TScanner& scanner,
+                          std::size_t& at, std::size_t& lineEnd, std::size_t& lineFeed,
+                          TSentenceScan& scan) {
+    return ScanToLineEndOn(data, size, scanner, at, lineEnd, lineFeed, scan);
+  }
   // The line's "\n" by the search, or npos.
   static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end) {
     const std::size_t cr = FindLineEnd(buffer, from, end);
@@ -268,6 +274,11 @@ struct TLenientRule {
   static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
                            std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
     return FindLineFeedScanning(buffer, dollar, end, found, lineFeed, scan);
+  }
+  static TScanStep ScanOn(const char* data, std::size_t size, detail::TScanner& scanner,
+                          std::size_t& at, std::size_t& lineEnd, std::size_t& lineFeed,
+                          TSentenceScan& scan) {
+    return ScanToLineFeedOn(data, size, scanner, at, lineEnd, lineFeed, scan);
   }
   static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end) {
     return FindLineFeed(buffer, from, end);
@@ -351,8 +362,11 @@ void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t line
 }
 
 // Frames pending followed by chunk, strictly; see FrameSentences.
+// Inline, as the lenient one, in the component's chunk path: taking it apart costs the chunk
+// of 4 KiB two percent.
 template <class Pending, class Joined, class Sink>
-void FrameJoined(Pending& pending, Joined& joined, std::string_view chunk, Sink& sink) {
+[[gnu::always_inline]] inline void FrameJoined(Pending& pending, Joined& joined,
+                                               std::string_view chunk, Sink& sink) {
   std::size_t pos = 0;
   if (!pending.empty()) {
     const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
@@ -387,8 +401,9 @@ void FrameJoined(Pending& pending, Joined& joined, std::string_view chunk, Sink&
 // Frames pending followed by chunk, leniently; see FrameSentencesLeniently. The chunk's bytes
 // go to lines as well.
 template <class Pending, class Joined, class Sink, class Lines>
-void FrameJoinedLeniently(Pending& pending, Joined& joined, std::string_view chunk, Sink& sink,
-                          Lines& lines) {
+[[gnu::always_inline]] inline void FrameJoinedLeniently(Pending& pending, Joined& joined,
+                                                        std::string_view chunk, Sink& sink,
+                                                        Lines& lines) {
   std::size_t pos = 0;
   if (!pending.empty() && !chunk.empty()) {
     const std::size_t region = std::min(chunk.size(), MaxPendingData - pending.size());
@@ -450,36 +465,5 @@ void FrameSentences(bool lenient, std::string& pending, std::string& joined,
   else
     FrameSentences(pending, joined, chunk, sink);
 }
-
-// The framing of one stream as FrameSentences does it, its begun sentence kept in a buffer of
-// fixed size.
-class TSentenceFramer {
- public:
-  // The begun sentence, as FrameSentences leaves it in pending.
-  std::string_view Pending() const { return Pending_.View(); }
-  // Drops the begun sentence.
-  void clear() { Pending_.clear(); }
-  // A sentence lies in chunk or in joined, both left untouched until the next call.
-  template <class Sink>
-  void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk, Sink&& sink) {
-    framing::TNoLines lines;
-    Frame(lenient, joined, chunk, sink, lines);
-  }
-  // The same, telling lines (as framing::TNoLines shows) of the chunk's lines as split at
-  // "\n". Lenient framing does it in its own pass, strict framing hands it the chunk.
-  template <class Sink, class Lines>
-  void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk, Sink&& sink,
-             Lines& lines) {
-    if (lenient) {
-      framing::FrameJoinedLeniently(Pending_, joined, chunk, sink, lines);
-    } else {
-      lines.TakeLines(chunk);
-      framing::FrameJoined(Pending_, joined, chunk, sink);
-    }
-  }
-
- private:
-  TLineBuffer Pending_;
-};
 
 }  // namespace tavgps

@@ -26,6 +26,17 @@ class TFramedLines {
 
 }  // namespace
 
+// The framer's sink: each sentence judged in its place in the list, not copied there, with
+// the scan the framer made.
+inline auto TTavGPSReceiverX::AcceptInto(std::vector<TKnownSentence>& accepted) {
+  return [this, &accepted](std::string_view sentence, const TSentenceScan& scan) {
+    TKnownSentence& known = accepted.emplace_back();
+    known.Scan = scan;
+    known.Scanned = true;
+    if (!AcceptAndLog(sentence, known)) accepted.pop_back();
+  };
+}
+
 bool TTavGPSReceiverX::IsSentenceAccepted(std::string_view sentence) const {
   return PassesFilter(sentence, ForceCheckSum_, Commands_, Talkers_);
 }
@@ -78,23 +89,8 @@ bool TTavGPSReceiverX::DeliverNestedChunk(std::string_view chunk) {
   return ProcessReceived(chunk, *own);
 }
 
-bool TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& scratch) {
-  // Same framing as ExtractSentences, without copying each sentence.
-  TJoinedLine& joined = scratch.Joined;
-  std::vector<TKnownSentence>& accepted = scratch.Accepted;
-  accepted.clear();
-  InputStatistics_.Bytes += chunk.size();
-  TFramedLines lines(Lines_, InputStatistics_);
-  Framer_.Frame(
-      LenientFraming_, joined, chunk,
-      [&](std::string_view sentence, const TSentenceScan& scan) {
-        // Judged in its place in the list, not copied there, with the scan the framer made.
-        TKnownSentence& known = accepted.emplace_back();
-        known.Scan = scan;
-        known.Scanned = true;
-        if (!AcceptAndLog(sentence, known)) accepted.pop_back();
-      },
-      lines);
+[[gnu::always_inline]] inline bool TTavGPSReceiverX::DecodeAccepted(
+    std::vector<TKnownSentence>& accepted) {
   // Not from inside the framing: a handler may feed the component a chunk of its own.
   if (LogHealth_.HasReport() && !ReportLogFailure()) return false;
   if (accepted.empty()) return true;
@@ -106,6 +102,25 @@ bool TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& sc
   }
   accepted.clear();
   return true;
+}
+
+bool TTavGPSReceiverX::ProcessReceived(std::string_view chunk, TInputScratch& scratch) {
+  // Same framing as ExtractSentences, without copying each sentence.
+  std::vector<TKnownSentence>& accepted = scratch.Accepted;
+  accepted.clear();
+  InputStatistics_.Bytes += chunk.size();
+  TFramedLines lines(Lines_, InputStatistics_);
+  Framer_.Frame(LenientFraming_, scratch.Joined, chunk, AcceptInto(accepted), lines);
+  return DecodeAccepted(accepted);
+}
+
+bool TTavGPSReceiverX::ProcessStaged(std::string_view chunk, TInputScratch& scratch) {
+  std::vector<TKnownSentence>& accepted = scratch.Accepted;
+  accepted.clear();
+  InputStatistics_.Bytes += chunk.size();
+  TFramedLines lines(Lines_, InputStatistics_);
+  Framer_.FrameStaged(LenientFraming_, chunk, AcceptInto(accepted), lines);
+  return DecodeAccepted(accepted);
 }
 
 }  // namespace tavgps

@@ -14,7 +14,7 @@
 #include "base/FixRecords.h"
 #include "base/Types.h"
 #include "base/Version.h"
-#include "nmea/SentenceFramer.h"
+#include "nmea/StreamFramer.h"
 #include "nmea/SentenceTable.h"
 #include "nmea/Talkers.h"
 #include "receiver/InputStatistics.h"
@@ -393,7 +393,10 @@ class TTavGPSReceiverX final : private IComThreadOwner {
     InputScratchInUse_ = true;
     bool alive = false;
     try {
-      alive = ProcessReceived(chunk, InputScratch_);
+      // A small chunk is framed in the framer's own buffer: the outermost chunk may leave its
+      // sentences there, as a chunk a handler feeds while they are decoded never does.
+      alive = Framer_.Stages(LenientFraming_, chunk) ? ProcessStaged(chunk, InputScratch_)
+                                                     : ProcessReceived(chunk, InputScratch_);
     } catch (...) {
       // Only the framing raises (handlers' errors stop at their sentence): the component lives.
       InputScratchInUse_ = false;
@@ -405,6 +408,12 @@ class TTavGPSReceiverX final : private IComThreadOwner {
   // A chunk a handler feeds while the scratch is in use, with scratch of its own.
   bool DeliverNestedChunk(std::string_view chunk);
   bool ProcessReceived(std::string_view chunk, TInputScratch& scratch);
+  // ProcessReceived for a small chunk framed in the framer's own buffer; apart, so that the
+  // other chunks' path keeps its own registers.
+  [[gnu::noinline]] bool ProcessStaged(std::string_view chunk, TInputScratch& scratch);
+  // The decoding of a chunk's accepted sentences, false when a handler destroyed the component.
+  bool DecodeAccepted(std::vector<TKnownSentence>& accepted);
+  auto AcceptInto(std::vector<TKnownSentence>& accepted);
   TInputScratch InputScratch_;
   bool InputScratchInUse_ = false;
   TInputStatistics InputStatistics_;

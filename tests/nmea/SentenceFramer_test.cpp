@@ -1,9 +1,11 @@
 // The framer on its own, without the component's filter: every "$" to the first line end
 // after it, whatever the checksum or address, at every split of the input.
 #include "nmea/SentenceFramer.h"
+#include "nmea/StreamFramer.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,13 +61,28 @@ TEST(SentenceFramer, KeepsASentenceOf4095BytesAndDropsOneOf4096) {
   }
 }
 
+// What a framer tells the line tally, in order: the bytes it hands over, each sentence line's
+// end, and how the open line ends after each chunk.
+struct TToldLines {
+  std::string Told;
+  bool OpenLastIsCr = false;
+  void TakeLines(std::string_view bytes) { Told.append(bytes); }
+  void EndSentenceLine(bool crLf) {
+    Told += crLf ? "<crlf>" : "<lf>";
+    OpenLastIsCr = false;
+  }
+  void BeginSentenceLine(bool lastIsCr) { OpenLastIsCr = lastIsCr; }
+  bool LastWasCr() const { return OpenLastIsCr; }
+};
+
 // A sink that takes the scan gets, for every sentence, what ScanSentence makes of it, and the
 // same sentences, in either framing: the scan is made in the pass that finds the line end,
 // block by block, so the cases put the line end, the star and the commas on both sides of a
 // block's edge and past the 128 bytes whose commas are kept, with a lone "\r" before the line
 // end, lines ended by "\n" alone or "\r\r\n", and lines that begin "$$". The stream's own
 // framer, with its fixed buffers, frames alike and keeps the same tail, also across lines
-// longer than the bound.
+// longer than the bound; so does it with small chunks staged behind the begun sentence, and
+// tells the line tally the same, also when chunks of every size follow each other (chunk 0).
 TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
   std::mt19937 random(16);
   const std::string alphabet = "GPA,,,,0123456789.*\r\t\x01";  // control bytes too
@@ -84,15 +101,26 @@ TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
   for (const bool lenient : {false, true}) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64},
                                     std::size_t{200}, std::size_t{4096}, std::size_t{5000},
-                                    data.size()}) {
+                                    data.size(), std::size_t{0}}) {
       std::string pending;
       std::string joined;
       TSentenceFramer framer;
+      TSentenceFramer staged;
       TJoinedLine line;
+      TJoinedLine stagedLine;
+      TToldLines framerLines;
+      TToldLines stagedLines;
       TSentences plain;
       TSentences scanned;
       TSentences streamed;
+      TSentences stagedOut;
       int mismatches = 0;
+      std::mt19937 sizes(7);
+      const auto nextSize = [&] {
+        if (chunk != 0) return chunk;
+        const std::size_t pick[] = {1, 2, 15, 16, 17, 64, 100, 511, 512, 513, 4096};
+        return pick[sizes() % std::size(pick)];
+      };
       const auto expectScan = [&](std::string_view sentence, const TSentenceScan& scan) {
         const TSentenceScan expected = ScanSentence(sentence);
         if ((scan.Commas != expected.Commas || scan.Star != expected.Star ||
@@ -102,8 +130,8 @@ TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
                         << (lenient ? ", lenient" : "");
         }
       };
-      for (std::size_t at = 0; at < data.size(); at += chunk) {
-        const std::string_view piece = std::string_view(data).substr(at, chunk);
+      for (std::size_t at = 0, size = nextSize(); at < data.size(); at += size, size = nextSize()) {
+        const std::string_view piece = std::string_view(data).substr(at, size);
         std::string plainPending = pending;
         std::string plainJoined;
         FrameSentences(lenient, plainPending, plainJoined, piece,
@@ -113,19 +141,38 @@ TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
                          scanned.emplace_back(sentence);
                          expectScan(sentence, scan);
                        });
-        framer.Frame(lenient, line, piece,
-                     [&](std::string_view sentence, const TSentenceScan& scan) {
-                       streamed.emplace_back(sentence);
-                       expectScan(sentence, scan);
-                     });
-        EXPECT_EQ(pending, plainPending);
-        if (framer.Pending() != pending && ++mismatches <= 3) {
-          ADD_FAILURE() << "tail " << framer.Pending().substr(0, 40) << " in chunks of "
-                        << chunk << (lenient ? ", lenient" : "");
+        framer.Frame(
+            lenient, line, piece,
+            [&](std::string_view sentence, const TSentenceScan& scan) {
+              streamed.emplace_back(sentence);
+              expectScan(sentence, scan);
+            },
+            framerLines);
+        const auto stagedSink = [&](std::string_view sentence, const TSentenceScan& scan) {
+          stagedOut.emplace_back(sentence);
+          expectScan(sentence, scan);
+        };
+        if (staged.Stages(lenient, piece)) {
+          staged.FrameStaged(lenient, piece, stagedSink, stagedLines);
+        } else {
+          staged.Frame(lenient, stagedLine, piece, stagedSink, stagedLines);
         }
+        EXPECT_EQ(pending, plainPending);
+        for (const TSentenceFramer* each : {&framer, &staged}) {
+          if (each->Pending() != pending && ++mismatches <= 3) {
+            ADD_FAILURE() << "tail " << each->Pending().substr(0, 40) << " in chunks of "
+                          << chunk << (lenient ? ", lenient" : "")
+                          << (each == &staged ? ", staged" : "");
+          }
+        }
+        if (stagedLines.OpenLastIsCr != framerLines.OpenLastIsCr && ++mismatches <= 3)
+          ADD_FAILURE() << "open line in chunks of " << chunk << (lenient ? ", lenient" : "");
       }
       EXPECT_EQ(scanned, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
       EXPECT_EQ(streamed, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
+      EXPECT_EQ(stagedOut, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
+      EXPECT_TRUE(stagedLines.Told == framerLines.Told)
+          << "lines told in chunks of " << chunk << (lenient ? ", lenient" : "");
       EXPECT_GT(scanned.size(), lenient ? 2900u : 2000u) << "chunks of " << chunk;
     }
   }
