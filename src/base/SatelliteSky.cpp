@@ -95,7 +95,8 @@ TSatelliteSky::TSlot* TSatelliteSky::FindOrTake(std::string_view talker) {
   }
   if (free == nullptr) return nullptr;
   Taken_ = std::max(Taken_, static_cast<std::size_t>(free - Slots_.data()) + 1);
-  *free = TSlot{};
+  *free = TSlot{};  // its cadence, which others may have gone by, is gone
+  Settled_ = false;
   CopyTalker(free->Talker, talker);
   free->HeardAt = Now_;
   return free;
@@ -113,6 +114,7 @@ void TSatelliteSky::NoteCycle(TSlot& slot) {
       slot.NextInterval = (slot.NextInterval + 1) % CadenceIntervals;
       // A steady cadence replaces an interval by the same one: the shortest stays.
       if (replaced != interval) {
+        Settled_ = false;
         replaced = interval;
         slot.Cadence = interval;
         for (const std::int32_t seen : slot.Intervals) {
@@ -153,6 +155,7 @@ TSatellite* TSatelliteSky::Place(TSlot& slot, const TReport& report) {
   }
   // Room after the others first; an entry out of view only when the list is full.
   if (slot.Count < MaxPerTalker) {
+    if (slot.Count == 0) Filling(slot);
     hole = &slot.Satellites[slot.Count++];
     hole->Signals = 0;
     if (slot.Count > slot.Named) slot.Named = slot.Count;
@@ -166,7 +169,13 @@ void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {
       millisecondOfDay >= 0 && millisecondOfDay < MillisecondsPerDay
           ? millisecondOfDay
           : ((millisecondOfDay % MillisecondsPerDay) + MillisecondsPerDay) % MillisecondsPerDay);
+  // The pass below leaves a sky that the same pass leaves as it is: it only sets HeardAt to
+  // now (an age of 0, which nothing ages), resets what is more than half a day old, and empties
+  // lists by their age, cadence and the limit, which it does not change. So the same time
+  // again, with none of those changed since, has nothing to do.
+  if (Settled_ && *Now_ == now) return;
   Now_ = now;
+  Settled_ = true;
   // A talker whose cadence is not known yet (heard once) goes by the receiver's slowest known
   // one; while none is known, by none: a receiver that sends its satellites once a minute keeps
   // them through its first minute too.

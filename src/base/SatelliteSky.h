@@ -160,7 +160,10 @@ class TSatelliteSky {
   // cadence is known nothing ages. A time that went back (more than half a day "ahead")
   // restarts the count instead. The limit 0 keeps them for ever.
   void NoteTime(std::int64_t millisecondOfDay);
-  void SetAgeLimit(std::int32_t milliseconds) { AgeLimit_ = milliseconds; }
+  void SetAgeLimit(std::int32_t milliseconds) {
+    AgeLimit_ = milliseconds;
+    Settled_ = false;
+  }
 
   // The set of satellites used. Sentence is the running number of the decoded sentence: a GSA
   // right after another one adds to that one's set, any other starts a new set. Satellites are
@@ -217,6 +220,11 @@ class TSatelliteSky {
   void StartCycle(TSlot& slot, unsigned signal);
   void NoteCycle(TSlot& slot);
   TSatellite* Place(TSlot& slot, const TReport& report);
+  // An empty list takes its first entry: unless it was heard at the time noted, the time noted
+  // again may age it.
+  void Filling(const TSlot& slot) {
+    if (slot.HeardAt != Now_) Settled_ = false;
+  }
   static void Empty(TSlot& slot) {
     slot.Count = 0;
     slot.InView = 0;
@@ -240,6 +248,7 @@ class TSatelliteSky {
     // satellite goes after the others, as a receiver of one signal always had it.
     if ((slot.Signals & ~bit) == 0 && slot.Count == slot.InView) {
       if (slot.Count == MaxPerTalker) return nullptr;
+      if (slot.Count == 0) Filling(slot);
       TSatellite& stored = slot.Satellites[slot.Count++];
       if (slot.Count <= slot.Named &&
           (Name::ByCode ? stored.PseudoRandomCode == value.PseudoRandomCode
@@ -336,6 +345,11 @@ class TSatelliteSky {
   std::optional<std::uint32_t> LastUsedSentence_;
   std::optional<std::int32_t> Now_;
   std::int32_t AgeLimit_ = 0;
+  // NoteTime(*Now_) would change nothing: every sentence of an epoch notes its time, and the
+  // sky mostly changes between them only by lists heard at that time. Cleared by what else
+  // ageing looks at: a taken slot, a changed cadence or age limit, a list not heard then that
+  // takes an entry.
+  bool Settled_ = false;
 };
 
 // One talker's satellites. A handler run between two calls may have changed the sky (a

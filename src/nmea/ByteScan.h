@@ -80,6 +80,19 @@ inline unsigned CountBits(std::uint64_t word) {
   return static_cast<unsigned>((word * Ones) >> 56);
 }
 
+// The bits set in two words, as one count: the two words of a sentence's "," at once. Their
+// two-bit counts are made per word; the four-bit ones (at most 4 each) add without a carry.
+inline unsigned CountBitsPortable(std::uint64_t low, std::uint64_t high) {
+  constexpr std::uint64_t Pairs = 0x5555555555555555u, Nibbles = 0x3333333333333333u,
+                          Bytes = 0x0F0F0F0F0F0F0F0Fu;
+  low -= (low >> 1) & Pairs;
+  high -= (high >> 1) & Pairs;
+  std::uint64_t sum = (low & Nibbles) + ((low >> 2) & Nibbles) + (high & Nibbles) +
+                      ((high >> 2) & Nibbles);
+  sum = (sum & Bytes) + ((sum >> 4) & Bytes);  // at most 16 a byte, 128 in all
+  return static_cast<unsigned>((sum * Ones) >> 56);
+}
+
 inline unsigned FoldXor(std::uint64_t word) {
   word ^= word >> 32;
   word ^= word >> 16;
@@ -126,6 +139,21 @@ inline unsigned Fold(TBlock block) {
   block = _mm_xor_si128(block, _mm_srli_si128(block, 1));
   return static_cast<unsigned>(_mm_cvtsi128_si32(block)) & 0xFFu;
 }
+
+// CountBitsPortable's steps on both words in one register, the bytes summed by one SAD.
+inline unsigned CountBits(std::uint64_t low, std::uint64_t high) {
+#if defined(__POPCNT__)
+  return static_cast<unsigned>(__builtin_popcountll(low) + __builtin_popcountll(high));
+#else
+  __m128i v = _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+  v = _mm_sub_epi8(v, _mm_and_si128(_mm_srli_epi64(v, 1), _mm_set1_epi8(0x55)));
+  const __m128i nibbles = _mm_set1_epi8(0x33);
+  v = _mm_add_epi8(_mm_and_si128(v, nibbles), _mm_and_si128(_mm_srli_epi64(v, 2), nibbles));
+  v = _mm_and_si128(_mm_add_epi8(v, _mm_srli_epi64(v, 4)), _mm_set1_epi8(0x0F));
+  v = _mm_sad_epu8(v, _mm_setzero_si128());
+  return static_cast<unsigned>(_mm_cvtsi128_si32(_mm_add_epi32(v, _mm_unpackhi_epi64(v, v))));
+#endif
+}
 #else
 struct TBlock {
   std::uint64_t Low;
@@ -154,6 +182,13 @@ inline TBlock XorBytes(TBlock sum, TBlock block, unsigned from, unsigned to) {
           sum.High ^ (block.High & atLeast(from, 1) & ~atLeast(to, 1))};
 }
 inline unsigned Fold(TBlock block) { return FoldXor(block.Low ^ block.High); }
+inline unsigned CountBits(std::uint64_t low, std::uint64_t high) {
+#if defined(__POPCNT__)
+  return static_cast<unsigned>(__builtin_popcountll(low) + __builtin_popcountll(high));
+#else
+  return CountBitsPortable(low, high);
+#endif
+}
 #endif
 
 // The count (< 16) bytes at p, the rest of the block zero.

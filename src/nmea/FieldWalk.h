@@ -53,14 +53,14 @@ class TFieldWalk {
   }
   bool HasComma() const { return Comma_ != None; }
   std::string_view Cursor() const { return Sentence_.substr(Pos_); }
-  // The "," in Cursor(). Inline for a sentence whose commas the scan gave, nearly all.
+  // The "," in Cursor(). Inline for a sentence whose commas the scan gave, nearly all: those
+  // of the block the walk is in, and the second word's while the walk is in the first, counted
+  // together.
   std::int32_t CommasLeft() const {
+    static_assert(TSentenceScan::KnownBytes == 2 * BlockSize, "two words of commas");
     if (Sentence_.size() > KnownEnd_) return CountCommasLeft();
-    auto count = bytescan::CountBits(Pending_);
-    for (std::size_t block = NextBlock_; block < Sentence_.size(); block += BlockSize) {
-      count += bytescan::CountBits(Known_[block / BlockSize]);
-    }
-    return static_cast<std::int32_t>(count);
+    const std::uint64_t ahead = NextBlock_ < Sentence_.size() ? Known_[1] : 0;
+    return static_cast<std::int32_t>(bytescan::CountBits(Pending_, ahead));
   }
 
   // For a decoder that reads a run of fields of a known shape at once, by byte position in the

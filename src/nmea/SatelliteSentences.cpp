@@ -364,6 +364,7 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
   // Every field is set for each group (the name when the list needs it), so the report is not
   // cleared per group.
   TSatelliteSky::TReport satellite;
+  const bool announce = events.WantsEachSatellite();
   while (hasGroups && commas >= 3) {
     if (at - aheadAt > 64 - 13) {
       aheadAt = at;
@@ -396,9 +397,8 @@ TChangeMask DecodeGSV(TFieldWalk& fields, TFixRecords& fix, IDecoderEvents& even
       report.System = named.System;
       report.SatelliteNumber = named.Number;
     };
-    if (const TSatellite* stored = list.AppendNumbered(signalId, satellite, name)) {
-      events.SatelliteReceived(*stored);
-    }
+    const TSatellite* stored = list.AppendNumbered(signalId, satellite, name);
+    if (stored != nullptr && announce) events.SatelliteReceived(*stored);
   }
   if (!header.Number.empty() && SameText(header.Number, header.Count) && !sky.empty()) {
     events.SatellitesReceived();

@@ -31,6 +31,9 @@ using TChangeMask = std::uint8_t;
 class IDecoderEvents {
  public:
   virtual void SatelliteReceived(const TSatellite& satellite) = 0;
+  // Asked once per sentence, before its first SatelliteReceived: false when none of its calls
+  // would do anything, and none is made. Only the call's own code may change the answer.
+  virtual bool WantsEachSatellite() const { return true; }
   virtual void SatellitesReceived() = 0;
   virtual void Arrived(const std::string& waypoint, double circleRadius) = 0;
 

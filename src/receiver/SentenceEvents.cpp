@@ -20,6 +20,11 @@ class TComponentEvents : public IDecoderEvents {
   void SatelliteReceived(const TSatellite& satellite) override {
     Announce(Rx_.OnSatelliteReceive, Rx_, satellite);
   }
+  // Only a handler closes the component or attaches one, and none runs among a sentence's
+  // satellites unless one was attached before the first: no handler, no call per satellite.
+  bool WantsEachSatellite() const override {
+    return !Frame_.Stopped() && static_cast<bool>(Rx_.OnSatelliteReceive);
+  }
   void SatellitesReceived() override { Announce(Rx_.OnSatellitesReceive, Rx_); }
   void Arrived(const std::string& waypoint, double circleRadius) override {
     Announce(Rx_.OnArrival, Rx_, waypoint, circleRadius);

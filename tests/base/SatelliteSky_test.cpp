@@ -3,6 +3,8 @@
 // order) skipping what is out of view.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +225,153 @@ TEST(SatelliteSky, ACadenceIsTheShortestOfTheLastFourIntervals) {
   // The interval of the cadence in place of a longer one: the longer one is gone.
   EXPECT_EQ(ageAfter({10000, 2000, 2000, 2000, 2000, 20000, 20000, 20000}), 7);
   EXPECT_EQ(ageAfter({10000, 2000, 2000, 2000, 2000, 20000, 20000, 20000, 20000}), 61);
+}
+
+// A talker's cycle at the time noted last: started, heard, its satellites listed.
+void Cycle(TSatelliteSky& sky, std::string_view talker, const std::vector<std::int32_t>& numbers) {
+  auto list = sky.ListOf(talker);
+  list.Heard(true, 1);
+  for (const std::int32_t n : numbers) list.Append(1, Report(gsGPS, n, 30));
+}
+
+// The same time noted again must age what changed since it was first noted, as a new time
+// would: each case changes what ageing looks at between two notes of one time.
+TEST(SatelliteSky, TheSameTimeAgainAgesWhatChangedSinceItWasNoted) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TSatelliteSky&)> Before;   // ends with Time noted
+    std::function<void(TSatelliteSky&)> Between;  // before Time is noted again
+    std::int32_t Time;
+    std::string_view Talker;
+    std::size_t Left;  // the talker's satellites after that, fewer than before it if it ages
+  };
+  // GP every second from 100 s on, then not heard until 110 s; noted at 110 s, GP is gone
+  // with a limit below 7 s.
+  const auto steadyGP = [](TSatelliteSky& sky) {
+    for (std::int32_t t = 100000; t <= 103000; t += 1000) {
+      sky.NoteTime(t);
+      Cycle(sky, "GP", {1, 2});
+    }
+    sky.NoteTime(110000);
+  };
+  const std::vector<TCase> cases = {
+      {"a lower age limit", [&](TSatelliteSky& sky) { steadyGP(sky); },
+       [](TSatelliteSky& sky) { sky.SetAgeLimit(1500); }, 110000, "GP", 0},
+      {"a list not heard then takes an entry",
+       [&](TSatelliteSky& sky) {
+         sky.SetAgeLimit(1500);
+         steadyGP(sky);
+       },
+       [](TSatelliteSky& sky) { sky.ListOf("GP").Append(1, Report(gsGPS, 3, 30)); }, 110000,
+       "GP", 0},
+      {"a list heard then takes an entry",
+       [&](TSatelliteSky& sky) {
+         sky.SetAgeLimit(1500);
+         steadyGP(sky);
+       },
+       [](TSatelliteSky& sky) { Cycle(sky, "GP", {3}); }, 110000, "GP", 1},
+      {"another talker's first cadence",
+       [](TSatelliteSky& sky) {
+         // GP is heard once, and nothing ages while no cadence is known.
+         sky.SetAgeLimit(1000);
+         sky.NoteTime(100000);
+         Cycle(sky, "GP", {1, 2});
+         sky.NoteTime(106000);
+         Cycle(sky, "GL", {65});
+         sky.NoteTime(107000);
+       },
+       [](TSatelliteSky& sky) { Cycle(sky, "GL", {65}); }, 107000, "GP", 0},
+      {"a talker's slot taken by another, with its cadence",
+       [](TSatelliteSky& sky) {
+         // All eight slots taken; XX's (the first, out of view) holds the slowest cadence, by
+         // which YY, heard once, is kept.
+         sky.SetAgeLimit(1000);
+         sky.NoteTime(100000);
+         Cycle(sky, "XX", {1});
+         sky.NoteTime(110000);
+         Cycle(sky, "XX", {});
+         Cycle(sky, "YY", {2});
+         Cycle(sky, "WW", {3});
+         for (const char* filler : {"F1", "F2", "F3", "F4", "F5"}) sky.ListOf(filler).Heard();
+         sky.NoteTime(111000);
+         Cycle(sky, "WW", {3});
+         sky.NoteTime(116000);
+       },
+       [](TSatelliteSky& sky) { sky.ListOf("ZZ").Heard(); }, 116000, "YY", 0},
+  };
+  for (const TCase& c : cases) {
+    TSatelliteSky sky;
+    c.Before(sky);
+    c.Between(sky);
+    const std::size_t before = sky.CountOf(c.Talker);
+    EXPECT_GT(before, 0u) << c.Name;
+    sky.NoteTime(c.Time);
+    EXPECT_EQ(sky.CountOf(c.Talker), c.Left) << c.Name;
+    // A day later is the same time of day.
+    sky.NoteTime(c.Time + 86400000);
+    EXPECT_EQ(sky.CountOf(c.Talker), c.Left) << c.Name;
+  }
+}
+
+// Any mix of notes, cycles, lists changed without being heard, limits and used sets: a sky
+// whose age limit is set again before each note, which has it age in full, and one without
+// must read alike after every step.
+TEST(SatelliteSky, NotingATimeAgainReadsAsAgeingInFull) {
+  const char* const talkers[] = {"GP", "GL", "GA", "GB", "GQ", "GI", "GN", "BD", "QZ", "PQ"};
+  const std::int32_t gaps[] = {0, 0, 0, 0, 500, 1000, 1000, 3000, 7000};
+  const std::int32_t limits[] = {0, 1000, 2500, 6000};
+  std::mt19937 random(21);
+  for (int round = 0; round < 200; ++round) {
+    TSatelliteSky sky, full;
+    std::int32_t now = 100000, limit = 0;
+    std::uint32_t sentence = 0;
+    // Ten talkers, more than the slots, on odd rounds.
+    const std::size_t talkerCount = round % 2 ? 10 : 4;
+    for (int step = 0; step < 300; ++step) {
+      const auto both = [&](const std::function<void(TSatelliteSky&)>& op) {
+        op(sky);
+        op(full);
+      };
+      const std::string_view talker = talkers[random() % talkerCount];
+      const unsigned signal = random() % 3;
+      std::vector<TSatelliteSky::TReport> reports(random() % 5);
+      for (auto& r : reports) {
+        r = Report(gsGPS, static_cast<std::int32_t>(1 + random() % 12),
+                   static_cast<std::int32_t>(random() % 60));
+      }
+      const unsigned what = random() % 10;
+      const bool starts = random() % 2;
+      if (what < 4) {
+        now += gaps[random() % (sizeof gaps / sizeof gaps[0])];
+        full.SetAgeLimit(limit);
+        both([&](TSatelliteSky& s) { s.NoteTime(now); });
+      } else if (what < 7) {
+        both([&](TSatelliteSky& s) {
+          auto list = s.ListOf(talker);
+          list.Heard(starts, signal);
+          for (const auto& r : reports) list.Append(signal, r);
+        });
+      } else if (what == 7) {
+        both([&](TSatelliteSky& s) {
+          auto list = s.ListOf(talker);
+          if (starts) list.StartCycle(signal);
+          for (const auto& r : reports) list.Append(signal, r);
+        });
+      } else if (what == 8) {
+        limit = limits[random() % (sizeof limits / sizeof limits[0])];
+        both([&](TSatelliteSky& s) { s.SetAgeLimit(limit); });
+      } else {
+        sentence += 2;
+        both([&](TSatelliteSky& s) {
+          s.BeginUsedSet(sentence);
+          for (const auto& r : reports) s.MarkUsed(r.System, r.SatelliteNumber);
+          s.RefreshUsed();
+        });
+      }
+      ASSERT_EQ(Everything(sky), Everything(full)) << "round " << round << " step " << step;
+      for (const char* t : talkers) ASSERT_EQ(sky.CountOf(t), full.CountOf(t)) << t;
+    }
+  }
 }
 
 TEST(SatelliteSky, SystemsHaveTheirNames) {

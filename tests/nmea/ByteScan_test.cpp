@@ -11,6 +11,34 @@
 namespace tavgps::test {
 namespace {
 
+// The two-word count, as built and portably, against a count bit by bit: sparse, dense and
+// random words, the extremes, and a carry that would cross a byte or a nibble.
+TEST(ByteScan, TwoWordsCountTheirBitsTogether) {
+  std::mt19937_64 random(11);
+  const std::uint64_t edges[] = {0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63,
+                                 0x8080808080808080u, 0xF0F0F0F0F0F0F0F0u, 0x5555555555555555u};
+  const auto count = [](std::uint64_t word) {
+    unsigned n = 0;
+    for (int i = 0; i < 64; ++i) n += (word >> i) & 1;
+    return n;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::uint64_t words[2];
+    for (std::uint64_t& w : words) {
+      switch (random() % 4) {
+        case 0: w = edges[random() % (sizeof edges / sizeof edges[0])]; break;
+        case 1: w = random() & random() & random(); break;  // sparse, as commas are
+        case 2: w = random() | random(); break;
+        default: w = random(); break;
+      }
+    }
+    const unsigned expected = count(words[0]) + count(words[1]);
+    ASSERT_EQ(bytescan::CountBits(words[0], words[1]), expected) << words[0] << " " << words[1];
+    ASSERT_EQ(bytescan::CountBitsPortable(words[0], words[1]), expected)
+        << words[0] << " " << words[1];
+  }
+}
+
 TEST(ByteScan, BelowMarksExactlyTheBytesUnderTheLimit) {
   std::mt19937 random(3);
   for (unsigned n = 1; n <= 128; ++n) {

@@ -1,3 +1,7 @@
+#include <cstdlib>
+#include <sstream>
+
+#include "support/DataFiles.h"
 #include "support/DecoderFixture.h"
 
 namespace tavgps::test {
@@ -72,6 +76,105 @@ TEST_F(DecoderTest, AFailingSatelliteHandlerStopsItsSentence) {
   };
   EXPECT_EQ(Feed("$GPGSV,1,1,03,01,40,083,46,02,17,308,41,12,07,344,39"), TEvents{});
   EXPECT_EQ(P().Satellites.size(), 2u);
+  EXPECT_EQ(calls, 2);
+}
+
+// The sky as a host reads it, satellite by satellite in order.
+std::string SkyText(const TTavGPSReceiverX& rx) {
+  std::ostringstream out;
+  for (const TSatellite* s : rx.Satellites()) {
+    out << s->TalkerId() << s->PseudoRandomCode << '/' << int{s->System} << ':'
+        << s->SatelliteNumber << ' ' << s->Elevation << ' ' << s->Azimuth << ' '
+        << s->SignalToNoiseRatio << ' ' << s->Used << ' ' << s->Signals << ';';
+  }
+  return out.str();
+}
+
+// The satellite numbers of a GSV line's groups, those a list takes (above 0), read from its
+// text: four fields a group after the in-view count (the last one may end at the "*").
+std::vector<int> GroupNumbers(const std::string& line) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (const char c : line.substr(0, line.find('*'))) {
+    if (c == ',') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(field);
+  std::vector<int> numbers;
+  for (std::size_t at = 4; at + 3 < fields.size(); at += 4) {
+    if (const int number = std::atoi(fields[at].c_str()); number > 0) numbers.push_back(number);
+  }
+  return numbers;
+}
+
+// A host without a satellite handler gets no announcement per satellite; the sky, and every
+// other event, must be what a host with one gets, after each sentence. The one with a handler
+// hears every satellite each GSV lists, in its order.
+TEST(SatelliteAnnouncements, WithoutAHandlerTheSkyAndTheOtherEventsAreTheSame) {
+  for (const char* recording : {"modern_route.nmea", "sky_dual_band.nmea", "sky_numbering.nmea",
+                                "sky_slow_gsv.nmea", "sample_route.nmea"}) {
+    SCOPED_TRACE(recording);
+    const std::string data = ReadDataFile(recording);
+    ASSERT_FALSE(data.empty());
+    auto heard = MakeReceiver();
+    auto quiet = MakeReceiver();
+    TEventRecorder heardEvents(*heard), quietEvents(*quiet);
+    quiet->OnSatelliteReceive = nullptr;
+    for (auto* rx : {heard.get(), quiet.get()}) rx->SetTalkers("*");
+    std::size_t satellites = 0;
+    std::istringstream lines(data);
+    for (std::string line; std::getline(lines, line);) {
+      SCOPED_TRACE(line);
+      heard->ProcessReceived(line + "\n");
+      quiet->ProcessReceived(line + "\n");
+      std::vector<int> announced;
+      TEvents others;
+      for (const std::string& event : heardEvents.Take()) {
+        if (event.rfind("Satellite ", 0) == 0) {
+          announced.push_back(std::atoi(event.c_str() + 10));
+        } else {
+          others.push_back(event);
+        }
+      }
+      const bool gsv = line.size() > 6 && line.compare(3, 3, "GSV") == 0;
+      EXPECT_EQ(announced, gsv ? GroupNumbers(line) : std::vector<int>{});
+      satellites += announced.size();
+      EXPECT_EQ(quietEvents.Take(), others);
+      ASSERT_EQ(SkyText(*quiet), SkyText(*heard));
+    }
+    EXPECT_GT(satellites, 50u);
+  }
+}
+
+// A handler attached by another handler, or detached by its own, takes effect from the next
+// satellite on, as when every satellite was offered.
+TEST_F(DecoderTest, ASatelliteHandlerAttachedOrDetachedByAHandlerCountsFromTheNextSatellite) {
+  rx_->OnSatelliteReceive = nullptr;
+  int calls = 0;
+  const auto once = [&](TTavGPSReceiverX& rx, const TSatellite&) {
+    ++calls;
+    rx.OnSatelliteReceive = nullptr;
+  };
+  rx_->OnSatellitesReceive = [&](TTavGPSReceiverX& rx) { rx.OnSatelliteReceive = once; };
+  EXPECT_EQ(calls, 0);
+  rx_->ProcessReceived(kCycle);
+  EXPECT_EQ(calls, 0);  // attached at the cycle's end
+  rx_->OnSatellitesReceive = nullptr;
+  rx_->ProcessReceived(kCycle);
+  EXPECT_EQ(calls, 1);
+  rx_->ProcessReceived(kCycle);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(P().Satellites.size(), 9u);
+  // Closed by the first satellite's handler: none after it.
+  rx_->OnSatelliteReceive = [&](TTavGPSReceiverX& rx, const TSatellite&) {
+    ++calls;
+    rx.Close();
+  };
+  rx_->ProcessReceived(kCycle);
   EXPECT_EQ(calls, 2);
 }
 
