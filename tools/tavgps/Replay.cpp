@@ -92,6 +92,15 @@ class TChunkReader {
   bool Ended_ = false;
 };
 
+// The chunks of one read, to the component: apart from Replay, whose many locals would take
+// the registers this loop needs at 64-byte chunks.
+[[gnu::noinline]] void FeedChunks(TTavGPSReceiverX& receiver, std::string_view chunks,
+                                  std::size_t size) {
+  for (std::size_t at = 0; at < chunks.size(); at += size) {
+    receiver.ProcessReceived(chunks.substr(at, size));
+  }
+}
+
 int Replay(const TReplayOptions& options, TToolStreams& io) {
   TTavGPSReceiverX receiver;
   ApplyReadingOptions(options.Reading, receiver);
@@ -147,10 +156,10 @@ int Replay(const TReplayOptions& options, TToolStreams& io) {
     std::string_view chunks;
     const bool complete = reader.NextRead(chunks);
     // Cut here, the common case without a test per chunk: 64-byte chunks are many.
-    for (std::size_t at = 0; at < chunks.size(); at += options.Chunk) {
-      if (plain) {
-        receiver.ProcessReceived(chunks.substr(at, options.Chunk));
-      } else {
+    if (plain) {
+      FeedChunks(receiver, chunks, options.Chunk);
+    } else {
+      for (std::size_t at = 0; at < chunks.size(); at += options.Chunk) {
         take(chunks.substr(at, options.Chunk));
       }
     }
