@@ -14,8 +14,9 @@
 namespace tavgps {
 
 // A chunk of at most this many bytes is framed behind the begun sentence, copied there whole:
-// small chunks cut most sentences, and a copy of the chunk costs less than joining each.
-constexpr std::size_t MaxStagedChunk = 512;
+// small chunks cut most sentences, and a copy of the chunk costs less than joining each. From
+// about 400 bytes on the copy costs more.
+constexpr std::size_t MaxStagedChunk = 384;
 // A smaller chunk is joined as before: most of them end no sentence, and appending costs less.
 constexpr std::size_t MinStagedChunk = 16;
 

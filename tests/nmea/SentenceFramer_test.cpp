@@ -118,7 +118,7 @@ TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
       std::mt19937 sizes(7);
       const auto nextSize = [&] {
         if (chunk != 0) return chunk;
-        const std::size_t pick[] = {1, 2, 15, 16, 17, 64, 100, 511, 512, 513, 4096};
+        const std::size_t pick[] = {1, 2, 15, 16, 17, 64, 100, 383, 384, 385, 4096};
         return pick[sizes() % std::size(pick)];
       };
       const auto expectScan = [&](std::string_view sentence, const TSentenceScan& scan) {
