@@ -18,6 +18,7 @@ class TFramedLines {
   void EndSentenceLine(bool crLf) { Tally_.EndLineWithDollar(crLf, Counts_); }
   void BeginSentenceLine(bool lastIsCr) { Tally_.ContinueLineWithDollar(lastIsCr); }
   bool LastWasCr() const { return Tally_.LastWasCr(); }
+  bool HasDollar() const { return Tally_.HasDollar(); }
 
  private:
   TLineTally& Tally_;
