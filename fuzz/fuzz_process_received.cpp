@@ -2,8 +2,9 @@
 // event that also runs the queries. The first bytes choose the settings (the talkers "GP" or
 // "*" and strict or lenient framing among them) and the chunking.
 // Whatever the chunking, the component must raise the same events and end in the same state
-// as when the bytes arrive in one piece, and it must never keep more than 4096 bytes. Its
-// framing must also cut the same sentences as the rule written plainly below.
+// (its input statistics included) as when the bytes arrive in one piece, and it must never keep
+// more than 4096 bytes. Its framing must also cut the same sentences as the rule written
+// plainly below, and its line counts be those of the stream counted plainly.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -131,7 +132,37 @@ std::string FinalState(TTavGPSReceiverX& rx) {
   state += ' ' + rx.GetReceiverText();
   AddInt(state, "failed", rx.GetFaultSatellite());
   Add(state, "bias", rx.GetFaultBias());
+  const TInputStatistics counts = rx.InputStatistics();
+  AddInt(state, "accepted", static_cast<long long>(counts.Accepted));
+  AddInt(state, "byTalker", static_cast<long long>(counts.RejectedByTalker));
+  AddInt(state, "badSum", static_cast<long long>(counts.BadChecksum));
+  AddInt(state, "byType", static_cast<long long>(counts.FilteredByType));
+  AddInt(state, "noDollar", static_cast<long long>(counts.LinesWithoutDollar));
+  AddInt(state, "noCrLf", static_cast<long long>(counts.LinesWithoutCrLf));
+  AddInt(state, "bytes", static_cast<long long>(counts.Bytes));
   return state;
+}
+
+// The stream's lines split at "\n", counted a byte at a time: those without "$", and those not
+// ended by "\r\n", the open one counted as ended.
+void CountLinesPlainly(std::string_view stream, std::uint64_t& withoutDollar,
+                       std::uint64_t& withoutCrLf) {
+  bool dollar = false, cr = false, open = false;
+  for (const char c : stream) {
+    if (c == '\n') {
+      withoutDollar += !dollar;
+      withoutCrLf += !cr;
+      dollar = cr = open = false;
+    } else {
+      open = true;
+      cr = c == '\r';
+      dollar = dollar || c == '$';
+    }
+  }
+  if (open) {
+    withoutDollar += !dollar;
+    ++withoutCrLf;
+  }
 }
 
 std::unique_ptr<TTavGPSReceiverX> MakeReceiver(bool forceCheckSum, bool log,
@@ -253,6 +284,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(stderr, "framing differs from the plain rule at byte %zu\n", pos);
       std::abort();
     }
+  }
+  std::uint64_t withoutDollar = 0, withoutCrLf = 0;
+  CountLinesPlainly(stream, withoutDollar, withoutCrLf);
+  const TInputStatistics counts = rx->InputStatistics();
+  if (counts.LinesWithoutDollar != withoutDollar || counts.LinesWithoutCrLf != withoutCrLf ||
+      counts.Bytes != stream.size()) {
+    std::fprintf(stderr, "line counts %llu/%llu, counted plainly %llu/%llu\n",
+                 static_cast<unsigned long long>(counts.LinesWithoutDollar),
+                 static_cast<unsigned long long>(counts.LinesWithoutCrLf),
+                 static_cast<unsigned long long>(withoutDollar),
+                 static_cast<unsigned long long>(withoutCrLf));
+    std::abort();
   }
   chunked += FinalState(*rx);
   if (chunked != whole) {

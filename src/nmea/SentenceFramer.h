@@ -80,47 +80,66 @@ inline TLineBuffer& LineOf(TJoinedLine& joined) { return joined.Line; }
 inline std::string& LongOf(std::string& joined) { return joined; }
 inline std::string& LongOf(TJoinedLine& joined) { return joined.Long; }
 
-// What lenient framing tells a tally of the stream's lines (split at "\n") as it goes, so that
-// the tally need not pass over the bytes again: any bytes it did not frame (TakeLines), a line
-// holding a sentence that ended (whether by "\r\n"), and the open line a begun sentence
-// holds (whether its last byte is "\r"). This one tallies nothing.
+// What framing tells a tally of the stream's lines (split at "\n") as it goes, so that the
+// tally need not pass over the bytes again: any bytes it did not frame, or whose lines it does
+// not know (TakeLines), a line holding a sentence that ended (whether by "\r\n"), and the open
+// line a begun sentence holds (whether its last byte is "\r"). The tally is asked how its
+// open line stands when a strict sentence's first bytes were handed over: one may hold a bare
+// "\n". This one tallies nothing.
 struct TNoLines {
   void TakeLines(std::string_view) {}
   void EndSentenceLine(bool /*crLf*/) {}
   void BeginSentenceLine(bool /*lastIsCr*/) {}
   bool LastWasCr() const { return false; }
+  bool HasDollar() const { return false; }
 };
 
-// The position of the first "\r\n" that lies wholly in [from, end), or npos.
-inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::size_t end) {
+// Of the bytes below "\r" + 1 in a search's block (ends, bit i for byte at + i): the first
+// "\r\n" that lies wholly before end, or npos; bareLf is set at a "\n" before it.
+// Whole: the block ends before end.
+template <bool Whole>
+inline std::size_t FirstLineEnd(const char* data, std::size_t at, unsigned ends, std::size_t end,
+                                bool& bareLf) {
+  for (; ends != 0; ends &= ends - 1) {
+    const std::size_t byte = at + static_cast<unsigned>(__builtin_ctz(ends));
+    if (data[byte] == '\n') {
+      bareLf = true;
+    } else if (data[byte] == '\r' && (Whole || byte + 1 < end) && data[byte + 1] == '\n') {
+      return byte;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The position of the first "\r\n" that lies wholly in [from, end), or npos; bareLf is set
+// when a "\n" lies in [from, end) before it, so that the lines of what was searched are known
+// too. A "\n" at from is bare: from never follows a "\r" the search left behind.
+inline std::size_t FindLineEnd(std::string_view buffer, std::size_t from, std::size_t end,
+                               bool& bareLf) {
   // A sentence's end is a few blocks of 16 bytes away: compared here a block at a time, with
-  // no call, while whole blocks fit; the library search for the rest.
+  // no call. "\r" and "\n" with the other control bytes below them, in one comparison.
+  using namespace bytescan;
   const char* data = buffer.data();
   for (; from + 16 < end; from += 16) {
-    for (unsigned crs = bytescan::BlockMatches(bytescan::LoadBlock(data + from), '\r'); crs != 0;
-         crs &= crs - 1) {
-      const std::size_t cr = from + static_cast<unsigned>(__builtin_ctz(crs));
-      if (data[cr + 1] == '\n') return cr;
-    }
+    const unsigned ends = BlockBelow(LoadBlock(data + from), '\r' + 1);
+    if (ends == 0) continue;
+    const std::size_t cr = FirstLineEnd<true>(data, from, ends, end, bareLf);
+    if (cr != std::string_view::npos) return cr;
   }
-  if (from + 1 < end && end >= 16) {
-    // The last bytes: the 16 that end at end, less those already seen, with no call; a "\r"
-    // in the last of them has no "\n" in the window.
+  if (from >= end) return std::string_view::npos;
+  if (end >= 16) {
+    // The last bytes: the 16 that end at end, less those already seen, with no call.
     const std::size_t blockAt = end - 16;
-    unsigned crs = bytescan::BlockMatches(bytescan::LoadBlock(data + blockAt), '\r') &
-                   0x7FFFu & (0xFFFFu << (from - blockAt));
-    for (; crs != 0; crs &= crs - 1) {
-      const std::size_t cr = blockAt + static_cast<unsigned>(__builtin_ctz(crs));
-      if (data[cr + 1] == '\n') return cr;
-    }
-    return std::string_view::npos;
+    const unsigned ends =
+        BlockBelow(LoadBlock(data + blockAt), '\r' + 1) & (0xFFFFu << (from - blockAt));
+    return FirstLineEnd<false>(data, blockAt, ends, end, bareLf);
   }
-  while (from + 1 < end) {
-    const void* found = std::memchr(buffer.data() + from, '\r', end - from - 1);
-    if (!found) break;
-    const auto cr = static_cast<std::size_t>(static_cast<const char*>(found) - buffer.data());
-    if (buffer[cr + 1] == '\n') return cr;
-    from = cr + 1;
+  for (; from < end; ++from) {
+    if (data[from] == '\n') {
+      bareLf = true;
+    } else if (data[from] == '\r' && from + 1 < end && data[from + 1] == '\n') {
+      return from;
+    }
   }
   return std::string_view::npos;
 }
@@ -142,8 +161,10 @@ void Deliver(Sink& sink, std::string_view sentence) {
 }
 
 // FindLineEnd from the "$" at dollar, scanning the sentence's bytes into scan on the way as
-// ScanSentence would. False when the window's last block is reached first; lineEnd is then
-// where the search stopped (no "\r\n" begins before it).
+// ScanSentence would, for the sentences that hold no control byte before their "\r\n": their
+// line holds no other "\n". False at any other "\r" or control byte below it, or when the
+// window's last block is reached first; lineEnd is then where the search stopped (no "\r\n"
+// begins before it, no control byte lies before it).
 inline bool FindLineEndScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
                                 std::size_t& lineEnd, TSentenceScan& scan) {
   using namespace bytescan;
@@ -153,16 +174,17 @@ inline bool FindLineEndScanning(std::string_view buffer, std::size_t dollar, std
   std::size_t at = 0;
   for (; at + 16 < size; at += 16) {
     const TBlock block = LoadBlock(data + at);
-    for (unsigned crs = BlockMatches(block, '\r'); crs != 0; crs &= crs - 1) {
-      const auto cr = static_cast<unsigned>(__builtin_ctz(crs));
-      if (data[at + cr + 1] == '\n') {
-        scanner.TakeHead(block, at, cr);
-        scanner.Result(data[0], scan);
-        lineEnd = dollar + at + cr;
-        return true;
-      }
+    const unsigned ends = BlockBelow(block, '\r' + 1);
+    if (ends == 0) {
+      scanner.Take(block, at, 0);
+      continue;
     }
-    scanner.Take(block, at, 0);
+    const auto first = static_cast<unsigned>(__builtin_ctz(ends));
+    lineEnd = dollar + at + first;
+    if (data[at + first] != '\r' || data[at + first + 1] != '\n') return false;
+    scanner.TakeHead(block, at, first);
+    scanner.Result(data[0], scan);
+    return true;
   }
   lineEnd = dollar + at;
   return false;
@@ -242,6 +264,8 @@ struct TStrictRule {
   static constexpr std::size_t LongestLine = MaxSentenceLength + 2;  // with its "\r\n"
   static constexpr std::size_t LongestTail = MaxPendingData;
   static constexpr bool ScansDoubledDollar = true;
+  // A sentence may hold a "\n" that ends a line: the search notes one.
+  static constexpr bool HoldsBareLf = true;
   // The sentence's end by the pass that scans it, and the position of its line's "\n".
   static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
                            std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
@@ -254,9 +278,10 @@ struct TStrictRule {
                           TSentenceScan& scan) {
     return ScanToLineEndOn(data, size, scanner, at, lineEnd, lineFeed, scan);
   }
-  // The line's "\n" by the search, or npos.
-  static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end) {
-    const std::size_t cr = FindLineEnd(buffer, from, end);
+  // The line's "\n" by the search, or npos; bareLf set at a "\n" searched before it.
+  static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end,
+                             bool& bareLf) {
+    const std::size_t cr = FindLineEnd(buffer, from, end, bareLf);
     return cr == std::string_view::npos ? cr : cr + 1;
   }
   static std::string_view Sentence(std::string_view line) {
@@ -271,6 +296,7 @@ struct TLenientRule {
   static constexpr std::size_t LongestLine = MaxSentenceLength + 1;
   static constexpr std::size_t LongestTail = MaxSentenceLength;
   static constexpr bool ScansDoubledDollar = false;  // a "$$" line is left to the search
+  static constexpr bool HoldsBareLf = false;
   static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
                            std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
     return FindLineFeedScanning(buffer, dollar, end, found, lineFeed, scan);
@@ -280,7 +306,8 @@ struct TLenientRule {
                           TSentenceScan& scan) {
     return ScanToLineFeedOn(data, size, scanner, at, lineEnd, lineFeed, scan);
   }
-  static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end) {
+  static std::size_t FindEnd(std::string_view buffer, std::size_t from, std::size_t end,
+                             bool& /*bareLf*/) {
     return FindLineFeed(buffer, from, end);
   }
   static std::string_view Sentence(std::string_view line) { return LenientSentence(line); }
@@ -289,16 +316,24 @@ struct TLenientRule {
 
 // Frames buffer from position pos by the rule; lineEndFrom tells how far the buffer is already
 // known to hold no line end. The tail from the last unfinished "$" goes to pending, and the
-// bytes from pos on to lines (which only lenient framing tells: strict sentences may hold a
-// bare "\n").
+// bytes from pos on to lines.
 template <class Rule, class Pending, class Sink, class Lines>
-void FrameLinesFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-                    Pending& pending, Sink& sink, Lines& lines) {
+[[gnu::always_inline]] inline void FrameLinesFrom(std::string_view buffer, std::size_t pos,
+                                                  std::size_t lineEndFrom, Pending& pending,
+                                                  Sink& sink, Lines& lines) {
   std::size_t tallied = pos;
-  // The line of a sentence from the "$" at dollar to the "\n" at lineFeed holds a "$" and no
-  // other "\n": only the bytes before the "$" are left to the tally.
-  const auto endLine = [&](std::size_t dollar, std::size_t lineFeed) {
+  // The line of a sentence from the "$" at dollar to the "\n" at lineFeed holds a "$" and, when
+  // clean, no other "\n": only the bytes before the "$" are left to the tally. A strict
+  // sentence not known to be clean is handed over whole.
+  const auto endLine = [&](std::size_t dollar, std::size_t lineFeed, bool clean) {
     if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
+    if constexpr (Rule::HoldsBareLf) {
+      if (!clean) {
+        lines.TakeLines(buffer.substr(dollar, lineFeed + 1 - dollar));
+        tallied = lineFeed + 1;
+        return;
+      }
+    }
     lines.EndSentenceLine(buffer[lineFeed - 1] == '\r');
     tallied = lineFeed + 1;
   };
@@ -321,7 +356,7 @@ void FrameLinesFrom(std::string_view buffer, std::size_t pos, std::size_t lineEn
         std::size_t found = 0;
         std::size_t lineFeed = 0;
         if (Rule::FindScanning(buffer, dollar, windowEnd, found, lineFeed, scan)) {
-          endLine(dollar, lineFeed);
+          endLine(dollar, lineFeed, true);
           sink(buffer.substr(dollar, found - dollar), scan);
           pos = lineFeed + 1;
           continue;
@@ -329,9 +364,13 @@ void FrameLinesFrom(std::string_view buffer, std::size_t pos, std::size_t lineEn
         searchFrom = std::max(searchFrom, found);
       }
     }
-    const auto lineFeed = Rule::FindEnd(buffer, searchFrom, windowEnd);
+    // The bytes after the "$" are clean up to where the search starts, unless it goes on
+    // past a sentence dropped for its length.
+    bool bareLf = false;
+    if constexpr (Rule::HoldsBareLf) bareLf = lineEndFrom > dollar + 1;
+    const auto lineFeed = Rule::FindEnd(buffer, searchFrom, windowEnd, bareLf);
     if (lineFeed != std::string_view::npos) {
-      endLine(dollar, lineFeed);
+      endLine(dollar, lineFeed, !bareLf);
       Deliver(sink, Rule::Sentence(buffer.substr(dollar, lineFeed - dollar)));
       pos = lineFeed + 1;
       continue;
@@ -339,7 +378,11 @@ void FrameLinesFrom(std::string_view buffer, std::size_t pos, std::size_t lineEn
     if (buffer.size() - dollar <= Rule::LongestTail) {
       // The tail holds no line end: the window reaches its end.
       if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
-      lines.BeginSentenceLine(buffer.back() == '\r');
+      if (Rule::HoldsBareLf && bareLf) {
+        lines.TakeLines(buffer.substr(dollar));
+      } else {
+        lines.BeginSentenceLine(buffer.back() == '\r');
+      }
       pending.assign(buffer.substr(dollar));
       return;
     }
@@ -348,54 +391,88 @@ void FrameLinesFrom(std::string_view buffer, std::size_t pos, std::size_t lineEn
   }
 }
 
-template <class Pending, class Sink>
-void FrameFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-               Pending& pending, Sink& sink) {
-  TNoLines lines;  // strict framing hands the tally the chunk instead
+// The component's chunk paths frame in either way: which loop is taken inline is set here, not
+// left to the inliner, whose choice flips with their size and then costs the lenient path's
+// registers (four percent at one-byte chunks). The lenient loop of the joined path is inline;
+// the strict one, that of a sentence past its bound and that of a staged chunk are apart.
+template <class Pending, class Sink, class Lines>
+[[gnu::noinline]] void FrameFrom(std::string_view buffer, std::size_t pos,
+                                 std::size_t lineEndFrom, Pending& pending, Sink& sink,
+                                 Lines& lines) {
   FrameLinesFrom<TStrictRule>(buffer, pos, lineEndFrom, pending, sink, lines);
 }
 
 template <class Pending, class Sink, class Lines>
-void FrameLenientFrom(std::string_view buffer, std::size_t pos, std::size_t lineEndFrom,
-                      Pending& pending, Sink& sink, Lines& lines) {
+[[gnu::always_inline]] inline void FrameLenientFrom(std::string_view buffer, std::size_t pos,
+                                                    std::size_t lineEndFrom, Pending& pending,
+                                                    Sink& sink, Lines& lines) {
   FrameLinesFrom<TLenientRule>(buffer, pos, lineEndFrom, pending, sink, lines);
 }
 
-// Frames pending followed by chunk, strictly; see FrameSentences.
+// A chunk framed on its own, with nothing begun before it.
+template <class Rule, class Pending, class Sink, class Lines>
+[[gnu::noinline]] void FrameApart(std::string_view chunk, Pending& pending, Sink& sink,
+                                  Lines& lines) {
+  FrameLinesFrom<Rule>(chunk, 0, 0, pending, sink, lines);
+}
+
+template <class Rule, class Pending, class Sink>
+[[gnu::noinline]] void FrameOverflow(std::string_view whole, std::size_t known, Pending& pending,
+                                     Sink& sink) {
+  TNoLines told;  // the chunk was handed to the tally
+  FrameLinesFrom<Rule>(whole, 1, known, pending, sink, told);
+}
+
+// Frames pending followed by chunk, strictly; see FrameSentences. The chunk's bytes go to
+// lines as well: the begun sentence's were told, so its line is clean when the tally's open
+// line holds a "$" and the chunk no "\n" before the sentence's end.
 // Inline, as the lenient one, in the component's chunk path: taking it apart costs the chunk
 // of 4 KiB two percent.
-template <class Pending, class Joined, class Sink>
+template <class Pending, class Joined, class Sink, class Lines>
 [[gnu::always_inline]] inline void FrameJoined(Pending& pending, Joined& joined,
-                                               std::string_view chunk, Sink& sink) {
+                                               std::string_view chunk, Sink& sink,
+                                               Lines& lines) {
   std::size_t pos = 0;
   if (!pending.empty()) {
     const std::size_t region = std::min(chunk.size(), MaxPendingData + 1 - pending.size());
     std::size_t lineEnd = std::string_view::npos;
+    bool bareLf = false;
     auto& line = LineOf(joined);
     if (pending.back() == '\r' && !chunk.empty() && chunk[0] == '\n') {
       line.assign(View(pending).substr(0, pending.size() - 1));
       pos = 1;
-    } else if ((lineEnd = FindLineEnd(chunk, 0, region)) != std::string_view::npos) {
+    } else if ((lineEnd = FindLineEnd(chunk, 0, region, bareLf)) != std::string_view::npos) {
       AssignLine(line, pending);
       line.append(chunk.substr(0, lineEnd));
       pos = lineEnd + 2;
     } else if (pending.size() + chunk.size() <= MaxPendingData) {
       pending.append(chunk);
+      if (!bareLf && lines.HasDollar()) {
+        if (!chunk.empty()) lines.BeginSentenceLine(chunk.back() == '\r');
+      } else {
+        lines.TakeLines(chunk);
+      }
       return;
     } else {
       // The begun sentence overflows: rare, so the two parts are joined to resume inside it.
+      lines.TakeLines(chunk);
       std::string& whole = LongOf(joined);
       whole.assign(View(pending));
       whole.append(chunk);
       const std::size_t known = pending.size() - 1;
       pending.clear();
-      FrameFrom(std::string_view(whole), 1, known, pending, sink);
+      FrameOverflow<TStrictRule>(whole, known, pending, sink);
       return;
+    }
+    if (!bareLf && lines.HasDollar()) {
+      lines.EndSentenceLine(true);
+    } else {
+      lines.TakeLines(chunk.substr(0, pos));
     }
     pending.clear();
     Deliver(sink, View(line));
   }
-  FrameFrom(chunk, pos, 0, pending, sink);
+  FrameFrom(chunk, pos, 0, pending, sink, lines);
 }
 
 // Frames pending followed by chunk, leniently; see FrameSentencesLeniently. The chunk's bytes
@@ -427,8 +504,7 @@ template <class Pending, class Joined, class Sink, class Lines>
       whole.append(chunk);
       const std::size_t known = pending.size();
       pending.clear();
-      TNoLines told;
-      FrameLenientFrom(std::string_view(whole), 1, known, pending, sink, told);
+      FrameOverflow<TLenientRule>(whole, known, pending, sink);
       return;
     }
   }
@@ -444,7 +520,8 @@ template <class Pending, class Joined, class Sink, class Lines>
 template <class Sink>
 void FrameSentences(std::string& pending, std::string& joined, std::string_view chunk,
                     Sink&& sink) {
-  framing::FrameJoined(pending, joined, chunk, sink);
+  framing::TNoLines lines;
+  framing::FrameJoined(pending, joined, chunk, sink, lines);
 }
 
 // As FrameSentences, framed leniently. pending, when not empty, starts with "$" and holds no

@@ -74,7 +74,9 @@ inline TScanStep ScanToLineFeedOn(const char* data, std::size_t size, detail::TS
                          scanner, lineEnd, lineFeed, scan);
 }
 
-// The same for strict framing: the end is the first "\r\n"; a lone "\r" is data.
+// The same for strict framing: the end is the first "\r\n". A lone "\r", a "\n" or another
+// control byte before it is left to the search, which notes the "\n"s the line tally needs:
+// a scanned sentence's line holds no "\n" but its end.
 inline TScanStep ScanToLineEndOn(const char* data, std::size_t size, detail::TScanner& scanner,
                                  std::size_t& at, std::size_t& lineEnd, std::size_t& lineFeed,
                                  TSentenceScan& scan) {
@@ -82,18 +84,18 @@ inline TScanStep ScanToLineEndOn(const char* data, std::size_t size, detail::TSc
   for (;; at += 16) {
     const TBlock block = LoadBlock(data + at);
     const bool whole = at + 16 <= size;
-    unsigned crs = BlockMatches(block, '\r');
-    if (!whole) crs &= (1u << (size - at)) - 1;
-    for (; crs != 0; crs &= crs - 1) {
-      const auto cr = static_cast<unsigned>(__builtin_ctz(crs));
-      if (at + cr + 1 >= size) return TScanStep::Open;
-      if (data[at + cr + 1] == '\n') {
-        scanner.TakeHead(block, at, cr);
-        scanner.Result(data[0], scan);
-        lineEnd = at + cr;
-        lineFeed = lineEnd + 1;
-        return TScanStep::Ended;
-      }
+    unsigned ends = BlockBelow(block, '\r' + 1);
+    if (!whole) ends &= (1u << (size - at)) - 1;
+    if (ends != 0) {
+      const auto first = static_cast<unsigned>(__builtin_ctz(ends));
+      if (data[at + first] != '\r') return TScanStep::Left;
+      if (at + first + 1 >= size) return TScanStep::Open;
+      if (data[at + first + 1] != '\n') return TScanStep::Left;
+      scanner.TakeHead(block, at, first);
+      scanner.Result(data[0], scan);
+      lineEnd = at + first;
+      lineFeed = lineEnd + 1;
+      return TScanStep::Ended;
     }
     if (!whole) return TScanStep::Open;
     scanner.Take(block, at, 0);

@@ -89,14 +89,40 @@ template <class Rule, class Sink, class Lines>
                                                    TScanResume& resume, TStagedTail& tail,
                                                    Sink& sink, Lines& lines) {
   std::size_t pos = 0;
+  // The begun bytes were told. A strict line is clean when it holds no "\n" but its end, and,
+  // for the begun sentence, when the tally's open line holds a "$"; else the bytes not yet
+  // told are handed over.
   std::size_t tallied = 0;
-  const auto endLine = [&](std::size_t dollar, std::size_t lineFeed) {
+  if constexpr (Rule::HoldsBareLf) tallied = begun;
+  // Whether the line from the "$" at dollar on is not known as clean: its bytes from `from` on
+  // are then handed over.
+  const auto unknown = [&](std::size_t dollar, bool clean, std::size_t& from) {
+    from = std::max(dollar, tallied);
+    return !clean || (dollar < tallied && !lines.HasDollar());
+  };
+  const auto endLine = [&](std::size_t dollar, std::size_t lineFeed, bool clean) {
     if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
+    if constexpr (Rule::HoldsBareLf) {
+      std::size_t from = 0;
+      if (unknown(dollar, clean, from)) {
+        lines.TakeLines(buffer.substr(from, lineFeed + 1 - from));
+        tallied = lineFeed + 1;
+        return;
+      }
+    }
     lines.EndSentenceLine(buffer[lineFeed - 1] == '\r');
     tallied = lineFeed + 1;
   };
-  const auto keep = [&](std::size_t dollar) {
+  const auto keep = [&](std::size_t dollar, bool clean) {
     if (dollar > tallied) lines.TakeLines(buffer.substr(tallied, dollar - tallied));
+    if constexpr (Rule::HoldsBareLf) {
+      std::size_t from = 0;
+      if (unknown(dollar, clean, from)) {
+        lines.TakeLines(buffer.substr(from));
+        tail.assign(buffer.substr(dollar));
+        return;
+      }
+    }
     lines.BeginSentenceLine(buffer.back() == '\r');
     tail.assign(buffer.substr(dollar));
   };
@@ -125,7 +151,7 @@ template <class Rule, class Sink, class Lines>
       // A "$$" line is left to the search; a lone "$" waits for its next byte.
       if (size < 2) {
         resume.Keep(scanner, 0);
-        keep(dollar);
+        keep(dollar, true);
         return;
       }
       scanning = data[1] != '$';
@@ -136,27 +162,30 @@ template <class Rule, class Sink, class Lines>
       std::size_t lineFeed = 0;
       const TScanStep step = Rule::ScanOn(data, size, scanner, at, lineEnd, lineFeed, scan);
       if (step == TScanStep::Ended) {
-        endLine(dollar, dollar + lineFeed);
+        endLine(dollar, dollar + lineFeed, true);
         sink(buffer.substr(dollar, lineEnd), scan);
         pos = dollar + lineFeed + 1;
         continue;
       }
       if (step == TScanStep::Open) {
         resume.Keep(scanner, at);
-        keep(dollar);
+        keep(dollar, true);
         return;
       }
       lineEndFrom = std::max(lineEndFrom, dollar + at);
     }
-    const auto lineFeed = Rule::FindEnd(buffer, lineEndFrom, buffer.size());
+    // No "\n" lies before lineEndFrom past what was told: the scan stops at the first control
+    // byte, and a begun sentence's search resumes before its last byte.
+    bool bareLf = false;
+    const auto lineFeed = Rule::FindEnd(buffer, lineEndFrom, buffer.size(), bareLf);
     if (lineFeed != std::string_view::npos) {
-      endLine(dollar, lineFeed);
+      endLine(dollar, lineFeed, !bareLf);
       Deliver(sink, Rule::Sentence(buffer.substr(dollar, lineFeed - dollar)));
       pos = lineFeed + 1;
       continue;
     }
     resume.Scanning = false;
-    keep(dollar);
+    keep(dollar, !bareLf);
     return;
   }
 }
@@ -181,7 +210,7 @@ class TSentenceFramer {
     Frame(lenient, joined, chunk, sink, lines);
   }
   // The same, telling lines (as framing::TNoLines shows) of the chunk's lines as split at
-  // "\n". Lenient framing does it in its own pass, strict framing hands it the chunk.
+  // "\n", in the framing's own pass.
   template <class Sink, class Lines>
   [[gnu::always_inline]] void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk,
                                     Sink&& sink, Lines& lines) {
@@ -193,8 +222,7 @@ class TSentenceFramer {
     if (lenient) {
       framing::FrameJoinedLeniently(Pending_, joined, chunk, sink, lines);
     } else {
-      lines.TakeLines(chunk);
-      framing::FrameJoined(Pending_, joined, chunk, sink);
+      framing::FrameJoined(Pending_, joined, chunk, sink, lines);
     }
   }
   // Whether FrameStaged takes the chunk: one that is small, and that cannot make the begun
@@ -222,10 +250,9 @@ class TSentenceFramer {
       framing::TRestartedStage restarted{*Stage_};
       Stage_->clear();
       if (lenient) {
-        framing::FrameLenientFrom(chunk, 0, 0, restarted, sink, lines);
+        framing::FrameApart<framing::TLenientRule>(chunk, restarted, sink, lines);
       } else {
-        lines.TakeLines(chunk);
-        framing::FrameFrom(chunk, 0, 0, restarted, sink);
+        framing::FrameApart<framing::TStrictRule>(chunk, restarted, sink, lines);
       }
       Pending_.clear();
       Resume_.Scanning = false;
@@ -246,6 +273,8 @@ class TSentenceFramer {
       Stage_->Append(chunk);
       if (lenient) {
         lines.BeginSentenceLine(chunk.back() == '\r');
+      } else if (lines.HasDollar()) {
+        lines.BeginSentenceLine(chunk.back() == '\r');  // a strict one may hold a "\n"
       } else {
         lines.TakeLines(chunk);
       }
@@ -256,9 +285,7 @@ class TSentenceFramer {
     if (lenient) {
       framing::FrameStagedFrom<framing::TLenientRule>(buffer, begun, Resume_, tail, sink, lines);
     } else {
-      lines.TakeLines(chunk);
-      framing::TNoLines told;
-      framing::FrameStagedFrom<framing::TStrictRule>(buffer, begun, Resume_, tail, sink, told);
+      framing::FrameStagedFrom<framing::TStrictRule>(buffer, begun, Resume_, tail, sink, lines);
     }
     if (tail.From != nullptr) {
       Stage_->KeepFrom(tail.From);

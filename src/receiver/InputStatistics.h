@@ -18,14 +18,15 @@ struct TInputStatistics {
   std::uint64_t Bytes = 0;
 };
 
-// The line counts over a stream that arrives in chunks. A second pass over every byte the
-// component receives, so it looks at 64 bytes at a time and at little more than the line ends.
+// The line counts over a stream that arrives in chunks. It passes over the bytes the framing
+// hands it (those outside sentences, and lines the framing does not know), a second pass over
+// them, so it looks at 64 bytes at a time and at little more than the line ends.
 class TLineTally {
  public:
   void Take(std::string_view chunk, TInputStatistics& counts);
   // Take without counting the bytes: for a part of a chunk.
   void TakeLines(std::string_view bytes, TInputStatistics& counts);
-  // What lenient framing learns of the lines in its own pass, told instead of the bytes: the
+  // What framing learns of the lines in its own pass, told instead of the bytes: the
   // open line, which holds a "$", ends at the "\n" that follows these bytes...
   void EndLineWithDollar(bool crLf, TInputStatistics& counts) {
     if (!crLf) ++counts.LinesWithoutCrLf;
@@ -37,6 +38,8 @@ class TLineTally {
     LastWasCr_ = lastIsCr;
   }
   bool LastWasCr() const { return LastWasCr_; }
+  // Whether the open line holds a "$": a strict sentence's line may not, past a bare "\n".
+  bool HasDollar() const { return HasDollar_; }
   // The counts with the line still open ended there.
   TInputStatistics Closed(TInputStatistics counts) const;
 

@@ -61,18 +61,57 @@ TEST(SentenceFramer, KeepsASentenceOf4095BytesAndDropsOneOf4096) {
   }
 }
 
+// The line counts as a byte-by-byte tally makes them of the stream: lines without "$", without
+// "\r\n", and how the open line stands.
+struct TLineCounts {
+  std::size_t WithoutDollar = 0;
+  std::size_t WithoutCrLf = 0;
+  bool HasDollar = false;
+  bool LastWasCr = false;
+  void Take(std::string_view bytes) {
+    for (const char c : bytes) {
+      if (c == '\n') {
+        WithoutDollar += !HasDollar;
+        WithoutCrLf += !LastWasCr;
+        HasDollar = LastWasCr = false;
+      } else {
+        HasDollar = HasDollar || c == '$';
+        LastWasCr = c == '\r';
+      }
+    }
+  }
+  bool operator==(const TLineCounts& other) const {
+    return WithoutDollar == other.WithoutDollar && WithoutCrLf == other.WithoutCrLf &&
+           HasDollar == other.HasDollar && LastWasCr == other.LastWasCr;
+  }
+};
+
 // What a framer tells the line tally, in order: the bytes it hands over, each sentence line's
-// end, and how the open line ends after each chunk.
+// end, and how the open line ends after each chunk; and the counts a tally makes of it, which
+// must be those of the stream whatever the framer hands over.
 struct TToldLines {
   std::string Told;
   bool OpenLastIsCr = false;
-  void TakeLines(std::string_view bytes) { Told.append(bytes); }
+  TLineCounts Counts;
+  void TakeLines(std::string_view bytes) {
+    Told.append(bytes);
+    Counts.Take(bytes);
+    if (!bytes.empty()) OpenLastIsCr = Counts.LastWasCr;
+  }
   void EndSentenceLine(bool crLf) {
     Told += crLf ? "<crlf>" : "<lf>";
     OpenLastIsCr = false;
+    // The line is told to hold a "$": counted as such, so that a line told so wrongly shows.
+    Counts.WithoutCrLf += !crLf;
+    Counts.HasDollar = Counts.LastWasCr = false;
   }
-  void BeginSentenceLine(bool lastIsCr) { OpenLastIsCr = lastIsCr; }
+  void BeginSentenceLine(bool lastIsCr) {
+    OpenLastIsCr = lastIsCr;
+    Counts.HasDollar = true;
+    Counts.LastWasCr = lastIsCr;
+  }
   bool LastWasCr() const { return OpenLastIsCr; }
+  bool HasDollar() const { return Counts.HasDollar; }
 };
 
 // A sink that takes the scan gets, for every sentence, what ScanSentence makes of it, and the
@@ -82,7 +121,10 @@ struct TToldLines {
 // end, lines ended by "\n" alone or "\r\r\n", and lines that begin "$$". The stream's own
 // framer, with its fixed buffers, frames alike and keeps the same tail, also across lines
 // longer than the bound; so does it with small chunks staged behind the begun sentence, and
-// tells the line tally the same, also when chunks of every size follow each other (chunk 0).
+// tells the line tally what gives the stream's line counts after every chunk, also when chunks
+// of every size follow each other (chunk 0). Lenient framing tells both framers' tallies the
+// same; strict framing hands over what it does not know of a sentence's lines, which may
+// differ between the two.
 TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
   std::mt19937 random(16);
   const std::string alphabet = "GPA,,,,0123456789.*\r\t\x01";  // control bytes too
@@ -93,8 +135,16 @@ TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
     std::size_t length = random() % (i % 10 == 0 ? 300 : 90);
     if (i % 500 == 7) length = 4090 + random() % 12;  // about the bound, both sides
     if (i % 1000 == 9) length = 9000;                 // past it, with "$"s inside
-    for (std::size_t j = 0; j < length; ++j)
-      data += length > 5000 && j % 3000 == 1500 ? '$' : alphabet[random() % alphabet.size()];
+    for (std::size_t j = 0; j < length; ++j) {
+      // A bare "\n" (or two) inside some short lines, and a "$" inside others.
+      if (length < 300 && (i % 13 == 5 || i % 26 == 6) && (j == length / 2 || j == length / 4)) {
+        data += '\n';
+      } else if (length < 300 && i % 17 == 3 && j == length / 3) {
+        data += '$';
+      } else {
+        data += length > 5000 && j % 3000 == 1500 ? '$' : alphabet[random() % alphabet.size()];
+      }
+    }
     data += ends[random() % 5];
     if (i % 7 == 0) data += "noise";
   }
@@ -115,6 +165,7 @@ TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
       TSentences streamed;
       TSentences stagedOut;
       int mismatches = 0;
+      TLineCounts stream;
       std::mt19937 sizes(7);
       const auto nextSize = [&] {
         if (chunk != 0) return chunk;
@@ -167,12 +218,23 @@ TEST(SentenceFramer, AScanningSinkGetsTheScanOfEachSentence) {
         }
         if (stagedLines.OpenLastIsCr != framerLines.OpenLastIsCr && ++mismatches <= 3)
           ADD_FAILURE() << "open line in chunks of " << chunk << (lenient ? ", lenient" : "");
+        stream.Take(piece);
+        if ((!(framerLines.Counts == stream) || !(stagedLines.Counts == stream)) &&
+            ++mismatches <= 3) {
+          ADD_FAILURE() << "line counts at " << at << " in chunks of " << chunk
+                        << (lenient ? ", lenient" : "") << ": " << stream.WithoutDollar << "/"
+                        << stream.WithoutCrLf << " framer " << framerLines.Counts.WithoutDollar
+                        << "/" << framerLines.Counts.WithoutCrLf << " staged "
+                        << stagedLines.Counts.WithoutDollar << "/"
+                        << stagedLines.Counts.WithoutCrLf;
+        }
       }
       EXPECT_EQ(scanned, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
       EXPECT_EQ(streamed, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
       EXPECT_EQ(stagedOut, plain) << "chunks of " << chunk << (lenient ? ", lenient" : "");
-      EXPECT_TRUE(stagedLines.Told == framerLines.Told)
-          << "lines told in chunks of " << chunk << (lenient ? ", lenient" : "");
+      if (lenient) {
+        EXPECT_TRUE(stagedLines.Told == framerLines.Told) << "lines told in chunks of " << chunk;
+      }
       EXPECT_GT(scanned.size(), lenient ? 2900u : 2000u) << "chunks of " << chunk;
     }
   }

@@ -9,6 +9,9 @@
 
 #include "receiver/InputStatistics.h"
 #include "receiver/TavGPSReceiverX.h"
+#include "support/EventRecorder.h"
+#include "support/SentenceLines.h"
+#include "support/TestReceiver.h"
 
 namespace tavgps::test {
 namespace {
@@ -298,6 +301,164 @@ TEST(LineTally, CountsAsTheOracleForEveryCutOfAShortStream) {
       for (std::size_t at = first; at < stream.size(); at += size) cuts.push_back(at);
       ExpectTallyAsOracle(Cut(stream, cuts), "first " + std::to_string(first) + " size " +
                                                  std::to_string(size));
+    }
+  }
+}
+
+// A stream for strict framing that holds what its line tally must tell apart: sentences with
+// a bare "\n" (one or two) inside, bare "\n"s and lines without "$" between sentences, "\r\r\n",
+// lone "\r"s, "$$" and "$"s inside lines, and lines past 4096 bytes with or without a "$" (late,
+// or before a bare "\n").
+std::string StrictStream(std::mt19937& rng, std::size_t size) {
+  const std::string sentences[] = {
+      WithChecksum("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"),
+      WithChecksum("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"),
+      WithChecksum("$GPGSA,A,3,04,05,,09,12,,,24,,,,,2.5,1.3,2.1"),
+      WithChecksum("$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"),
+      WithChecksum("$GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45"),
+      WithChecksum("$GNGGA,123520,4807.040,N,01131.002,E,1,08,0.9,546.0,M,46.9,M,,"),
+      "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*00"};  // bad checksum
+  const auto sentence = [&] { return sentences[rng() % std::size(sentences)]; };
+  const auto inside = [&](std::string text, std::string_view what) {
+    return text.insert(1 + rng() % (text.size() - 1), what);
+  };
+  std::string out;
+  while (out.size() < size) {
+    switch (rng() % 24) {
+      case 0: out += inside(sentence(), "\n") + "\r\n"; break;
+      case 1: out += inside(inside(sentence(), "\n"), "\n") + "\r\n"; break;
+      case 2: out += inside(inside(sentence(), "\n"), "$") + "\r\n"; break;
+      case 3: out += "\n"; break;
+      case 4: out += "noise without a dollar\r\n"; break;
+      case 5: out += "noise\n\n"; break;
+      case 6: out += sentence() + "\r\r\n"; break;
+      case 7: out += inside(sentence(), "\r") + "\r\n"; break;
+      case 8: out += "$" + sentence() + "\r\n"; break;
+      case 9: out += "x$y" + sentence() + "\r\n"; break;
+      case 10: out += sentence() + "\n"; break;
+      case 11:
+        if (rng() % 4 == 0) {
+          const std::size_t length = 4000 + rng() % 300;
+          switch (rng() % 4) {
+            case 0: out += "$" + std::string(length, 'x') + "\r\n"; break;
+            case 1: out += std::string(length, 'y') + "$z\r\n"; break;
+            case 2: out += "$" + std::string(length / 2, 'x') + "\n" + std::string(length, 'w') + "\r\n"; break;
+            default: out += std::string(length, 'v') + "\n"; break;
+          }
+        }
+        break;
+      default: out += sentence() + "\r\n"; break;
+    }
+  }
+  if (rng() % 2 == 0) out += sentence().substr(0, 20);  // a sentence left open
+  return out;
+}
+
+// Chunk sizes about the framing's block and buffer sizes, each alone and all mixed (with empty
+// chunks), and cuts after every "\r".
+std::vector<std::vector<std::string_view>> Chunkings(std::mt19937& rng, std::string_view stream) {
+  const std::size_t sizes[] = {1, 7, 16, 17, 64, 100, 511, 512, 513, 4096};
+  std::vector<std::vector<std::string_view>> chunkings;
+  for (const std::size_t size : sizes) {
+    auto& chunks = chunkings.emplace_back();
+    for (std::size_t at = 0; at < stream.size(); at += size) chunks.push_back(stream.substr(at, size));
+  }
+  for (int mixed = 0; mixed < 3; ++mixed) {
+    auto& chunks = chunkings.emplace_back();
+    for (std::string_view rest = stream; !rest.empty();) {
+      const unsigned kind = rng() % 20;
+      const std::size_t size = kind == 0 ? 0 : kind < 12 ? sizes[rng() % std::size(sizes)] : 1 + rng() % 600;
+      chunks.push_back(rest.substr(0, size));
+      rest.remove_prefix(chunks.back().size());
+    }
+  }
+  auto& chunks = chunkings.emplace_back();
+  for (std::size_t from = 0; from < stream.size();) {
+    std::size_t cr = stream.find('\r', from);
+    const std::size_t to = cr == std::string_view::npos ? stream.size() : cr + 1;
+    chunks.push_back(stream.substr(from, to - from));
+    from = to;
+  }
+  return chunkings;
+}
+
+struct TFedComponent {
+  std::unique_ptr<TTavGPSReceiverX> Rx = MakeReceiver();
+  TEventRecorder Recorder{*Rx};
+  std::vector<std::string> Extracted;
+  std::unique_ptr<TTavGPSReceiverX> Extractor = MakeReceiver();
+  TFedComponent() {
+    Rx->SetTalkers("*");
+    Extractor->SetTalkers("*");
+  }
+  void Feed(std::string_view chunk) {
+    Rx->ProcessReceived(TExactCopy(chunk).View());
+    for (auto& sentence : Extractor->ExtractSentences(TExactCopy(chunk).View()))
+      Extracted.push_back(std::move(sentence));
+  }
+};
+
+bool SameStatistics(const TInputStatistics& a, const TInputStatistics& b) {
+  return a.Accepted == b.Accepted && a.RejectedByTalker == b.RejectedByTalker &&
+         a.BadChecksum == b.BadChecksum && a.FilteredByType == b.FilteredByType &&
+         a.LinesWithoutDollar == b.LinesWithoutDollar && a.LinesWithoutCrLf == b.LinesWithoutCrLf &&
+         a.Bytes == b.Bytes;
+}
+
+std::string Text(const TInputStatistics& s) {
+  return std::to_string(s.Accepted) + "/" + std::to_string(s.RejectedByTalker) + "/" +
+         std::to_string(s.BadChecksum) + "/" + std::to_string(s.FilteredByType) + " lines " +
+         std::to_string(s.LinesWithoutDollar) + "/" + std::to_string(s.LinesWithoutCrLf) +
+         " bytes " + std::to_string(s.Bytes);
+}
+
+// Strict framing tells the line tally what it learns of the lines in its own pass, and hands
+// over the bytes of a line it does not know as clean: through the component, in every chunking,
+// the line counts after every chunk are the byte oracle's, and at the end every statistic, every
+// event and every extracted sentence is what the same bytes give in one piece, the line counts
+// what a tally that takes the whole stream gives.
+TEST(LineTally, StrictFramingCountsInItsOwnPassAsTheWholeStreamDoes) {
+  std::mt19937 rng(20270104);
+  for (int round = 0; round < 8; ++round) {
+    const std::string stream = StrictStream(rng, 6000 + rng() % 30000);
+    TFedComponent whole;
+    whole.Feed(stream);
+    const TInputStatistics expected = whole.Rx->InputStatistics();
+    TLineTally tally;
+    TInputStatistics tallied;
+    tally.Take(stream, tallied);
+    tallied = tally.Closed(tallied);
+    ASSERT_EQ(expected.LinesWithoutDollar, tallied.LinesWithoutDollar) << "round " << round;
+    ASSERT_EQ(expected.LinesWithoutCrLf, tallied.LinesWithoutCrLf) << "round " << round;
+    ASSERT_GT(expected.Accepted, 20u) << "round " << round;
+    ASSERT_GT(expected.LinesWithoutCrLf, 5u) << "round " << round;
+    ASSERT_GT(expected.LinesWithoutDollar, 5u) << "round " << round;
+    const auto chunkings = Chunkings(rng, stream);
+    for (std::size_t c = 0; c < chunkings.size(); ++c) {
+      const std::string what = "round " + std::to_string(round) + ", chunking " + std::to_string(c);
+      TFedComponent fed;
+      TByteTally oracle;
+      std::uint64_t bytes = 0;
+      for (std::size_t i = 0; i < chunkings[c].size(); ++i) {
+        fed.Feed(chunkings[c][i]);
+        oracle.Take(chunkings[c][i]);
+        bytes += chunkings[c][i].size();
+        const TInputStatistics counts = fed.Rx->InputStatistics();
+        const TByteTally closed = oracle.Closed();
+        ASSERT_EQ(counts.LinesWithoutDollar, closed.WithoutDollar) << what << ", chunk " << i;
+        ASSERT_EQ(counts.LinesWithoutCrLf, closed.WithoutCrLf) << what << ", chunk " << i;
+        ASSERT_EQ(counts.Bytes, bytes) << what << ", chunk " << i;
+        const TInputStatistics extractorCounts = fed.Extractor->InputStatistics();
+        ASSERT_EQ(extractorCounts.LinesWithoutDollar, closed.WithoutDollar) << what << ", chunk " << i;
+        ASSERT_EQ(extractorCounts.LinesWithoutCrLf, closed.WithoutCrLf) << what << ", chunk " << i;
+      }
+      EXPECT_TRUE(SameStatistics(fed.Rx->InputStatistics(), expected))
+          << what << ": " << Text(fed.Rx->InputStatistics()) << " against " << Text(expected);
+      EXPECT_TRUE(SameStatistics(fed.Extractor->InputStatistics(), expected))
+          << what << ", extracted: " << Text(fed.Extractor->InputStatistics());
+      EXPECT_TRUE(fed.Recorder.Events == whole.Recorder.Events) << what << ": events";
+      EXPECT_TRUE(fed.Extracted == whole.Extracted) << what << ": extracted sentences";
+      EXPECT_EQ(fed.Rx->PendingData(), whole.Rx->PendingData()) << what;
     }
   }
 }
