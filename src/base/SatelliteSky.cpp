@@ -132,6 +132,11 @@ void TSatelliteSky::StartCycle(TSlot& slot, unsigned signal) {
   const auto bit = static_cast<std::uint16_t>(1u << signal);
   // A receiver of one signal starts its whole list again, as receivers always did.
   if ((slot.Signals & ~bit) == 0) return Empty(slot);
+  StartOneOfSeveral(slot, signal);
+}
+
+void TSatelliteSky::StartOneOfSeveral(TSlot& slot, unsigned signal) {
+  const auto bit = static_cast<std::uint16_t>(1u << signal);
   slot.Signals = static_cast<std::uint16_t>(slot.Signals & ~bit);
   slot.Listed[signal] = 0;
   if (slot.Current != signal) {

@@ -242,6 +242,9 @@ class TSatelliteSky {
   }
   TSlot* FindOrTake(std::string_view talker);
   void StartCycle(TSlot& slot, unsigned signal);
+  // The cycle of one of the talker's signals: out of line, so that the start of a list of one
+  // signal, mostly all there is, costs only its own few instructions.
+  [[gnu::noinline]] static void StartOneOfSeveral(TSlot& slot, unsigned signal);
   void NoteCycle(TSlot& slot);
   TSatellite* Place(TSlot& slot, const TReport& report);
   // An empty list takes its first entry: unless it was heard at the time noted, the time noted
