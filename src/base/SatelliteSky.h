@@ -289,14 +289,18 @@ class TSatelliteSky {
       return Fresh(slot, stored, bit, signal, value);
     }
     TSatellite* stored = nullptr;
-    std::uint8_t& listed = slot.Listed[signal];
+    const std::size_t listed = slot.Listed[signal];
     if (listed < MaxPerTalker) {
-      const std::uint8_t own = slot.Order[signal][listed];
+      std::uint8_t& place = slot.Order[signal][listed];
+      const std::uint8_t own = place;
       stored = Predicted<Name>(slot, own, value);
       if (stored == nullptr && signal == slot.Current) {
         const std::uint8_t before = slot.Order[slot.Previous][listed];
-        if (before != own) stored = Predicted<Name>(slot, before, value);
+        if (before != own && (stored = Predicted<Name>(slot, before, value)) != nullptr) {
+          place = before;
+        }
       }
+      slot.Listed[signal] = static_cast<std::uint8_t>(listed + 1);
     }
     if (stored != nullptr) {
       // The name a search would have compared: the entry's.
@@ -306,9 +310,9 @@ class TSatelliteSky {
       name(value);
       stored = Place(slot, value);
       if (stored == nullptr) return nullptr;
-    }
-    if (listed < MaxPerTalker) {
-      slot.Order[signal][listed++] = static_cast<std::uint8_t>(stored - slot.Satellites.data());
+      if (listed < MaxPerTalker) {
+        slot.Order[signal][listed] = static_cast<std::uint8_t>(stored - slot.Satellites.data());
+      }
     }
     if (stored->Signals == 0) return Fresh(slot, *stored, bit, signal, value);
     // Another signal of a satellite in view: its place if sent, the strongest signal.
@@ -387,7 +391,9 @@ class TSatelliteSky {
   }
   static std::int32_t Strongest(const TSatellite& s);
   static std::uint8_t Narrow(std::int32_t snr) {
-    return static_cast<std::uint8_t>(snr < 0 ? 0 : snr > 255 ? 255 : snr);
+    // One comparison for what NMEA sends.
+    if (static_cast<std::uint32_t>(snr) <= 255) return static_cast<std::uint8_t>(snr);
+    return snr < 0 ? 0 : 255;
   }
 
   void SettleUsed() const {
