@@ -302,17 +302,17 @@ class TSatelliteSky {
       }
       slot.Listed[signal] = static_cast<std::uint8_t>(listed + 1);
     }
-    if (stored != nullptr) {
-      // The name a search would have compared: the entry's.
-      value.System = stored->System;
-      value.SatelliteNumber = stored->SatelliteNumber;
-    } else {
+    if (stored == nullptr) {
       name(value);
       stored = Place(slot, value);
       if (stored == nullptr) return nullptr;
       if (listed < MaxPerTalker) {
         slot.Order[signal][listed] = static_cast<std::uint8_t>(stored - slot.Satellites.data());
       }
+    } else if (stored->Signals == 0) {
+      // The name a search would have compared: the entry's.
+      value.System = stored->System;
+      value.SatelliteNumber = stored->SatelliteNumber;
     }
     if (stored->Signals == 0) return Fresh(slot, *stored, bit, signal, value);
     // Another signal of a satellite in view: its place if sent, the strongest signal.
