@@ -177,6 +177,8 @@ TSatellite* TSatelliteSky::Place(TSlot& slot, const TReport& report) {
   return hole;
 }
 
+// Up to the first entry whose satellite an entry before it names (a list that named one
+// twice): that one and those after it are searched for, as before.
 void TSatelliteSky::ExtendDistinct(TSlot& slot) {
   for (; slot.Distinct < slot.Count; ++slot.Distinct) {
     const TSatellite& s = slot.Satellites[slot.Distinct];
