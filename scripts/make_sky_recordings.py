@@ -15,6 +15,13 @@ data/sky_numbering.nmea   An NMEA 4.0 receiver (MediaTek/Quectel style): last GS
                           BDGSA with system id 4 listing 201-237 while BDGSV numbers BeiDou 1-63.
                           In view every epoch: GPS 9, GLONASS 5, Galileo 5, BeiDou 6 (25), of
                           which the GSAs' 18 used.
+data/sky_signal_orders.nmea
+                          A triple-band receiver (GPS L1 C/A 1, L2 CL 6, L5 Q 8; Galileo E1 7 and
+                          E5a 1) whose further signals' lists follow the first one's order for
+                          ten epochs, then for five each are reversed, miss one satellite, have
+                          one the first signal does not, come in another order of signals,
+                          come before the first signal's, list a satellite twice, and go empty;
+                          a satellite rises in the middle of the lists and one sets.
 data/sky_slow_gsv.nmea    A receiver that sends RMC and GGA every second but GSV and GSA once a
                           minute (GPS and GLONASS, from second 0 on, 185 s). In view every epoch:
                           GPS 8, GLONASS 6 (14).
@@ -93,6 +100,43 @@ def dual_band():
     return lines
 
 
+def signal_orders():
+    numbers = [2, 5, 6, 9, 11, 12, 17, 19, 20, 24, 25, 29]
+    gal = sats([2, 4, 9, 11, 19, 24, 33, 36], 3)
+    gal_e5 = [(n, e, a, q + 2) for n, e, a, q in gal]
+    lines = []
+    for t in range(60):
+        phase = t // 5
+        # Satellite 14 rises from epoch 45 on, 29 sets from epoch 50 on.
+        shown = [n for n in numbers + ([14] if t >= 45 else []) if not (n == 29 and t >= 50)]
+        gps = sats(sorted(shown), 1 + t % 3)
+        l2 = [(n, e, a, q - 2) for n, e, a, q in gps]
+        l5 = [(n, e, a, q + 3) for n, e, a, q in gps]
+        if phase == 2:
+            l5 = l5[::-1]
+        elif phase == 3:
+            l5 = l5[:3] + l5[4:]
+        elif phase == 4:
+            l5 = l5[:6] + sats([30], 7) + l5[6:]
+        elif phase == 7:
+            l5 = l5[:4] + l5[2:3] + l5[4:]
+        elif phase == 8:
+            l5 = []
+        lists = [("GP", gps, 1), ("GP", l2, 6), ("GP", l5, 8)]
+        if phase == 5:
+            lists = [lists[0], lists[2], lists[1]]
+        elif phase == 6:
+            lists = [lists[2], lists[0], lists[1]]
+        lines += fixes(t)
+        lines.append(gsa("GN", [5, 12, 19, 25, 29, 2, 6], 1))
+        lines.append(gsa("GN", [2, 4, 9, 11], 3))
+        for talker, listed, signal in lists:
+            lines += gsv(talker, listed, signal) if listed else [
+                sentence("%sGSV,1,1,00,%X" % (talker, signal))]
+        lines += gsv("GA", gal, 7) + gsv("GA", gal_e5 if phase % 2 else gal_e5[::-1], 1)
+    return lines
+
+
 def numbering():
     gps = sats([1, 3, 8, 10, 14, 18, 22, 27, 32], 5)
     glo = sats([67, 68, 77, 78, 86], 6)
@@ -128,7 +172,8 @@ def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "data")
     for name, make in (("sky_dual_band.nmea", dual_band), ("sky_numbering.nmea", numbering),
-                       ("sky_slow_gsv.nmea", slow_gsv)):
+                       ("sky_slow_gsv.nmea", slow_gsv),
+                       ("sky_signal_orders.nmea", signal_orders)):
         write_recording(os.path.join(out_dir, name), make())
 
 

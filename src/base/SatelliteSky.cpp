@@ -132,14 +132,26 @@ void TSatelliteSky::StartCycle(TSlot& slot, unsigned signal) {
   const auto bit = static_cast<std::uint16_t>(1u << signal);
   // A receiver of one signal starts its whole list again, as receivers always did.
   if ((slot.Signals & ~bit) == 0) return Empty(slot);
+  StartOneOfSeveral(slot, signal);
+}
+
+void TSatelliteSky::StartOneOfSeveral(TSlot& slot, unsigned signal) {
+  const auto bit = static_cast<std::uint16_t>(1u << signal);
   slot.Signals = static_cast<std::uint16_t>(slot.Signals & ~bit);
+  slot.Listed[signal] = 0;
+  if (slot.Current != signal) {
+    slot.Previous = slot.Current;
+    slot.Current = static_cast<std::uint8_t>(signal);
+  }
   for (std::size_t i = 0; i < slot.Count; ++i) {
     TSatellite& s = slot.Satellites[i];
     if ((s.Signals & bit) == 0) continue;
     s.Signals = static_cast<std::uint16_t>(s.Signals & ~bit);
     if (s.Signals == 0) {
       --slot.InView;
-    } else {
+    } else if (s.SignalNoise[signal] >= s.SignalToNoiseRatio) {
+      // A satellite of several signals has the strongest as its SNR: only when it was this
+      // signal's may it fall.
       s.SignalToNoiseRatio = Strongest(s);
     }
   }
@@ -156,11 +168,25 @@ TSatellite* TSatelliteSky::Place(TSlot& slot, const TReport& report) {
   // Room after the others first; an entry out of view only when the list is full.
   if (slot.Count < MaxPerTalker) {
     if (slot.Count == 0) Filling(slot);
+    // A satellite not found names no other entry.
+    if (slot.Distinct == slot.Count) ++slot.Distinct;
     hole = &slot.Satellites[slot.Count++];
     hole->Signals = 0;
     if (slot.Count > slot.Named) slot.Named = slot.Count;
   }
   return hole;
+}
+
+// Up to the first entry whose satellite an entry before it names (a list that named one
+// twice): that one and those after it are searched for, as before.
+void TSatelliteSky::ExtendDistinct(TSlot& slot) {
+  for (; slot.Distinct < slot.Count; ++slot.Distinct) {
+    const TSatellite& s = slot.Satellites[slot.Distinct];
+    for (std::size_t i = 0; i < slot.Distinct; ++i) {
+      const TSatellite& other = slot.Satellites[i];
+      if (other.SatelliteNumber == s.SatelliteNumber && other.System == s.System) return;
+    }
+  }
 }
 
 void TSatelliteSky::NoteTime(std::int64_t millisecondOfDay) {

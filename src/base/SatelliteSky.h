@@ -17,6 +17,7 @@
 // through SignalCount and SignalAt (id 0: a sentence without a signal id). Used is settled by
 // the reads (iteration, operator[]): a pointer kept from an earlier read shows the flag as of
 // the latest read of the sky.
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -204,7 +205,30 @@ class TSatelliteSky {
     // over the lists without a system whose used set changed.
     std::uint32_t Systems = 0;
     std::array<TSatellite, MaxPerTalker> Satellites{};
+    // The first Distinct entries name different satellites, so one of them that names a
+    // satellite is the entry a search would find for it. Never beyond Count.
+    std::size_t Distinct = 0;
+    // The signal of the latest cycle started while the list had several, and of the one
+    // before it.
+    std::uint8_t Current = 0;
+    std::uint8_t Previous = 0;
+    // Per signal, how many satellites its list gave since its cycle started, and the entry of
+    // each: a receiver lists a talker's satellites in the same order for every signal and
+    // every cycle, so the entry at a satellite's place in the previous list of its signal, or
+    // in this cycle's list before it, is the one to look at first.
+    std::array<std::uint8_t, TSatellite::MaxSignals> Listed{};
+    std::array<std::array<std::uint8_t, MaxPerTalker>, TSatellite::MaxSignals> Order =
+        InOrder();
   };
+  // Each signal's list as the entries stand: the order of a list of one signal.
+  static constexpr std::array<std::array<std::uint8_t, MaxPerTalker>, TSatellite::MaxSignals>
+  InOrder() {
+    std::array<std::array<std::uint8_t, MaxPerTalker>, TSatellite::MaxSignals> order{};
+    for (auto& signal : order) {
+      for (std::size_t i = 0; i < MaxPerTalker; ++i) signal[i] = static_cast<std::uint8_t>(i);
+    }
+    return order;
+  }
   // Inline: every GSV finds its talker's slot.
   TSlot* Find(std::string_view talker) {
     if (talker.size() != 2 || talker[0] == '\0') return nullptr;
@@ -218,6 +242,9 @@ class TSatelliteSky {
   }
   TSlot* FindOrTake(std::string_view talker);
   void StartCycle(TSlot& slot, unsigned signal);
+  // The cycle of one of the talker's signals: out of line, so that the start of a list of one
+  // signal, mostly all there is, costs only its own few instructions.
+  [[gnu::noinline]] static void StartOneOfSeveral(TSlot& slot, unsigned signal);
   void NoteCycle(TSlot& slot);
   TSatellite* Place(TSlot& slot, const TReport& report);
   // An empty list takes its first entry: unless it was heard at the time noted, the time noted
@@ -229,6 +256,7 @@ class TSatelliteSky {
     slot.Count = 0;
     slot.InView = 0;
     slot.Signals = 0;
+    slot.Distinct = 0;
   }
 
   // How Append knows the satellite its entry held again: by its name (System and
@@ -246,7 +274,7 @@ class TSatelliteSky {
     slot.Signals |= bit;
     // A list of this signal alone, with no entry out of view, has no entry to find again: the
     // satellite goes after the others, as a receiver of one signal always had it.
-    if ((slot.Signals & ~bit) == 0 && slot.Count == slot.InView) {
+    if (__builtin_expect((slot.Signals & ~bit) == 0 && slot.Count == slot.InView, 1)) {
       if (slot.Count == MaxPerTalker) return nullptr;
       if (slot.Count == 0) Filling(slot);
       TSatellite& stored = slot.Satellites[slot.Count++];
@@ -260,9 +288,32 @@ class TSatelliteSky {
       name(value);
       return Fresh(slot, stored, bit, signal, value);
     }
-    name(value);
-    TSatellite* stored = Place(slot, value);
-    if (stored == nullptr) return nullptr;
+    TSatellite* stored = nullptr;
+    const std::size_t listed = slot.Listed[signal];
+    if (listed < MaxPerTalker) {
+      std::uint8_t& place = slot.Order[signal][listed];
+      const std::uint8_t own = place;
+      stored = Predicted<Name>(slot, own, value);
+      if (stored == nullptr && signal == slot.Current) {
+        const std::uint8_t before = slot.Order[slot.Previous][listed];
+        if (before != own && (stored = Predicted<Name>(slot, before, value)) != nullptr) {
+          place = before;
+        }
+      }
+      slot.Listed[signal] = static_cast<std::uint8_t>(listed + 1);
+    }
+    if (stored == nullptr) {
+      name(value);
+      stored = Place(slot, value);
+      if (stored == nullptr) return nullptr;
+      if (listed < MaxPerTalker) {
+        slot.Order[signal][listed] = static_cast<std::uint8_t>(stored - slot.Satellites.data());
+      }
+    } else if (stored->Signals == 0) {
+      // The name a search would have compared: the entry's.
+      value.System = stored->System;
+      value.SatelliteNumber = stored->SatelliteNumber;
+    }
     if (stored->Signals == 0) return Fresh(slot, *stored, bit, signal, value);
     // Another signal of a satellite in view: its place if sent, the strongest signal.
     stored->PseudoRandomCode = value.PseudoRandomCode;
@@ -270,11 +321,34 @@ class TSatelliteSky {
       stored->Elevation = value.Elevation;
       stored->Azimuth = value.Azimuth;
     }
-    stored->SignalNoise[signal] = Narrow(value.SignalToNoiseRatio);
-    stored->Signals |= bit;
-    stored->SignalToNoiseRatio = Strongest(*stored);
+    const std::uint8_t noise = Narrow(value.SignalToNoiseRatio);
+    stored->SignalNoise[signal] = noise;
+    if (stored->Signals & bit) {
+      stored->SignalToNoiseRatio = Strongest(*stored);
+    } else {
+      // The strongest of its signals is its SNR as a byte holds it (one signal's SNR is kept
+      // as sent): a new signal's can only raise it.
+      stored->Signals |= bit;
+      stored->SignalToNoiseRatio = std::max(Narrow(stored->SignalToNoiseRatio), noise);
+    }
     return stored;
   }
+  // The entry at index when it holds the satellite of value and a search would find it there;
+  // null otherwise.
+  template <class Name>
+  TSatellite* Predicted(TSlot& slot, std::size_t index, const TReport& value) {
+    if (index >= slot.Distinct) {
+      if (index >= slot.Count) return nullptr;
+      ExtendDistinct(slot);
+      if (index >= slot.Distinct) return nullptr;
+    }
+    TSatellite& s = slot.Satellites[index];
+    const bool same = Name::ByCode ? s.PseudoRandomCode == value.PseudoRandomCode
+                                   : s.SatelliteNumber == value.SatelliteNumber &&
+                                         s.System == value.System;
+    return same ? &s : nullptr;
+  }
+  static void ExtendDistinct(TSlot& slot);
   // The number as sent, the place and the SNR: what every report of a satellite in view sets.
   static void TakeReport(TSatellite& stored, const TReport& value) {
     stored.PseudoRandomCode = value.PseudoRandomCode;
@@ -317,7 +391,9 @@ class TSatelliteSky {
   }
   static std::int32_t Strongest(const TSatellite& s);
   static std::uint8_t Narrow(std::int32_t snr) {
-    return static_cast<std::uint8_t>(snr < 0 ? 0 : snr > 255 ? 255 : snr);
+    // One comparison for what NMEA sends.
+    if (static_cast<std::uint32_t>(snr) <= 255) return static_cast<std::uint8_t>(snr);
+    return snr < 0 ? 0 : 255;
   }
 
   void SettleUsed() const {

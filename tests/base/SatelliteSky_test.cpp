@@ -3,7 +3,11 @@
 // order) skipping what is out of view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <map>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -370,6 +374,356 @@ TEST(SatelliteSky, NotingATimeAgainReadsAsAgeingInFull) {
       }
       ASSERT_EQ(Everything(sky), Everything(full)) << "round " << round << " step " << step;
       for (const char* t : talkers) ASSERT_EQ(sky.CountOf(t), full.CountOf(t)) << t;
+    }
+  }
+}
+
+// The sky of lists of several signals as a search gives it: every satellite looked for among
+// the talker's entries, the first with its name taken, a new one after them (or in the first
+// entry out of view when there is no room). A talker whose lists are of one signal alone, with
+// no entry out of view, has each satellite after the others.
+class TSearchedSky {
+ public:
+  struct TEntry {
+    std::int32_t Code = 0, Elevation = 0, Azimuth = 0, Snr = 0, Number = 0;
+    std::uint8_t System = 0;
+    std::uint16_t Signals = 0;
+    std::array<std::uint8_t, 16> Noise{};
+  };
+  void StartCycle(const std::string& talker, unsigned signal) {
+    TList& list = ListOf(talker);
+    const auto bit = static_cast<std::uint16_t>(1u << signal);
+    if ((list.Signals & ~bit) == 0) return Empty(list);
+    list.Signals = static_cast<std::uint16_t>(list.Signals & ~bit);
+    for (TEntry& e : list.Entries) {
+      if ((e.Signals & bit) == 0) continue;
+      e.Signals = static_cast<std::uint16_t>(e.Signals & ~bit);
+      if (e.Signals != 0) e.Snr = Strongest(e);
+    }
+    if (InView(list) == 0) Empty(list);
+  }
+  // The index of the entry that took it, -1 for none.
+  int Append(const std::string& talker, unsigned signal, const TSatelliteSky::TReport& r) {
+    TList& list = ListOf(talker);
+    const auto bit = static_cast<std::uint16_t>(1u << signal);
+    list.Signals |= bit;
+    int at = -1;
+    if ((list.Signals & ~bit) == 0 && InView(list) == list.Entries.size()) {
+      if (list.Entries.size() == TSatelliteSky::MaxPerTalker) return -1;
+      list.Entries.emplace_back();
+      at = static_cast<int>(list.Entries.size()) - 1;
+    } else {
+      for (std::size_t i = 0; i < list.Entries.size() && at < 0; ++i) {
+        if (list.Entries[i].Number == r.SatelliteNumber && list.Entries[i].System == r.System) {
+          at = static_cast<int>(i);
+        }
+      }
+      if (at < 0 && list.Entries.size() < TSatelliteSky::MaxPerTalker) {
+        list.Entries.emplace_back();
+        at = static_cast<int>(list.Entries.size()) - 1;
+      }
+      for (std::size_t i = 0; i < list.Entries.size() && at < 0; ++i) {
+        if (list.Entries[i].Signals == 0) at = static_cast<int>(i);
+      }
+      if (at < 0) return -1;
+    }
+    TEntry& e = list.Entries[static_cast<std::size_t>(at)];
+    const auto narrow = static_cast<std::uint8_t>(std::clamp(r.SignalToNoiseRatio, 0, 255));
+    const bool fresh = e.Signals == 0;
+    if (fresh) {
+      e = TEntry{r.PseudoRandomCode, r.Elevation, r.Azimuth, r.SignalToNoiseRatio,
+                 r.SatelliteNumber, r.System, bit, {}};
+    } else {
+      e.Code = r.PseudoRandomCode;
+      if (r.HasPlace) {
+        e.Elevation = r.Elevation;
+        e.Azimuth = r.Azimuth;
+      }
+      e.Signals |= bit;
+    }
+    e.Noise[signal] = narrow;
+    if (!fresh) e.Snr = Strongest(e);
+    return at;
+  }
+  // As Everything reads a sky, the used flags from used.
+  std::vector<std::string> Everything(const std::set<std::int32_t>& used) const {
+    std::vector<std::string> out;
+    for (const TList& list : Lists_) {
+      for (const TEntry& e : list.Entries) {
+        if (e.Signals != 0) out.push_back(Line(list.Talker, e, used));
+      }
+    }
+    return out;
+  }
+  std::string Line(const std::string& talker, const TEntry& e,
+                   const std::set<std::int32_t>& used) const {
+    std::string line = talker + " " + std::to_string(e.System) + ":" +
+                       std::to_string(e.Number) + " prn " + std::to_string(e.Code) + " el " +
+                       std::to_string(e.Elevation) + " az " + std::to_string(e.Azimuth) +
+                       " snr " + std::to_string(e.Snr) +
+                       (used.count(e.System * 1000 + e.Number) ? " used" : "") + " signals";
+    for (unsigned id = 0; id < 16; ++id) {
+      if (e.Signals >> id & 1u) {
+        line += " " + std::to_string(id) + "/" + std::to_string(e.Noise[id]);
+      }
+    }
+    return line;
+  }
+  const TEntry& At(const std::string& talker, int index) {
+    return ListOf(talker).Entries[static_cast<std::size_t>(index)];
+  }
+  std::size_t CountOf(const std::string& talker) const {
+    for (const TList& list : Lists_) {
+      if (list.Talker == talker) return InView(list);
+    }
+    return 0;
+  }
+
+ private:
+  struct TList {
+    std::string Talker;
+    std::uint16_t Signals = 0;
+    std::vector<TEntry> Entries;
+  };
+  TList& ListOf(const std::string& talker) {
+    for (TList& list : Lists_) {
+      if (list.Talker == talker) return list;
+    }
+    Lists_.push_back(TList{talker, 0, {}});
+    return Lists_.back();
+  }
+  static std::size_t InView(const TList& list) {
+    std::size_t n = 0;
+    for (const TEntry& e : list.Entries) n += e.Signals != 0;
+    return n;
+  }
+  static void Empty(TList& list) {
+    list.Signals = 0;
+    list.Entries.clear();
+  }
+  static std::int32_t Strongest(const TEntry& e) {
+    std::int32_t best = -1;
+    for (unsigned id = 0; id < 16; ++id) {
+      if (e.Signals >> id & 1u) best = std::max<std::int32_t>(best, e.Noise[id]);
+    }
+    return best;
+  }
+  std::vector<TList> Lists_;
+};
+
+// One talker's list of one signal in a cycle: its sentences of four satellites.
+struct TSignalList {
+  std::string Talker;
+  unsigned Signal;
+  std::vector<std::int32_t> Codes;
+};
+
+// Lists of further signals in the order of the first signal's (and of their own the cycle
+// before) and in shapes that do not follow it: the sky must be the searched sky after every
+// sentence, every satellite, signal, SNR and used flag, the counts, and the entry each
+// satellite's report went to with what it held then.
+TEST(SatelliteSky, ListsOfFurtherSignalsGiveWhatASearchGives) {
+  // GPS 1-32, GLONASS 65-96 in GN lists, as NameByNumber names them.
+  const std::vector<std::int32_t> gps = {2, 5, 6, 9, 11, 12, 17, 19, 20, 24, 25, 29, 31};
+  const std::vector<std::int32_t> glonass = {65, 66, 72, 73, 80, 81};
+  const auto without = [](std::vector<std::int32_t> v, std::size_t at) {
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(at));
+    return v;
+  };
+  const auto with = [](std::vector<std::int32_t> v, std::size_t at, std::int32_t code) {
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(at), code);
+    return v;
+  };
+  const auto reversed = [](std::vector<std::int32_t> v) {
+    std::reverse(v.begin(), v.end());
+    return v;
+  };
+  const auto steady = [&](std::vector<std::int32_t> l5) {
+    return std::vector<TSignalList>{{"GP", 1, gps}, {"GP", 8, std::move(l5)}, {"GL", 1, glonass},
+                                    {"GL", 3, glonass}};
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<std::vector<TSignalList>> Epochs;  // each repeated three times unless last
+  };
+  const std::vector<TCase> cases = {
+      {"the same satellites in the same order", {steady(gps)}},
+      {"a subset in the first signal's order",
+       {steady({5, 12, 19, 25, 29}), steady({5, 12, 19, 25, 29})}},
+      {"reordered", {steady(gps), steady(reversed(gps)), steady(gps)}},
+      {"one missing", {steady(gps), steady(without(gps, 4)), steady(gps)}},
+      {"one extra", {steady(gps), steady(with(gps, 3, 7)), steady(with(gps, 13, 30)), steady(gps)}},
+      {"one missing in the first signal's list",
+       {steady(gps),
+        {{"GP", 1, without(gps, 0)}, {"GP", 8, gps}, {"GL", 1, glonass}, {"GL", 3, glonass}},
+        steady(gps)}},
+      {"signals in another order",
+       {{{"GP", 1, gps}, {"GP", 8, gps}, {"GP", 6, without(gps, 2)}},
+        {{"GP", 1, gps}, {"GP", 6, without(gps, 2)}, {"GP", 8, gps}}}},
+      {"a signal's list before the first signal's",
+       {{{"GP", 8, without(gps, 5)}, {"GP", 1, gps}},
+        {{"GP", 1, gps}, {"GP", 8, without(gps, 5)}},
+        {{"GP", 8, without(gps, 5)}, {"GP", 1, gps}}}},
+      {"a satellite twice in a list",
+       {{{"GP", 1, with(gps, 4, 2)}, {"GP", 8, gps}}, {{"GP", 1, gps}, {"GP", 8, with(gps, 6, 9)}}}},
+      {"a satellite twice, and a further signal's extra one after it",
+       {{{"GP", 1, with(gps, 4, 2)}, {"GP", 8, with(gps, 0, 7)}}}},
+      {"a further signal's list empty, then a satellite twice in both",
+       {steady(gps), {{"GP", 1, gps}, {"GP", 8, {}}},
+        {{"GP", 1, with(gps, 4, 2)}, {"GP", 8, with(gps, 4, 2)}}}},
+      {"back to one signal and again two",
+       {steady(gps), {{"GP", 1, gps}, {"GL", 1, glonass}}, steady(without(gps, 1))}},
+      {"more satellites than entries",
+       {{{"GP", 1, gps}, {"GP", 8, {1, 3, 4, 7, 8, 10, 13, 14, 15, 16, 18, 21, 22, 23, 26, 27,
+                                    28, 30, 32, 2, 5, 6, 9, 11, 12, 17, 19, 20, 24, 25, 29, 31}}},
+        {{"GP", 1, {33, 34, 35, 36, 37, 38, 2, 5}}, {"GP", 8, gps}}}},
+      {"GLONASS named in a GN list",
+       {{{"GN", 1, with(gps, 2, 70)}, {"GN", 3, with(gps, 2, 70)}},
+        {{"GN", 1, with(gps, 2, 70)}, {"GN", 3, with(gps, 5, 70)}}}},
+  };
+  for (const bool numbered : {true, false}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (numbered ? ", numbered" : ""));
+      TSatelliteSky sky;
+      TSearchedSky searched;
+      std::set<std::int32_t> used;
+      std::map<std::pair<std::string, int>, const TSatellite*> entries;
+      std::map<const TSatellite*, std::pair<std::string, int>> pointers;
+      std::int32_t value = 0;
+      std::uint32_t sentence = 0;
+      const auto compare = [&](const std::string& where) {
+        ASSERT_EQ(Everything(sky), searched.Everything(used)) << where;
+        for (const char* t : {"GP", "GL", "GN"}) {
+          ASSERT_EQ(sky.CountOf(t), searched.CountOf(t)) << where << " " << t;
+        }
+        ASSERT_EQ(sky.size(), searched.Everything(used).size()) << where;
+        std::size_t index = 0;
+        for (const TSatellite* s : sky) ASSERT_EQ(sky[index++], s) << where;
+        ASSERT_EQ(sky[index], nullptr) << where;
+      };
+      for (std::size_t e = 0; e < c.Epochs.size(); ++e) {
+        const int repeats = e + 1 < c.Epochs.size() ? 3 : 4;
+        for (int repeat = 0; repeat < repeats; ++repeat) {
+          // A used set each epoch, GPS numbers of its own.
+          sentence += 2;
+          sky.BeginUsedSet(sentence);
+          used.clear();
+          for (const std::int32_t n : {2 + repeat, 11, 19 + 2 * static_cast<int>(e)}) {
+            sky.MarkUsed(gsGPS, n);
+            used.insert(gsGPS * 1000 + n);
+          }
+          sky.RefreshUsed();
+          for (const TSignalList& l : c.Epochs[e]) {
+            for (std::size_t first = 0; first < std::max<std::size_t>(l.Codes.size(), 1);
+                 first += 4) {
+              const std::string where = "epoch " + std::to_string(e) + "." +
+                                        std::to_string(repeat) + " " + l.Talker + " signal " +
+                                        std::to_string(l.Signal) + " sentence " +
+                                        std::to_string(first / 4 + 1);
+              auto list = sky.ListOf(l.Talker);
+              list.Heard(first == 0, l.Signal);
+              if (first == 0) searched.StartCycle(l.Talker, l.Signal);
+              for (std::size_t i = first; i < std::min(first + 4, l.Codes.size()); ++i) {
+                TSatelliteSky::TReport r;
+                r.PseudoRandomCode = l.Codes[i];
+                r.Elevation = ++value % 90;
+                r.Azimuth = ++value % 360;
+                // Now and then without a place, or an SNR beyond what a byte holds.
+                r.HasPlace = value % 7 != 0;
+                r.SignalToNoiseRatio = value % 11 == 0 ? 300 : value % 13 == 0 ? -4 : value % 60;
+                const TSatellite* stored;
+                if (numbered) {
+                  stored = list.AppendNumbered(l.Signal, r, NameByNumber);
+                  NameByNumber(r);
+                } else {
+                  NameByNumber(r);
+                  stored = list.Append(l.Signal, r);
+                }
+                const int at = searched.Append(l.Talker, l.Signal, r);
+                ASSERT_EQ(stored == nullptr, at < 0) << where;
+                if (stored == nullptr) continue;
+                // The same entry: entries never move, so each of the searched sky's stands
+                // for one of the sky's.
+                const auto entry = std::make_pair(l.Talker, at);
+                const auto known = entries.emplace(entry, stored).first;
+                ASSERT_EQ(known->second, stored) << where;
+                ASSERT_EQ(pointers.emplace(stored, entry).first->second, entry) << where;
+                // The report's entry, as the event of the satellite shows it.
+                std::string shown = std::string(stored->TalkerId()) + " " +
+                                    std::to_string(stored->System) + ":" +
+                                    std::to_string(stored->SatelliteNumber) + " prn " +
+                                    std::to_string(stored->PseudoRandomCode) + " el " +
+                                    std::to_string(stored->Elevation) + " az " +
+                                    std::to_string(stored->Azimuth) + " snr " +
+                                    std::to_string(stored->SignalToNoiseRatio) +
+                                    (stored->Used ? " used" : "") + " signals";
+                for (std::size_t k = 0; k < stored->SignalCount(); ++k) {
+                  shown += " " + std::to_string(stored->SignalAt(k).SignalId) + "/" +
+                           std::to_string(stored->SignalAt(k).SignalToNoiseRatio);
+                }
+                ASSERT_EQ(shown, searched.Line(l.Talker, searched.At(l.Talker, at), used))
+                    << where;
+              }
+              compare(where);
+              if (HasFatalFailure()) return;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The same for random receivers: each cycle a talker's lists of up to three signals, each the
+// cycle's satellites, most often as they are, else shuffled, short of some, with others or a
+// satellite twice, in a random order of signals, now and then a list left without its start.
+TEST(SatelliteSky, RandomListsOfSeveralSignalsGiveWhatASearchGives) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 150; ++round) {
+    TSatelliteSky sky;
+    TSearchedSky searched;
+    std::vector<std::int32_t> base = {3, 7, 8, 12, 66, 70};
+    std::int32_t value = 0;
+    for (int cycle = 0; cycle < 40; ++cycle) {
+      if (random() % 4 == 0) base.push_back(static_cast<std::int32_t>(1 + random() % 40));
+      if (random() % 4 == 0 && !base.empty()) base.erase(base.begin() + random() % base.size());
+      std::vector<unsigned> signals = {1, 6, 8};
+      if (random() % 3 == 0) std::shuffle(signals.begin(), signals.end(), random);
+      signals.resize(1 + random() % 3);
+      for (const unsigned signal : signals) {
+        std::vector<std::int32_t> codes = base;
+        switch (random() % 8) {
+          case 0: std::shuffle(codes.begin(), codes.end(), random); break;
+          case 1: if (!codes.empty()) codes.erase(codes.begin() + random() % codes.size()); break;
+          case 2: codes.insert(codes.begin() + random() % (codes.size() + 1), 65 + random() % 8); break;
+          case 3: if (!codes.empty()) codes.push_back(codes[random() % codes.size()]); break;
+          default: break;
+        }
+        const std::string talker = random() % 5 == 0 ? "GL" : "GN";
+        const bool starts = random() % 10 != 0;
+        auto list = sky.ListOf(talker);
+        list.Heard(starts, signal);
+        if (starts) searched.StartCycle(talker, signal);
+        for (const std::int32_t code : codes) {
+          TSatelliteSky::TReport r;
+          r.PseudoRandomCode = code;
+          r.Elevation = ++value % 90;
+          r.Azimuth = value % 360;
+          r.HasPlace = value % 5 != 0;
+          r.SignalToNoiseRatio = value % 70;
+          const TSatellite* stored = list.AppendNumbered(signal, r, NameByNumber);
+          NameByNumber(r);
+          const int at = searched.Append(talker, signal, r);
+          ASSERT_EQ(stored == nullptr, at < 0) << "round " << round << " cycle " << cycle;
+          if (stored != nullptr) {
+            ASSERT_EQ(stored->Signals, searched.At(talker, at).Signals);
+            ASSERT_EQ(stored->SignalToNoiseRatio, searched.At(talker, at).Snr);
+          }
+        }
+        ASSERT_EQ(Everything(sky), searched.Everything({})) << "round " << round << " cycle " << cycle;
+        ASSERT_EQ(sky.CountOf("GN"), searched.CountOf("GN"));
+        ASSERT_EQ(sky.CountOf("GL"), searched.CountOf("GL"));
+      }
     }
   }
 }
