@@ -160,36 +160,6 @@ void Deliver(Sink& sink, std::string_view sentence) {
   }
 }
 
-// FindLineEnd from the "$" at dollar, scanning the sentence's bytes into scan on the way as
-// ScanSentence would, for the sentences that hold no control byte before their "\r\n": their
-// line holds no other "\n". False at any other "\r" or control byte below it, or when the
-// window's last block is reached first; lineEnd is then where the search stopped (no "\r\n"
-// begins before it, no control byte lies before it).
-inline bool FindLineEndScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
-                                std::size_t& lineEnd, TSentenceScan& scan) {
-  using namespace bytescan;
-  const char* data = buffer.data() + dollar;
-  const std::size_t size = end - dollar;
-  detail::TScanner scanner;
-  std::size_t at = 0;
-  for (; at + 16 < size; at += 16) {
-    const TBlock block = LoadBlock(data + at);
-    const unsigned ends = BlockBelow(block, '\r' + 1);
-    if (ends == 0) {
-      scanner.Take(block, at, 0);
-      continue;
-    }
-    const auto first = static_cast<unsigned>(__builtin_ctz(ends));
-    lineEnd = dollar + at + first;
-    if (data[at + first] != '\r' || data[at + first + 1] != '\n') return false;
-    scanner.TakeHead(block, at, first);
-    scanner.Result(data[0], scan);
-    return true;
-  }
-  lineEnd = dollar + at;
-  return false;
-}
-
 // ---- Lenient framing ----
 // The raw line, "$" to "\n" exclusive and its "\r"s included, is at most MaxSentenceLength
 // bytes, so an unfinished one is kept in MaxPendingData as in strict framing.
@@ -221,13 +191,15 @@ inline std::string_view LenientSentence(std::string_view line) {
   return line;
 }
 
-// FindLineEndScanning for lenient framing, for the lines it reads as strict framing would: one
-// ended by "\r\n" or by "\n" alone. The sentence ends at lineEnd, the line's "\n" is at
-// lineFeed. False at any other "\r" or control byte below it, or when the window's last block
-// is reached first; lineEnd is then where the search stopped (no "\n" before it).
-inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
-                                 std::size_t& lineEnd, std::size_t& lineFeed,
-                                 TSentenceScan& scan) {
+// The end of the sentence whose "$" is at dollar, found while its bytes are scanned into scan
+// as ScanSentence would, for a line that holds no control byte before its end: "\r\n", or
+// with EndsAtLf a "\n" alone too (so no other "\n"). The sentence ends at lineEnd, its line's
+// "\n" is at lineFeed. False at any other control byte, or when the window's last block is
+// reached first; lineEnd is then where the search stopped (no line end or control byte lies
+// before it).
+template <bool EndsAtLf>
+inline bool FindEndScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
+                            std::size_t& lineEnd, std::size_t& lineFeed, TSentenceScan& scan) {
   using namespace bytescan;
   const char* data = buffer.data() + dollar;
   const std::size_t size = end - dollar;
@@ -246,7 +218,7 @@ inline bool FindLineFeedScanning(std::string_view buffer, std::size_t dollar, st
     const char byte = data[at + first];
     if (byte == '\r' && data[at + first + 1] == '\n') {
       lineFeed = lineEnd + 1;
-    } else if (byte == '\n') {
+    } else if (EndsAtLf && byte == '\n') {
       lineFeed = lineEnd;
     } else {
       return false;
@@ -269,9 +241,7 @@ struct TStrictRule {
   // The sentence's end by the pass that scans it, and the position of its line's "\n".
   static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
                            std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
-    const bool ended = FindLineEndScanning(buffer, dollar, end, found, scan);
-    lineFeed = found + 1;
-    return ended;
+    return FindEndScanning<false>(buffer, dollar, end, found, lineFeed, scan);
   }
   static TScanStep ScanOn(const char* data, std::size_t size, detail::TScanner& scanner,
                           std::size_t& at, std::size_t& lineEnd, std::size_t& lineFeed,
@@ -299,7 +269,7 @@ struct TLenientRule {
   static constexpr bool HoldsBareLf = false;
   static bool FindScanning(std::string_view buffer, std::size_t dollar, std::size_t end,
                            std::size_t& found, std::size_t& lineFeed, TSentenceScan& scan) {
-    return FindLineFeedScanning(buffer, dollar, end, found, lineFeed, scan);
+    return FindEndScanning<true>(buffer, dollar, end, found, lineFeed, scan);
   }
   static TScanStep ScanOn(const char* data, std::size_t size, detail::TScanner& scanner,
                           std::size_t& at, std::size_t& lineEnd, std::size_t& lineFeed,
