@@ -203,14 +203,9 @@ class TSentenceFramer {
     Pending_.clear();
     Staged_ = false;
   }
-  // A sentence lies in chunk or in joined, both left untouched until the next call.
-  template <class Sink>
-  void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk, Sink&& sink) {
-    framing::TNoLines lines;
-    Frame(lenient, joined, chunk, sink, lines);
-  }
-  // The same, telling lines (as framing::TNoLines shows) of the chunk's lines as split at
-  // "\n", in the framing's own pass.
+  // A sentence lies in chunk or in joined, both left untouched until the next call. lines is
+  // told of the chunk's lines as split at "\n" (as framing::TNoLines shows), in the framing's
+  // own pass.
   template <class Sink, class Lines>
   [[gnu::always_inline]] void Frame(bool lenient, TJoinedLine& joined, std::string_view chunk,
                                     Sink&& sink, Lines& lines) {

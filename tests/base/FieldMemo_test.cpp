@@ -9,18 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "support/CountingReader.h"
+
 namespace tavgps::test {
 namespace {
-
-// A reading that tells the fields apart by all their bytes, and counts its calls.
-struct TCountingReader {
-  int Calls = 0;
-  std::optional<std::string> operator()(std::string_view field) {
-    ++Calls;
-    if (!field.empty() && field[0] == 'x') return std::nullopt;
-    return std::string(field);
-  }
-};
 
 TEST(FieldMemo, ReadsAgainUnlessEveryByteIsTheSame) {
   // Each row: the field before, the field after, whether the second is looked up. Lengths of

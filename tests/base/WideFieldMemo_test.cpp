@@ -7,17 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "support/CountingReader.h"
+
 namespace tavgps::test {
 namespace {
-
-struct TCountingReader {
-  int Calls = 0;
-  std::optional<std::string> operator()(std::string_view text) {
-    ++Calls;
-    if (!text.empty() && text[0] == 'x') return std::nullopt;
-    return std::string(text);
-  }
-};
 
 // At every kept length, a change of any one byte (in the first, middle or last word, or where
 // they overlap) reads again, and the same bytes are looked up; other lengths always read.

@@ -64,6 +64,16 @@ TEST(FieldWalkSkipTest, PeekDoesNotMove) {
   EXPECT_EQ(walk.PeekLast(), "second");
 }
 
+// A sentence of length bytes, a quarter of them commas, an eighth stars when withStars.
+std::string RandomFields(std::mt19937& random, std::size_t length, bool withStars) {
+  std::string sentence(length, 'x');
+  for (char& c : sentence) {
+    const auto pick = random() % 4;
+    c = pick == 0 ? ',' : pick == 1 && withStars ? '*' : 'x';
+  }
+  return sentence;
+}
+
 // The walk consumes the commas of 64-byte blocks as it goes: over sentences of every length up
 // to four blocks, with commas anywhere (runs, block edges, the last byte), it must agree with
 // the plain cursor functions field by field, and count the commas left at every step.
@@ -71,11 +81,7 @@ TEST(FieldWalkBlocksTest, AgreesWithTheCursorFunctionsAcrossBlocks) {
   std::mt19937 random(12345);
   for (std::size_t length = 1; length <= 260; ++length) {
     for (int round = 0; round < 20; ++round) {
-      std::string sentence(length, 'x');
-      for (char& c : sentence) {
-        const auto pick = random() % 4;
-        c = pick == 0 ? ',' : pick == 1 && round % 2 ? '*' : 'x';
-      }
+      const std::string sentence = RandomFields(random, length, round % 2 == 1);
       TFieldWalk walk(sentence);
       std::string_view cursor(sentence);
       for (std::size_t step = 0; step <= length + 1; ++step) {
@@ -99,11 +105,7 @@ TEST(FieldWalkPositionsTest, MovedWalksAndCommaBitsAgreeWithTheWalkedOnes) {
   std::mt19937 random(777);
   for (std::size_t length = 1; length <= 200; ++length) {
     for (int round = 0; round < 6; ++round) {
-      std::string sentence(length, 'x');
-      for (char& c : sentence) {
-        const auto pick = random() % 4;
-        c = pick == 0 ? ',' : pick == 1 && round % 2 ? '*' : 'x';
-      }
+      const std::string sentence = RandomFields(random, length, round % 2 == 1);
       for (const bool scanned : {false, true}) {
         const TSentenceScan scan = ScanSentence(sentence);
         const TFieldWalk fresh = scanned ? TFieldWalk(sentence, scan) : TFieldWalk(sentence);

@@ -141,6 +141,54 @@ TEST_F(SecondInterfaceOverPty, LenientFramingReadsLfCrCrLfAndDoubledDollar) {
       lfOnly(Sentence("GPGGA,120002,3000.000,N,01131.000,E,1,08,0.9,3.0,M,0,M,,")), 30.0));
 }
 
+// Sentences that reach the port in pieces, as a slow line delivers them, are read whole in
+// either framing, the control left to read each piece before the next is written: a VTG cut
+// in five, pieces shorter and longer than 16 bytes, and a GGA that begins in the long piece
+// ending the VTG, its scan going on in the next.
+TEST_F(SecondInterfaceOverPty, SentencesArrivingInPiecesAreReadWhole) {
+  const auto latitude = [&] {
+    double value = 0;
+    control_->GetLatitudeAsDecimalDegrees(&value);
+    return value;
+  };
+  const auto writeInPieces = [&](const std::string& bytes) {
+    std::size_t at = 0;
+    for (const std::size_t piece : {5, 17, 16, 3, 50}) {
+      if (!line_->Write(bytes.substr(at, piece))) return false;
+      at += piece;
+      VARIANT_BOOL got = 0;
+      if (FAILED(control_->WaitForData(60, &got))) return false;
+    }
+    return line_->Write(bytes.substr(at));
+  };
+  const auto readsAs = [&](double want) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      VARIANT_BOOL got = 0;
+      if (FAILED(control_->WaitForData(100, &got))) return false;
+      if (std::abs(latitude() - want) < 1e-6) return true;
+    }
+    return false;
+  };
+  for (const VARIANT_BOOL lenient : {VARIANT_FALSE, VARIANT_TRUE}) {
+    ASSERT_HR(S_OK, control_->put_LenientFraming(lenient));
+    const double want = lenient ? 20.0 : 10.0;
+    const std::string heading = lenient ? "084.4" : "054.7";
+    const std::string vtg = Sentence("GPVTG," + heading + ",T,034.4,M,005.5,N,010.2,K,A");
+    const std::string gga = Sentence("GPGGA,120000," + std::to_string(static_cast<int>(want)) +
+                                     "00.000,N,01131.000,E,1,08,0.9,545.4,M,0,M,,");
+    ASSERT_TRUE(vtg.size() > 41 && vtg.size() + gga.size() >= 91 + 16)
+        << "the VTG ends in the fifth piece, the GGA in a sixth of 16 bytes or more";
+    ASSERT_TRUE(writeInPieces(vtg + gga));
+    EXPECT_TRUE(readsAs(want)) << "lenient " << lenient << ": " << latitude();
+    double course = 0;
+    EXPECT_HR(S_OK, control_->GetHeading(&course));
+    EXPECT_EQ(course, std::stod(heading)) << "lenient " << lenient;
+    double altitude = 0;
+    EXPECT_HR(S_OK, control_->GetAltitude(&altitude));
+    EXPECT_EQ(altitude, 545.4);
+  }
+}
+
 // The pty behind the port keeps 8 data bits and no parity, and Wine reports the change as made:
 // the open is refused and LastErrorText names the settings the device did not take.
 TEST_F(SecondInterfaceOverPty, LastErrorTextNamesTheLineSettingsTheDeviceDidNotTake) {
